@@ -1,0 +1,282 @@
+#include "core/worktable.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+
+namespace orx {
+
+namespace {
+bool is_text(const QVariant& v) {
+  return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
+}
+bool is_numeric(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Bool: case QMetaType::Long: case QMetaType::ULong:
+      return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+int compare_keys(const QVariant& a, const QVariant& b) {
+  const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+  if (an || bn) {
+    if (an && bn) return 0;
+    // An empty date or text sorts first, as a blank key does.
+    return an ? -1 : 1;
+  }
+  if (is_numeric(a) && is_numeric(b)) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate) {
+    const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+    const QDateTime x = a.toDateTime(), y = b.toDateTime();
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  const int c = QString::compare(to_text(a), to_text(b), Qt::CaseSensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+WorkTable::WorkTable(QString name, QList<Column> columns)
+    : name_(std::move(name)), columns_(std::move(columns)) {
+  for (int i = 0; i < columns_.size(); ++i) column_index_.emplace(columns_[i].name.toUpper(), i);
+}
+
+int WorkTable::column(const QString& field) const {
+  auto it = column_index_.find(field.toUpper());
+  return it == column_index_.end() ? -1 : it->second;
+}
+
+QVariant WorkTable::value(int row, const QString& field) const {
+  const int c = column(field);
+  return c < 0 || row < 0 || row >= rows_.size() ? QVariant() : rows_[row][c];
+}
+
+void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
+  const int c = column(field);
+  if (c >= 0) set_value(row, c, v);
+}
+
+void WorkTable::set_value(int row, int col, const QVariant& v) {
+  if (row < 0 || row >= rows_.size() || col < 0 || col >= columns_.size()) return;
+  rows_[row][col] = to_type(v, columns_[col].type);
+  changed();
+}
+
+int WorkTable::append(const QVariantMap& values) {
+  Row row(columns_.size());
+  for (int i = 0; i < columns_.size(); ++i) row[i] = blank_value(columns_[i].type);
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const int c = column(it.key());
+    if (c >= 0) row[c] = to_type(it.value(), columns_[c].type);
+  }
+  rows_.push_back(std::move(row));
+  deleted_.push_back(false);
+  ++live_;
+  changed();
+  current_ = int(rows_.size()) - 1;
+  return current_;
+}
+
+int WorkTable::append_row(Row values) {
+  values.resize(columns_.size());
+  for (int i = 0; i < columns_.size(); ++i) values[i] = to_type(values[i], columns_[i].type);
+  rows_.push_back(std::move(values));
+  deleted_.push_back(false);
+  ++live_;
+  changed();
+  current_ = int(rows_.size()) - 1;
+  return current_;
+}
+
+void WorkTable::remove_row(int row) {
+  if (row < 0 || row >= rows_.size() || deleted_[row]) return;
+  deleted_[row] = true;
+  --live_;
+  changed();
+}
+
+void WorkTable::zap() {
+  rows_.clear();
+  deleted_.clear();
+  live_ = 0;
+  current_ = -1;
+  changed();
+}
+
+void WorkTable::changed() {
+  visible_dirty_ = true;
+  for (auto& [tag, order] : orders_) order.dirty = true;
+}
+
+void WorkTable::define_order(const QString& tag, KeyFn key) {
+  Order o;
+  o.key = std::move(key);
+  orders_[tag.toUpper()] = std::move(o);
+  if (order_.compare(tag, Qt::CaseInsensitive) == 0) visible_dirty_ = true;
+}
+
+void WorkTable::define_order(const QString& tag, const QString& field) {
+  const int c = column(field);
+  define_order(tag, [c](const WorkTable& t, int row) { return c < 0 ? QVariant() : t.value(row, c); });
+}
+
+bool WorkTable::set_order(const QString& tag, bool descending) {
+  if (!tag.isEmpty() && orders_.find(tag.toUpper()) == orders_.end()) return false;
+  order_ = tag;
+  descending_ = descending;
+  visible_dirty_ = true;
+  return true;
+}
+
+void WorkTable::set_filter(RowTest test) {
+  filter_ = std::move(test);
+  visible_dirty_ = true;
+}
+
+const WorkTable::Order& WorkTable::built(const QString& tag) const {
+  const Order& o = orders_.at(tag.toUpper());
+  if (o.dirty) {
+    o.sorted.clear();
+    o.sorted.reserve(live_);
+    for (int r = 0; r < rows_.size(); ++r)
+      if (!deleted_[r]) o.sorted.push_back(r);
+    QVector<QVariant> key_of(rows_.size());
+    for (int r : o.sorted) key_of[r] = o.key(*this, r);
+    std::stable_sort(o.sorted.begin(), o.sorted.end(),
+                     [&](int a, int b) { return compare_keys(key_of[a], key_of[b]) < 0; });
+    o.keys.clear();
+    o.keys.reserve(o.sorted.size());
+    for (int r : o.sorted) o.keys.push_back(key_of[r]);
+    o.dirty = false;
+  }
+  return o;
+}
+
+const QVector<int>& WorkTable::visible() const {
+  if (!visible_dirty_) return visible_;
+  visible_.clear();
+  auto take = [&](int r) {
+    if (!deleted_[r] && (!filter_ || filter_(*this, r))) visible_.push_back(r);
+  };
+  if (order_.isEmpty()) {
+    for (int r = 0; r < rows_.size(); ++r) take(r);
+    if (descending_) std::reverse(visible_.begin(), visible_.end());
+  } else {
+    const Order& o = built(order_);
+    if (descending_)
+      for (auto it = o.sorted.rbegin(); it != o.sorted.rend(); ++it) take(*it);
+    else
+      for (int r : o.sorted) take(r);
+  }
+  position_.fill(-1, rows_.size());
+  for (int i = 0; i < visible_.size(); ++i) position_[visible_[i]] = i;
+  visible_dirty_ = false;
+  return visible_;
+}
+
+int WorkTable::position_of(int row) const {
+  visible();
+  return row < 0 || row >= position_.size() ? -1 : position_[row];
+}
+
+int WorkTable::visible_count() const { return int(visible().size()); }
+QVector<int> WorkTable::visible_rows() const { return visible(); }
+
+void WorkTable::go_top() {
+  const auto& v = visible();
+  current_ = v.isEmpty() ? -1 : v.front();
+}
+
+void WorkTable::go_bottom() {
+  const auto& v = visible();
+  current_ = v.isEmpty() ? -1 : v.back();
+}
+
+void WorkTable::skip(int n) {
+  if (current_ < 0) return;
+  const auto& v = visible();
+  int pos = position_of(current_);
+  if (pos < 0) {
+    // The current row left the visible set (deleted or filtered out): move on from its place.
+    pos = int(std::lower_bound(v.begin(), v.end(), current_) - v.begin()) - (n > 0 ? 1 : 0);
+    if (!order_.isEmpty() || descending_) pos = n > 0 ? -1 : int(v.size());
+  }
+  const int next = pos + n;
+  current_ = next < 0 || next >= v.size() ? -1 : v[next];
+}
+
+bool WorkTable::go_to(int row) {
+  if (row < 0 || row >= rows_.size() || deleted_[row]) {
+    current_ = -1;
+    return false;
+  }
+  current_ = row;
+  return true;
+}
+
+QVariant WorkTable::field(const QString& name) const {
+  return current_ < 0 ? QVariant() : value(current_, name);
+}
+
+void WorkTable::replace(const QString& field, const QVariant& v) {
+  if (current_ >= 0) set_value(current_, field, v);
+}
+
+void WorkTable::remove() {
+  if (current_ >= 0) remove_row(current_);
+}
+
+bool WorkTable::locate(const RowTest& test) {
+  for (int r : visible()) {
+    if (test(*this, r)) {
+      current_ = r;
+      return true;
+    }
+  }
+  current_ = -1;
+  return false;
+}
+
+namespace {
+bool key_matches(const QVariant& stored, const QVariant& key) {
+  if (is_text(key)) return to_text(stored).startsWith(key.toString(), Qt::CaseSensitive);
+  return compare_keys(stored, key) == 0;
+}
+}  // namespace
+
+int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool descending) const {
+  if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
+  const Order& o = built(tag);
+  auto lo = std::lower_bound(o.keys.begin(), o.keys.end(), key,
+                             [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
+  qsizetype begin = lo - o.keys.begin(), end = begin;
+  while (end < o.keys.size() && key_matches(o.keys[end], key)) ++end;
+  const bool filtered = bool(filter_);
+  if (!descending) {
+    for (qsizetype i = begin; i < end; ++i)
+      if (!filtered || filter_(*this, o.sorted[i])) return o.sorted[i];
+  } else {
+    for (qsizetype i = end - 1; i >= begin; --i)
+      if (!filtered || filter_(*this, o.sorted[i])) return o.sorted[i];
+  }
+  return -1;
+}
+
+bool WorkTable::seek(const QVariant& key) {
+  if (order_.isEmpty()) {
+    current_ = -1;
+    return false;
+  }
+  current_ = find_by_order(order_, key, descending_);
+  return current_ >= 0;
+}
+
+}  // namespace orx

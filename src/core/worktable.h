@@ -1,0 +1,114 @@
+#pragma once
+// A result set that a query leaves under a name: its caller changes, orders, filters and walks it
+// with a record pointer, without touching the stored table.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <map>
+
+#include "core/value.h"
+
+namespace orx {
+
+struct Column {
+  QString name;
+  FieldType type = FieldType::Text;
+  int width = 0;
+};
+
+class WorkTable {
+ public:
+  using Row = QVector<QVariant>;
+  using KeyFn = std::function<QVariant(const WorkTable&, int row)>;
+  using RowTest = std::function<bool(const WorkTable&, int row)>;
+
+  WorkTable(QString name, QList<Column> columns);
+
+  const QString& name() const { return name_; }
+  const QList<Column>& columns() const { return columns_; }
+  int column_count() const { return int(columns_.size()); }
+  int column(const QString& field) const;  // case-insensitive; -1 when absent
+  bool has_column(const QString& field) const { return column(field) >= 0; }
+
+  int row_count() const { return live_; }  // rows not deleted, filter aside
+  int visible_count() const;               // rows not deleted that pass the filter
+  int physical_count() const { return int(rows_.size()); }  // row numbers run 0..physical_count-1
+  bool is_deleted(int row) const { return deleted_[row]; }
+
+  QVariant value(int row, int col) const { return rows_[row][col]; }
+  QVariant value(int row, const QString& field) const;
+  void set_value(int row, const QString& field, const QVariant& v);
+  void set_value(int row, int col, const QVariant& v);
+
+  // Adds a row of blank values with the given fields set; it becomes the current row.
+  int append(const QVariantMap& values = {});
+  int append_row(Row values);  // values in column order, converted to the column types
+  void remove_row(int row);
+  void zap();
+
+  // Record pointer, in the current order and filter. recno() is -1 at the end of the table.
+  int recno() const { return current_; }
+  bool eof() const { return current_ < 0; }
+  void go_top();
+  void go_bottom();
+  void skip(int n = 1);
+  bool go_to(int row);  // false, and the pointer at the end, when the row is deleted or absent
+  QVariant field(const QString& name) const;             // current row; invalid at the end
+  void replace(const QString& field, const QVariant& v);  // current row
+  void remove();                                          // deletes the current row
+
+  // Index orders, built when first used and kept up to date by every change.
+  void define_order(const QString& tag, KeyFn key);
+  void define_order(const QString& tag, const QString& field);  // the field's value as key
+  bool set_order(const QString& tag, bool descending = false);  // "" is the stored order
+  const QString& order() const { return order_; }
+  bool descending() const { return descending_; }
+
+  void set_filter(RowTest test);
+  void clear_filter() { set_filter(nullptr); }
+
+  QVector<int> visible_rows() const;  // row numbers in the current order and filter
+
+  // First row in the current order and filter that passes the test; moves the pointer there,
+  // or to the end when none does.
+  bool locate(const RowTest& test);
+  // Prefix seek on the current order: the first row (in the order's direction, passing the
+  // filter) whose key begins with a text key, or equals a key of another type. Moves the pointer;
+  // to the end when nothing matches.
+  bool seek(const QVariant& key);
+  int find_by_order(const QString& tag, const QVariant& key, bool descending = false) const;
+
+ private:
+  struct Order {
+    KeyFn key;
+    mutable QVector<int> sorted;  // live rows, ascending by key
+    mutable QVector<QVariant> keys;
+    mutable bool dirty = true;
+  };
+  void changed();
+  const Order& built(const QString& tag) const;
+  const QVector<int>& visible() const;
+  int position_of(int row) const;
+
+  QString name_;
+  QList<Column> columns_;
+  std::map<QString, int> column_index_;  // upper-cased name -> index
+  QVector<Row> rows_;
+  QVector<bool> deleted_;
+  int live_ = 0;
+  int current_ = -1;
+  std::map<QString, Order> orders_;  // upper-cased tag
+  QString order_;
+  bool descending_ = false;
+  RowTest filter_;
+  mutable QVector<int> visible_;
+  mutable QVector<int> position_;  // row -> index in visible_, -1 when not visible
+  mutable bool visible_dirty_ = true;
+};
+
+// Orders two keys: numbers by value, dates by day, texts by character codes, null first.
+int compare_keys(const QVariant& a, const QVariant& b);
+
+}  // namespace orx

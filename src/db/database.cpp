@@ -1,0 +1,296 @@
+#include "db/database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <set>
+
+#include "core/value.h"
+#include "db/schema.h"
+#include "db/schema_sql.h"
+
+namespace orx {
+
+namespace {
+
+// strpos(text, part): PostgreSQL's position of part in text, 1-based, 0 when absent.
+void sqlite_strpos(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  const QString part = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+  sqlite3_result_int64(ctx, text.indexOf(part) + 1);
+}
+
+FieldType infer_type(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::ULongLong:
+      return FieldType::Integer;
+    case QMetaType::Double: return FieldType::Number;
+    default: return FieldType::Text;
+  }
+}
+
+}  // namespace
+
+Database::Database() : connection_name_("orxdb-" + QUuid::createUuid().toString(QUuid::Id128)) {}
+
+Database::~Database() { close(); }
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(connection_name_, false); }
+
+bool Database::is_open() const { return connection().isOpen(); }
+
+bool Database::open(const QString& folder) {
+  close();
+  error_.clear();
+  folder_ = folder;
+  file_ = QDir(folder).filePath("orxdb.db");
+  if (!QFileInfo(folder).isDir()) {
+    error_ = QString("The data folder %1 does not exist.").arg(folder);
+    return false;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+  db.setDatabaseName(file_);
+  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+  if (!db.open()) {
+    error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+    close();
+    return false;
+  }
+  if (!prepare_connection() || !ensure_schema()) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  return true;
+}
+
+void Database::close() {
+  if (QSqlDatabase::contains(connection_name_)) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
+      if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_name_);
+  }
+  depth_ = 0;
+  rollback_only_ = false;
+}
+
+bool Database::prepare_connection() {
+  QSqlQuery q(connection());
+  // Reading the header first tells a foreign or locked file apart before anything is written.
+  if (!q.exec("SELECT count(*) FROM sqlite_master")) {
+    error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+    return false;
+  }
+  for (const char* pragma : {"PRAGMA busy_timeout=5000", "PRAGMA journal_mode=WAL",
+                             "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+    if (!q.exec(pragma)) {
+      error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+  }
+  register_functions();
+  return true;
+}
+
+void Database::register_functions() {
+  const QVariant h = connection().driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
+  sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+  if (!handle) return;
+  sqlite3_create_function(handle, "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          sqlite_strpos, nullptr, nullptr);
+}
+
+bool Database::ensure_schema() {
+  std::set<QString> existing;
+  {
+    QSqlQuery q(connection());
+    if (!q.exec("SELECT upper(name) FROM sqlite_master WHERE type IN ('table','view')")) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next()) existing.insert(q.value(0).toString());
+  }
+  Transaction tx(*this);
+  if (!tx.ok()) return false;
+  for (const TableDef& t : practice_tables()) {
+    if (!existing.count(t.name.toUpper())) {
+      if (exec(create_table_sql(t)) < 0) return false;
+    } else if (!ensure_table(t)) {
+      return false;
+    }
+  }
+  for (const ViewDef& v : practice_views())
+    if (!existing.count(v.name.toUpper()) && exec(create_view_sql(v)) < 0) return false;
+  return tx.commit();
+}
+
+bool Database::ensure_table(const TableDef& table) {
+  std::set<QString> columns;
+  {
+    QSqlQuery q(connection());
+    if (!q.exec(QString("PRAGMA table_info(\"%1\")").arg(table.name))) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next()) columns.insert(q.value(1).toString().toUpper());
+  }
+  for (const FieldDef& f : table.fields) {
+    if (columns.count(f.name.toUpper())) continue;
+    if (exec(add_column_sql(table, f)) < 0) return false;
+  }
+  return true;
+}
+
+void Database::report(const QString& where, const QString& message) {
+  error_ = message;
+  if (trap_) trap_(where, message);
+}
+
+namespace {
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
+  if (!q.prepare(sql)) return false;
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  return q.exec();
+}
+}  // namespace
+
+std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
+                                            const QString& name, const QString& table_hint) {
+  QSqlQuery q(connection());
+  q.setForwardOnly(true);
+  if (!run(q, sql, params)) {
+    report("select", q.lastError().databaseText() + " [" + sql + "]");
+    return nullptr;
+  }
+  const QSqlRecord rec = q.record();
+  const TableDef* hint = table_hint.isEmpty() ? nullptr : find_table(table_hint);
+  QList<Column> columns;
+  QVector<bool> inferred;
+  for (int i = 0; i < rec.count(); ++i) {
+    const QString field = rec.fieldName(i);
+    const FieldDef* f = hint ? hint->field(field) : nullptr;
+    if (!f)
+      for (const TableDef& t : practice_tables())
+        if ((f = t.field(field))) break;
+    columns.push_back(f ? Column{field, f->type, f->width} : Column{field, FieldType::Text, 0});
+    inferred.push_back(f == nullptr);
+  }
+  QVector<WorkTable::Row> rows;
+  const int n = int(columns.size());
+  while (q.next()) {
+    WorkTable::Row row(n);
+    for (int i = 0; i < n; ++i) row[i] = q.value(i);
+    rows.push_back(std::move(row));
+  }
+  // A column no table names takes its type from its first non-null value.
+  for (int i = 0; i < n; ++i) {
+    if (!inferred[i]) continue;
+    for (const auto& row : rows) {
+      if (!row[i].isNull()) {
+        columns[i].type = infer_type(row[i]);
+        break;
+      }
+    }
+  }
+  auto table = std::make_shared<WorkTable>(name, columns);
+  for (auto& row : rows) table->append_row(std::move(row));
+  table->go_top();
+  return table;
+}
+
+qint64 Database::exec(const QString& sql, const QVariantList& params) {
+  QSqlQuery q(connection());
+  if (!run(q, sql, params)) {
+    report("exec", q.lastError().databaseText() + " [" + sql + "]");
+    return -1;
+  }
+  return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+  QSqlQuery q(connection());
+  q.setForwardOnly(true);
+  if (!run(q, sql, params)) {
+    report("scalar", q.lastError().databaseText() + " [" + sql + "]");
+    return {};
+  }
+  return q.next() ? q.value(0) : QVariant();
+}
+
+bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
+                          const std::function<void(qsizetype)>& progress) {
+  QSqlQuery q(connection());
+  if (!q.prepare(sql)) {
+    report("exec_batch", q.lastError().databaseText() + " [" + sql + "]");
+    return false;
+  }
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    const QVariantList& params = rows[r];
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    if (!q.exec()) {
+      report("exec_batch", q.lastError().databaseText() + " [" + sql + "]");
+      return false;
+    }
+    if (progress && (r % 4096 == 0)) progress(r);
+  }
+  if (progress) progress(rows.size());
+  return true;
+}
+
+bool Database::begin() {
+  if (depth_ == 0) {
+    rollback_only_ = false;
+    QSqlQuery q(connection());
+    // IMMEDIATE takes the write lock at once, so two writers wait instead of deadlocking.
+    if (!q.exec("BEGIN IMMEDIATE")) {
+      report("begin", QString("%1: %2").arg(file_, q.lastError().databaseText()));
+      return false;
+    }
+  }
+  ++depth_;
+  return true;
+}
+
+bool Database::commit() {
+  if (depth_ <= 0) return false;
+  if (--depth_ > 0) return !rollback_only_;
+  QSqlQuery q(connection());
+  if (rollback_only_) {
+    q.exec("ROLLBACK");
+    rollback_only_ = false;
+    return false;
+  }
+  if (!q.exec("COMMIT")) {
+    report("commit", QString("%1: %2").arg(file_, q.lastError().databaseText()));
+    q.exec("ROLLBACK");
+    return false;
+  }
+  return true;
+}
+
+void Database::rollback() {
+  if (depth_ <= 0) return;
+  if (--depth_ > 0) {
+    rollback_only_ = true;
+    return;
+  }
+  rollback_only_ = false;
+  QSqlQuery q(connection());
+  q.exec("ROLLBACK");
+}
+
+}  // namespace orx

@@ -1,0 +1,98 @@
+#pragma once
+// The one connection to the practice database: the SQLite file orxdb.db in the data folder,
+// holding the practice tables and the conversion's free tables, so that one transaction
+// covers them all.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "core/worktable.h"
+
+namespace orx {
+
+struct TableDef;
+
+class Database {
+ public:
+  using ErrorTrap = std::function<void(const QString& where, const QString& message)>;
+
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens folder/orxdb.db, creating the file (not the folder) when absent, and adds missing
+  // tables and columns. False with last_error() naming the file when it cannot.
+  bool open(const QString& folder);
+  void close();
+  bool is_open() const;
+  QString file_path() const { return file_; }
+  QString folder() const { return folder_; }
+  const QString& last_error() const { return error_; }
+  QSqlDatabase connection() const;
+
+  // A select's rows as a work table; column types come from the hinted table's fields, then
+  // from any table's field of that name, then from the values. Null (and the error set) on
+  // failure.
+  std::shared_ptr<WorkTable> select(const QString& sql, const QVariantList& params,
+                                    const QString& name, const QString& table_hint = {});
+  // Runs a statement with bound values; rows affected, or -1 with the error set.
+  qint64 exec(const QString& sql, const QVariantList& params = {});
+  // First column of the first row; invalid when there is none or on error.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  // Runs the same statement for many rows of bound values, prepared once.
+  bool exec_batch(const QString& sql, const QVector<QVariantList>& rows,
+                  const std::function<void(qsizetype done)>& progress = {});
+
+  // Nested transactions: only the outermost really begins and commits; a rollback anywhere
+  // makes the outermost roll back.
+  bool begin();
+  bool commit();
+  void rollback();
+  int transaction_depth() const { return depth_; }
+
+  // Errors of every statement go here as well as to last_error().
+  void set_error_trap(ErrorTrap trap) { trap_ = std::move(trap); }
+  void report(const QString& where, const QString& message);
+
+  // Who and where, for the change rows a logged save writes.
+  qint64 log_user_id = 0;
+  QString log_comp_name;
+
+ private:
+  bool prepare_connection();
+  bool ensure_schema();
+  bool ensure_table(const TableDef& table);
+  void register_functions();
+
+  QString connection_name_;
+  QString folder_;
+  QString file_;
+  QString error_;
+  ErrorTrap trap_;
+  int depth_ = 0;
+  bool rollback_only_ = false;
+};
+
+// Commits on commit(); rolls back when it goes out of scope first.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db), active_(db.begin()) {}
+  ~Transaction() {
+    if (active_) db_.rollback();
+  }
+  bool ok() const { return active_; }
+  bool commit() {
+    if (!active_) return false;
+    active_ = false;
+    return db_.commit();
+  }
+
+ private:
+  Database& db_;
+  bool active_;
+};
+
+}  // namespace orx

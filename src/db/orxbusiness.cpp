@@ -1,0 +1,242 @@
+#include "db/orxbusiness.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "core/text.h"
+#include "db/schema.h"
+
+namespace orx {
+
+namespace {
+
+// Top-level keyword positions outside quotes and brackets, upper-cased words only.
+qsizetype find_keyword(const QString& sql, const QString& word, qsizetype from = 0) {
+  int depth = 0;
+  QChar quote;
+  for (qsizetype i = from; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == '\'' || c == '"') { quote = c; continue; }
+    if (c == '(') { ++depth; continue; }
+    if (c == ')') { --depth; continue; }
+    if (depth != 0) continue;
+    if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0) continue;
+    const bool start_ok = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_');
+    const qsizetype e = i + word.size();
+    const bool end_ok = e >= sql.size() || !(sql[e].isLetterOrNumber() || sql[e] == '_');
+    if (start_ok && end_ok) return i;
+  }
+  return -1;
+}
+
+QStringList skip_list(const QString& text) {
+  QStringList out;
+  for (const QString& s : text.split(',', Qt::SkipEmptyParts)) out << s.trimmed().toUpper();
+  return out;
+}
+
+}  // namespace
+
+QString with_own_table(const QString& select, const QString& table) {
+  if (find_keyword(select, "FROM") >= 0) return select;
+  qsizetype at = -1;
+  for (const char* word : {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION"}) {
+    const qsizetype p = find_keyword(select, word);
+    if (p >= 0 && (at < 0 || p < at)) at = p;
+  }
+  const QString from = QString(" FROM \"%1\" ").arg(table);
+  return at < 0 ? select + from : select.left(at) + from + select.mid(at);
+}
+
+orxbusiness::orxbusiness(Database& db, DataSession& session, const QString& table, const QString& key)
+    : cfilename(table), calias(table), cpkfield(key), cskipfieldsforupdates(key), db_(db),
+      session_(session), def_(find_table(table)) {}
+
+QList<Column> orxbusiness::table_columns() const {
+  QList<Column> out;
+  if (def_)
+    for (const FieldDef& f : def_->fields) out.push_back({f.name, f.type, f.width});
+  return out;
+}
+
+bool orxbusiness::fail(const QString& message) {
+  lError = true;
+  cErrorMsg = message;
+  return false;
+}
+
+void orxbusiness::SetError(const QString& message) {
+  lError = !message.isEmpty();
+  cErrorMsg = message;
+  if (lError) db_.report(cfilename, message);
+}
+
+bool orxbusiness::Open() { return db_.is_open() && def_ != nullptr; }
+
+void orxbusiness::Clear() {
+  oData = Record();
+  oOrigData = Record();
+  nUpdateMode = 0;
+}
+
+void orxbusiness::GetBlankRecord() {
+  SetError();
+  oData = Record(table_columns());
+  oOrigData = oData;
+  nUpdateMode = 0;
+}
+
+bool orxbusiness::Load(const QVariant& key) {
+  SetError();
+  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key},
+                      "_load", cfilename);
+  if (!t || t->row_count() == 0) {
+    GetBlankRecord();
+    return fail(t ? QString("No %1 record with %2 %3").arg(cfilename, cpkfield, to_text(key))
+                  : db_.last_error());
+  }
+  oData = Record(t->columns());
+  for (int i = 0; i < t->column_count(); ++i) oData.set(i, t->value(0, i));
+  oOrigData = lcompareupdates ? oData : Record();
+  nUpdateMode = 1;
+  return true;
+}
+
+bool orxbusiness::Find(const QString& condition, const QVariantList& params) {
+  SetError();
+  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE %2 LIMIT 1").arg(cfilename, condition),
+                      params, "_find", cfilename);
+  if (!t) return fail(db_.last_error());
+  if (t->row_count() == 0) return false;
+  oData = Record(t->columns());
+  for (int i = 0; i < t->column_count(); ++i) oData.set(i, t->value(0, i));
+  oOrigData = lcompareupdates ? oData : Record();
+  nUpdateMode = 1;
+  return true;
+}
+
+bool orxbusiness::Save() {
+  SetError();
+  if (oData.is_empty()) return fail("No record to save");
+  if (!Validate()) return false;
+  return nUpdateMode == 1 ? update_record() : insert_record();
+}
+
+bool orxbusiness::insert_record() {
+  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  QStringList names, marks;
+  QVariantList params;
+  for (int i = 0; i < oData.columns().size(); ++i) {
+    const Column& c = oData.columns()[i];
+    if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
+    names << "\"" + c.name + "\"";
+    marks << "?";
+    params << to_storage(oData.value(i), c.type);
+  }
+  const QString sql = QString("INSERT INTO \"%1\" (%2) VALUES (%3) RETURNING \"%4\"")
+                          .arg(cfilename, names.join(", "), marks.join(", "), cpkfield);
+  Transaction tx(db_);
+  const QVariant key = db_.scalar(sql, params);
+  if (!key.isValid()) return fail(db_.last_error());
+  oData.set(cpkfield, key);
+  if (llogchanges) log_changes(Record(), oData, true);
+  if (!tx.commit()) return fail(db_.last_error());
+  oOrigData = lcompareupdates ? oData : Record();
+  nUpdateMode = 1;
+  return true;
+}
+
+bool orxbusiness::update_record() {
+  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  QStringList sets;
+  QVariantList params;
+  const bool compare = lcompareupdates && !oOrigData.is_empty();
+  for (int i = 0; i < oData.columns().size(); ++i) {
+    const Column& c = oData.columns()[i];
+    if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
+    if (compare && same_value(oData.value(i), oOrigData.value(c.name), c.type)) continue;
+    sets << QString("\"%1\" = ?").arg(c.name);
+    params << to_storage(oData.value(i), c.type);
+  }
+  if (sets.isEmpty()) return true;
+  params << oData.value(cpkfield);
+  Transaction tx(db_);
+  const qint64 n = db_.exec(
+      QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?").arg(cfilename, sets.join(", "), cpkfield), params);
+  if (n < 0) return fail(db_.last_error());
+  if (n == 0) return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(oData.value(cpkfield))));
+  if (llogchanges) log_changes(oOrigData, oData, false);
+  if (!tx.commit()) return fail(db_.last_error());
+  if (lcompareupdates) oOrigData = oData;
+  return true;
+}
+
+void orxbusiness::log_changes(const Record& before, const Record& after, bool added) {
+  const qint64 key = to_int(after.value(cpkfield));
+  const qint64 patient = to_int(after.value("patient_id"));
+  const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+  const QString sql =
+      "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
+      "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  if (added) {
+    db_.exec(sql, {db_.log_user_id, now, "New", cfilename, patient, cpkfield, "", activity_log_text(key),
+                   key, db_.log_comp_name});
+    return;
+  }
+  for (int i = 0; i < after.columns().size(); ++i) {
+    const Column& c = after.columns()[i];
+    if (c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
+    const QVariant old = before.is_empty() ? QVariant() : before.value(c.name);
+    if (!before.is_empty() && same_value(after.value(i), old, c.type)) continue;
+    db_.exec(sql, {db_.log_user_id, now, "Chg", cfilename, patient, c.name,
+                   before.is_empty() ? QString() : activity_log_text(old),
+                   activity_log_text(after.value(i)), key, db_.log_comp_name});
+  }
+}
+
+bool orxbusiness::Delete(const QVariant& key) {
+  SetError();
+  Transaction tx(db_);
+  const qint64 n = db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
+  if (n < 0) return fail(db_.last_error());
+  if (llogchanges && n > 0)
+    db_.exec("INSERT INTO userlog (user_id, time_stamp, user_action, form_name, mod_field, old_val, "
+             "new_val, rec_id, comp_name) VALUES (?, ?, 'Del', ?, ?, ?, '', ?, ?)",
+             {db_.log_user_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), cfilename,
+              cpkfield, activity_log_text(to_int(key)), to_int(key), db_.log_comp_name});
+  if (!tx.commit()) return fail(db_.last_error());
+  return n > 0;
+}
+
+int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params) {
+  SetError();
+  auto t = db_.select(with_own_table(select, cfilename), params, cursor, cfilename);
+  if (!t) {
+    fail(db_.last_error());
+    return 0;
+  }
+  session_.put(t);
+  return t->row_count();
+}
+
+qint64 orxbusiness::Execute(const QString& statement, const QVariantList& params) {
+  SetError();
+  const qint64 n = db_.exec(statement, params);
+  if (n < 0) fail(db_.last_error());
+  return n;
+}
+
+int orxbusiness::get_cursor(const QString& cursor, const QString& order, const QString& condition,
+                            const QVariantList& params) {
+  QString sql = QString("SELECT * FROM \"%1\"").arg(cfilename);
+  if (!condition.isEmpty()) sql += " WHERE " + condition;
+  if (!order.isEmpty()) sql += " ORDER BY " + order;
+  return Query(sql, cursor, params);
+}
+
+}  // namespace orx

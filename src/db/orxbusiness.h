@@ -1,0 +1,75 @@
+#pragma once
+// The base of every data object: one record of one table in oData, with load, save and queries
+// that leave work tables. Errors set lError/cErrorMsg and reach the error trap; nothing throws.
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "core/datasession.h"
+#include "db/database.h"
+#include "db/record.h"
+
+namespace orx {
+
+struct TableDef;
+
+class orxbusiness {
+ public:
+  orxbusiness(Database& db, DataSession& session, const QString& table, const QString& key);
+  virtual ~orxbusiness() = default;
+
+  // Settings of a derived class.
+  QString cfilename, calias, cpkfield, cskipfieldsforupdates;
+  QString cdatapath, cidtable, cconnectstring;
+  bool lcompareupdates = false;
+  bool llogchanges = false;
+  bool lfreetable = false;
+  bool lusekeycursor = false;
+  int ndatamode = 0;
+
+  // State.
+  Record oData;
+  Record oOrigData;
+  int nUpdateMode = 0;  // 1 while a loaded record is being edited
+  bool lError = false;
+  QString cErrorMsg;
+
+  virtual bool Load(const QVariant& key);
+  void GetBlankRecord();
+  virtual bool Save();
+  bool Delete(const QVariant& key);
+  // First row satisfying a condition written by the program, with bound values.
+  bool Find(const QString& condition, const QVariantList& params = {});
+  void Clear();
+  int Query(const QString& select, const QString& cursor, const QVariantList& params = {});
+  qint64 Execute(const QString& statement, const QVariantList& params = {});
+  virtual bool Validate() { return true; }
+  void SetError(const QString& message = {});
+  bool Open();
+  int get_cursor(const QString& cursor, const QString& order = {}, const QString& condition = {},
+                 const QVariantList& params = {});
+
+  Database& db() const { return db_; }
+  DataSession& session() const { return session_; }
+  const TableDef* table_def() const { return def_; }
+  std::shared_ptr<WorkTable> cursor(const QString& name) const { return session_.table(name); }
+
+ protected:
+  // The table's columns as a work table or record takes them.
+  QList<Column> table_columns() const;
+  bool fail(const QString& message);
+
+ private:
+  bool insert_record();
+  bool update_record();
+  void log_changes(const Record& before, const Record& after, bool added);
+
+  Database& db_;
+  DataSession& session_;
+  const TableDef* def_;
+};
+
+// Adds a FROM of the object's own table to a select that has none.
+QString with_own_table(const QString& select, const QString& table);
+
+}  // namespace orx

@@ -1,0 +1,44 @@
+#include "db/schema_sql.h"
+
+#include <QStringList>
+
+namespace orx {
+
+QString column_type_sql(FieldType type) {
+  switch (type) {
+    case FieldType::Integer:
+    case FieldType::Logical: return "INTEGER";
+    case FieldType::Number: return "REAL";
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime: return "TEXT";
+  }
+  return "TEXT";
+}
+
+namespace {
+QString column_sql(const TableDef& table, const FieldDef& f) {
+  if (!table.key.isEmpty() && f.name.compare(table.key, Qt::CaseInsensitive) == 0)
+    return QString("\"%1\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(f.name);
+  return QString("\"%1\" %2").arg(f.name, column_type_sql(f.type));
+}
+}  // namespace
+
+QString create_table_sql(const TableDef& table) {
+  QStringList cols;
+  for (const FieldDef& f : table.fields) cols << column_sql(table, f);
+  return QString("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(table.name, cols.join(", "));
+}
+
+QString add_column_sql(const TableDef& table, const FieldDef& field) {
+  // A key added to an existing table cannot be a primary key; it stays a plain integer.
+  return QString("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3")
+      .arg(table.name, field.name, column_type_sql(field.type));
+}
+
+QString create_view_sql(const ViewDef& view) {
+  return QString("CREATE VIEW IF NOT EXISTS \"%1\" AS %2").arg(view.name, view.sql);
+}
+
+}  // namespace orx

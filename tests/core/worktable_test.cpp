@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "core/datasession.h"
+#include "core/text.h"
+
+using namespace orx;
+
+namespace {
+std::shared_ptr<WorkTable> names_table() {
+  auto t = std::make_shared<WorkTable>(
+      "cNames", QList<Column>{{"id", FieldType::Integer}, {"name", FieldType::Text, 20}});
+  for (auto [id, name] : {std::pair{3, "Baker"}, {1, "Adams"}, {4, "Bakely"}, {2, "Carter"}})
+    t->append({{"id", id}, {"name", name}});
+  t->define_order("name", "name");
+  t->define_order("id", "id");
+  return t;
+}
+
+QList<int> ids(const WorkTable& t) {
+  QList<int> out;
+  for (int r : t.visible_rows()) out << int(t.value(r, "id").toLongLong());
+  return out;
+}
+}  // namespace
+
+TEST(WorkTable, OrdersAscendingDescendingAndKeptUpToDate) {
+  auto t = names_table();
+  t->set_order("name");
+  EXPECT_EQ(ids(*t), (QList<int>{1, 4, 3, 2}));
+  t->set_order("name", true);
+  EXPECT_EQ(ids(*t), (QList<int>{2, 3, 4, 1}));
+  t->append({{"id", 5}, {"name", "Able"}});
+  t->set_order("name");
+  EXPECT_EQ(ids(*t), (QList<int>{5, 1, 4, 3, 2}));
+  t->set_value(t->visible_rows()[0], "name", "Zed");
+  EXPECT_EQ(ids(*t).back(), 5);
+}
+
+TEST(WorkTable, RecordPointerWalksOrderAndFilter) {
+  auto t = names_table();
+  t->set_order("id");
+  t->set_filter([](const WorkTable& w, int r) { return w.value(r, "id").toInt() != 2; });
+  t->go_top();
+  QList<int> seen;
+  while (!t->eof()) {
+    seen << t->field("id").toInt();
+    t->skip();
+  }
+  EXPECT_EQ(seen, (QList<int>{1, 3, 4}));
+  EXPECT_EQ(t->visible_count(), 3);
+  EXPECT_EQ(t->row_count(), 4);
+}
+
+TEST(WorkTable, DeleteHidesRowAndSkipMovesOn) {
+  auto t = names_table();
+  t->go_top();  // stored order: 3, 1, 4, 2
+  t->skip();
+  t->remove();
+  EXPECT_EQ(t->row_count(), 3);
+  t->skip();
+  EXPECT_EQ(t->field("id").toInt(), 4);
+  EXPECT_EQ(ids(*t), (QList<int>{3, 4, 2}));
+}
+
+TEST(WorkTable, PrefixSeekFindsFirstInOrderOrNothing) {
+  auto t = names_table();
+  t->set_order("name");
+  EXPECT_TRUE(t->seek("Bak"));
+  EXPECT_EQ(t->field("id").toInt(), 4);  // Bakely before Baker
+  t->set_order("name", true);
+  EXPECT_TRUE(t->seek("Bak"));
+  EXPECT_EQ(t->field("id").toInt(), 3);
+  EXPECT_FALSE(t->seek("Bx"));
+  EXPECT_TRUE(t->eof());
+  t->set_order("id");
+  EXPECT_TRUE(t->seek(qint64(2)));
+  EXPECT_EQ(t->field("name").toString(), "Carter");
+  EXPECT_FALSE(t->seek(qint64(12)));
+}
+
+TEST(WorkTable, SeekRespectsFilter) {
+  auto t = names_table();
+  t->set_order("name");
+  t->set_filter([](const WorkTable& w, int r) { return w.value(r, "id").toInt() != 4; });
+  EXPECT_TRUE(t->seek("Bak"));
+  EXPECT_EQ(t->field("id").toInt(), 3);
+}
+
+TEST(WorkTable, LocateUsesCurrentOrder) {
+  auto t = names_table();
+  t->set_order("name", true);
+  EXPECT_TRUE(t->locate([](const WorkTable& w, int r) { return begins_with(w.value(r, "name").toString(), "B"); }));
+  EXPECT_EQ(t->field("id").toInt(), 3);
+  EXPECT_FALSE(t->locate([](const WorkTable&, int) { return false; }));
+  EXPECT_TRUE(t->eof());
+  EXPECT_FALSE(t->field("id").isValid());
+}
+
+TEST(WorkTable, ValuesTakeColumnTypes) {
+  WorkTable t("c", {{"n", FieldType::Integer}, {"flag", FieldType::Logical}, {"d", FieldType::Date}});
+  t.append({{"n", "42"}, {"flag", qint64(1)}, {"d", "2015-10-01"}});
+  EXPECT_EQ(t.field("n").typeId(), QMetaType::LongLong);
+  EXPECT_TRUE(t.field("FLAG").toBool());
+  EXPECT_EQ(t.field("d").toDate(), QDate(2015, 10, 1));
+  EXPECT_FALSE(t.field("missing").isValid());
+}
+
+TEST(DataSession, ReplacesByNameAndComparesByItsRule) {
+  DataSession whole, screen(TextEquality::BeginsWith);
+  auto first = whole.create("cX", {{"a"}});
+  auto second = whole.create("CX", {{"b"}});
+  EXPECT_EQ(whole.table("cx"), second);
+  EXPECT_EQ(first->column("a"), 0);  // the old table lives on for whoever still holds it
+  EXPECT_TRUE(whole.text_equal("7242 ", "7242"));
+  EXPECT_FALSE(whole.text_equal("7242", "724"));
+  EXPECT_TRUE(screen.text_equal("7242", "724"));
+  EXPECT_TRUE(screen.text_equal("7242", ""));
+  whole.close("cX");
+  EXPECT_FALSE(whole.has("cX"));
+}

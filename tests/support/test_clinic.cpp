@@ -1,0 +1,84 @@
+#include "test_clinic.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "core/value.h"
+#include "db/schema.h"
+
+namespace orx::test {
+
+TestClinic::TestClinic() {
+  EXPECT_TRUE(dir_.isValid());
+  EXPECT_TRUE(db_.open(dir_.path())) << db_.last_error().toStdString();
+}
+
+qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
+  const TableDef* def = find_table(table);
+  QStringList names, marks;
+  QVariantList params;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    const FieldDef* f = def ? def->field(it.key()) : nullptr;
+    names << "\"" + it.key() + "\"";
+    marks << "?";
+    params << (f ? to_storage(it.value(), f->type) : it.value());
+  }
+  QString sql = names.isEmpty() ? QString("INSERT INTO \"%1\" DEFAULT VALUES").arg(table)
+                                : QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                      .arg(table, names.join(", "), marks.join(", "));
+  if (def && !def->key.isEmpty()) {
+    const QVariant key = db_.scalar(sql + QString(" RETURNING \"%1\"").arg(def->key), params);
+    EXPECT_TRUE(key.isValid()) << db_.last_error().toStdString();
+    return key.toLongLong();
+  }
+  EXPECT_GE(db_.exec(sql, params), 0) << db_.last_error().toStdString();
+  return 0;
+}
+
+qint64 TestClinic::patient(const QString& last, const QString& first, int status, QVariantMap more) {
+  more.insert("last_name", last);
+  more.insert("first_name", first);
+  more.insert("status_id", status);
+  return insert("patients", more);
+}
+
+qint64 TestClinic::plan(qint64 patient_id) { return insert("treatment_plans", {{"patient_id", patient_id}}); }
+
+qint64 TestClinic::diag(const QString& code, const QString& desc, bool icd10, bool inactive) {
+  return insert("diagnostics",
+                {{"diag_code", code}, {"diag_desc", desc}, {"icd10", icd10}, {"inactive", inactive}});
+}
+
+qint64 TestClinic::diagnosis(qint64 plan_id, qint64 diag_id, QDate effective, QDate ended,
+                             double disp_order) {
+  return insert("treatment_diag", {{"trtplan_id", plan_id},
+                                   {"diag_id", diag_id},
+                                   {"effective_date", effective},
+                                   {"ended_date", ended},
+                                   {"disp_order", disp_order}});
+}
+
+void TestClinic::gem(const QString& icd9, const QString& icd10) {
+  insert("icdgem", {{"icd9", icd9}, {"icd10", icd10}});
+}
+
+void TestClinic::icd10(const QString& code, const QString& desc) {
+  insert("icd10_import", {{"diag_code", code}, {"diag_desc", desc}});
+}
+
+qint64 TestClinic::provider(const QString& name, QVariantMap more) {
+  more.insert("pro_name", name);
+  return insert("providers", more);
+}
+
+qint64 TestClinic::user(const QString& code, QVariantMap more) {
+  more.insert("user_code", code);
+  return insert("users", more);
+}
+
+qint64 TestClinic::count(const QString& table, const QString& where, const QVariantList& params) {
+  return db_.scalar(QString("SELECT count(*) FROM \"%1\" WHERE %2").arg(table, where), params).toLongLong();
+}
+
+}  // namespace orx::test
