@@ -131,9 +131,18 @@ QString activity_log_text(const QVariant& v) {
     case QMetaType::QDateTime:
       return v.toDateTime().isValid() ? v.toDateTime().toString("yyyyMMddHHmmss") : QString();
     case QMetaType::Bool: return v.toBool() ? "True" : "False";
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-      return QString::number(qint64(round_half_away(v.toDouble(), 0))).rightJustified(10, ' ');
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::Long:
+    case QMetaType::LongLong:
+      return QString::number(v.toLongLong()).rightJustified(10, ' ');
+    case QMetaType::UInt: case QMetaType::ULong: case QMetaType::ULongLong:
+      return QString::number(v.toULongLong()).rightJustified(10, ' ');
+    case QMetaType::Double: case QMetaType::Float: {
+      // Whole numbers beyond 64 bits are written out rather than cast (the cast would overflow).
+      const double r = round_half_away(v.toDouble(), 0);
+      const QString digits =
+          std::abs(r) < 9.0e18 ? QString::number(qint64(r)) : QString::number(r, 'f', 0);
+      return digits.rightJustified(10, ' ');
+    }
     default: return v.toString();
   }
 }
