@@ -1,1 +1,29 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <memory>
+
+#include "app/cli.h"
+#include "app/commands.h"
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const orx::CommandLine cl = orx::parse_command_line(arguments);
+  if (!cl.error.isEmpty()) {
+    std::fprintf(stderr, "orx-icd10: %s\n%s", cl.error.toLocal8Bit().constData(),
+                 orx::usage_text().toLocal8Bit().constData());
+    return 2;
+  }
+  if (cl.command == "help") {
+    std::fputs(orx::usage_text().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  // Everything but the utility itself runs without a display.
+  std::unique_ptr<QCoreApplication> app;
+  if (cl.command.isEmpty()) app = std::make_unique<QApplication>(argc, argv);
+  else app = std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication::setApplicationName("orx-icd10");
+  QCoreApplication::setOrganizationName("Orvex");
+  return orx::run_command(cl);
+}

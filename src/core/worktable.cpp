@@ -54,6 +54,14 @@ int WorkTable::column(const QString& field) const {
   return it == column_index_.end() ? -1 : it->second;
 }
 
+void WorkTable::set_column_type(const QString& field, FieldType type) {
+  const int c = column(field);
+  if (c < 0) return;
+  columns_[c].type = type;
+  for (Row& row : rows_) row[c] = to_type(row[c], type);
+  changed();
+}
+
 QVariant WorkTable::value(int row, const QString& field) const {
   const int c = column(field);
   return c < 0 || row < 0 || row >= rows_.size() ? QVariant() : rows_[row][c];

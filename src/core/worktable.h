@@ -31,6 +31,8 @@ class WorkTable {
   int column_count() const { return int(columns_.size()); }
   int column(const QString& field) const;  // case-insensitive; -1 when absent
   bool has_column(const QString& field) const { return column(field) >= 0; }
+  // Gives a column another type, converting its values (a computed column typed by its use).
+  void set_column_type(const QString& field, FieldType type);
 
   int row_count() const { return live_; }  // rows not deleted, filter aside
   int visible_count() const;               // rows not deleted that pass the filter

@@ -58,12 +58,18 @@ bool Database::open(const QString& folder) {
     error_ = QString("The data folder %1 does not exist.").arg(folder);
     return false;
   }
-  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
-  db.setDatabaseName(file_);
-  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-  if (!db.open()) {
-    error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+  bool opened = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+    db.setDatabaseName(file_);
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+    opened = db.open();
+    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+  }
+  if (!opened) {
+    const QString e = error_;
     close();
+    error_ = e;
     return false;
   }
   if (!prepare_connection() || !ensure_schema()) {
@@ -85,6 +91,7 @@ void Database::close() {
   }
   depth_ = 0;
   rollback_only_ = false;
+  caches_.clear();
 }
 
 bool Database::prepare_connection() {
@@ -153,6 +160,18 @@ bool Database::ensure_table(const TableDef& table) {
     if (exec(add_column_sql(table, f)) < 0) return false;
   }
   return true;
+}
+
+qint64 Database::change_stamp() const {
+  const QVariant h = connection().driver() ? connection().driver()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return -1;
+  sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+  if (!handle) return -1;
+  // data_version moves on commits of other connections; total_changes on our own writes.
+  QSqlQuery q(connection());
+  qint64 version = 0;
+  if (q.exec("PRAGMA data_version") && q.next()) version = q.value(0).toLongLong();
+  return (version << 40) ^ sqlite3_total_changes64(handle);
 }
 
 void Database::report(const QString& where, const QString& message) {

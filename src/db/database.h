@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/worktable.h"
@@ -57,6 +58,23 @@ class Database {
   void set_error_trap(ErrorTrap trap) { trap_ = std::move(trap); }
   void report(const QString& where, const QString& message);
 
+  // A value that changes whenever any table may have changed, by this connection or another
+  // process; read-mostly caches compare it before trusting what they hold.
+  qint64 change_stamp() const;
+
+  // A cache slot per name, dropped when the change stamp moves on.
+  template <class T, class Build>
+  std::shared_ptr<const T> cached(const QString& name, Build build) {
+    const qint64 stamp = change_stamp();
+    if (stamp < 0) return build();  // no way to tell changes apart: never trust a copy
+    auto it = caches_.find(name);
+    if (it != caches_.end() && it->second.stamp == stamp)
+      return std::static_pointer_cast<const T>(it->second.value);
+    std::shared_ptr<const T> value = build();
+    if (value) caches_[name] = {change_stamp(), value};
+    return value;
+  }
+
   // Who and where, for the change rows a logged save writes.
   qint64 log_user_id = 0;
   QString log_comp_name;
@@ -67,6 +85,11 @@ class Database {
   bool ensure_table(const TableDef& table);
   void register_functions();
 
+  struct CacheSlot {
+    qint64 stamp;
+    std::shared_ptr<const void> value;
+  };
+  std::map<QString, CacheSlot> caches_;
   QString connection_name_;
   QString folder_;
   QString file_;

@@ -1,0 +1,45 @@
+#include "app/cli.h"
+
+namespace orx {
+
+QString usage_text() {
+  return "usage: orx-icd10 [--data DIR] [--settings FILE] [command]\n"
+         "commands:\n"
+         "  (none)                    run the conversion utility\n"
+         "  prepare                   prepare the conversion and print its outcome\n"
+         "  import-gem FILE [--dotted]    load a CMS ICD-9 to ICD-10 GEM file into icdgem\n"
+         "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
+         "  demo DIR                  make a demo clinic in DIR\n";
+}
+
+CommandLine parse_command_line(const QStringList& arguments) {
+  CommandLine cl;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    auto value = [&](QString& into) {
+      if (i + 1 >= arguments.size()) {
+        cl.error = a + " needs a value";
+        return;
+      }
+      into = arguments[++i];
+    };
+    if (a == "--data") value(cl.data_dir);
+    else if (a == "--settings") value(cl.settings_file);
+    else if (a == "--dotted") cl.dotted = true;
+    else if (a == "-h" || a == "--help") cl.command = "help";
+    else if (a.startsWith("--")) cl.error = "unknown option " + a;
+    else if (cl.command.isEmpty()) cl.command = a;
+    else cl.args << a;
+    if (!cl.error.isEmpty()) return cl;
+  }
+  static const QStringList known = {"", "help", "prepare", "import-gem", "import-icd10", "demo"};
+  if (!known.contains(cl.command)) cl.error = "unknown command " + cl.command;
+  else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
+           cl.args.size() != 1)
+    cl.error = cl.command + " needs exactly one file or folder";
+  else if ((cl.command == "prepare" || cl.command.isEmpty()) && !cl.args.isEmpty())
+    cl.error = "unexpected argument " + cl.args.first();
+  return cl;
+}
+
+}  // namespace orx

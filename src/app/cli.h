@@ -1,0 +1,20 @@
+#pragma once
+// The command line: orx-icd10 [--data DIR] [--settings FILE] [command [args]].
+#include <QString>
+#include <QStringList>
+
+namespace orx {
+
+struct CommandLine {
+  QString data_dir;       // empty: the default ./data/
+  QString settings_file;  // empty: ORX_SETTINGS or the standard location
+  QString command;        // empty: run the utility
+  QStringList args;
+  bool dotted = false;
+  QString error;  // set when the line cannot be understood
+};
+
+CommandLine parse_command_line(const QStringList& arguments);
+QString usage_text();
+
+}  // namespace orx

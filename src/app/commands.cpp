@@ -1,0 +1,67 @@
+#include "app/commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "app/terminal_progress.h"
+#include "classes/conversion/preparation.h"
+#include "core/datasession.h"
+#include "db/database.h"
+
+namespace orx {
+
+namespace {
+
+void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
+int fail(const QString& s) {
+  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
+  return 1;
+}
+
+int run_prepare(const CommandLine& cl) {
+  Database db;
+  QString error;
+  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  DataSession session;
+  TerminalProgress progress;
+  const PreparationResult r = prepare_conversion(
+      db, session, QDate::currentDate(),
+      [&](const QString& stage, qint64 done, qint64 total) { progress.show(stage, done, total); });
+  progress.finish();
+  if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
+  if (r.count == 0) {
+    out("No Diagnosis to convert");
+    return 0;
+  }
+  if (r.reused)
+    out(QString("%1 diagnoses in the work list of an earlier run").arg(r.count));
+  else
+    out(QString("%1 diagnoses to convert, %2 ICD-10 codes added").arg(r.count).arg(r.codes_added));
+  return 0;
+}
+
+}  // namespace
+
+bool open_practice_database(Database& db, const QString& data_dir, QString* error) {
+  QString folder = data_dir;
+  if (folder.isEmpty()) {
+    folder = QDir::current().filePath("data");
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+      *error = QString("Cannot create the data folder %1.").arg(folder);
+      return false;
+    }
+  }
+  if (!db.open(folder)) {
+    *error = db.last_error();
+    return false;
+  }
+  return true;
+}
+
+int run_command(const CommandLine& cl) {
+  if (cl.command == "prepare" || cl.command.isEmpty()) return run_prepare(cl);
+  return fail("unknown command " + cl.command);
+}
+
+}  // namespace orx

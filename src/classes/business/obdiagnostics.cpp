@@ -1,0 +1,43 @@
+#include "classes/business/obdiagnostics.h"
+
+#include "core/text.h"
+
+namespace orx {
+
+obdiagnostics::obdiagnostics(Database& db, DataSession& session)
+    : orxitemlist(db, session, "diagnostics", "diag_id") {
+  lcompareupdates = true;
+  lusekeycursor = true;
+}
+
+int obdiagnostics::get_diagnosis_selector(const QString& cursor) {
+  const int n = Query(
+      "SELECT diag_id, diag_code, diag_desc, icd10, inactive, 0 AS is_selected FROM diagnostics "
+      "WHERE COALESCE(inactive, 0) = 0 AND icd10 = 1",
+      cursor);
+  if (auto t = this->cursor(cursor)) t->set_column_type("is_selected", FieldType::Logical);
+  return n;
+}
+
+QString obdiagnostics::get_diag_code(qint64 diag_id) {
+  if (diag_id == 0) return QString();
+  const QVariant v = db().scalar("SELECT diag_code FROM diagnostics WHERE diag_id = ?", {diag_id});
+  return v.isNull() ? QString() : v.toString();
+}
+
+qint64 obdiagnostics::get_diag_id(const QString& code) {
+  const QString wanted = alltrim(code);
+  if (wanted.isEmpty()) return 0;
+  const QVariant v = db().scalar(
+      "SELECT diag_id FROM diagnostics WHERE rtrim(diag_code) = ? ORDER BY diag_id LIMIT 1", {wanted});
+  return v.isNull() ? 0 : v.toLongLong();
+}
+
+int obdiagnostics::get_codes(const QString& cursor) {
+  return Query(
+      "SELECT diag_id, upper(trim(diag_code)) AS diag_code, diag_desc FROM diagnostics "
+      "WHERE COALESCE(icd10, 0) = 0",
+      cursor);
+}
+
+}  // namespace orx

@@ -1,0 +1,51 @@
+#include "classes/business/obicd.h"
+
+#include <QHash>
+
+#include "core/text.h"
+
+namespace orx {
+
+namespace {
+// First description of each trimmed code, in stored order.
+struct IcdDescriptions {
+  QHash<QString, QString> by_code;
+};
+}  // namespace
+
+obicd::obicd(Database& db, DataSession& session) : orxitemlist(db, session, "icd10_import", "icd_id") {
+  lfreetable = true;
+}
+
+QString obicd::get_desc(const QString& code) {
+  Database& d = db();
+  auto list = d.cached<IcdDescriptions>("icd10-descriptions", [&d]() -> std::shared_ptr<const IcdDescriptions> {
+    auto t = d.select("SELECT diag_code, diag_desc FROM icd10_import ORDER BY icd_id", {}, "_icd",
+                      "icd10_import");
+    if (!t) return nullptr;
+    auto out = std::make_shared<IcdDescriptions>();
+    out->by_code.reserve(t->row_count());
+    for (int r = 0; r < t->physical_count(); ++r) {
+      const QString c = alltrim(t->value(r, 0).toString());
+      if (!out->by_code.contains(c)) out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
+    }
+    return out;
+  });
+  if (!list) {
+    fail(d.last_error());
+    return "Description not available";
+  }
+  QString wanted = alltrim(code);
+  while (true) {
+    auto it = list->by_code.constFind(wanted);
+    if (it != list->by_code.cend()) return *it;
+    wanted.chop(1);
+    if (wanted.size() < 3) return "Description not available";
+  }
+}
+
+int obicd::get_codes(const QString& cursor) {
+  return Query("SELECT upper(trim(diag_code)) AS diag_code, diag_desc FROM icd10_import", cursor);
+}
+
+}  // namespace orx

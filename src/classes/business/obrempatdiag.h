@@ -1,0 +1,17 @@
+#pragma once
+// The conversion work list: one row per treatment-plan diagnosis to convert.
+#include "db/orxitemlist.h"
+
+namespace orx {
+
+class obrempatdiag : public orxitemlist {
+ public:
+  obrempatdiag(Database& db, DataSession& session);
+
+  // One row per patient; converted is true when all of the patient's rows are.
+  int get_rem_pat(const QString& cursor);
+  int get_pat_diag(const QString& cursor, qint64 patient_id);  // in stored order
+  int get_unique_codes(const QString& cursor);  // distinct org_diag, trimmed and upper-cased
+};
+
+}  // namespace orx

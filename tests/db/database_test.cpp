@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "db/database.h"
+#include "db/schema.h"
+#include "test_clinic.h"
+
+using namespace orx;
+
+TEST(Database, MissingFolderIsAnErrorAndCreatesNothing) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("nope");
+  Database db;
+  EXPECT_FALSE(db.open(missing));
+  EXPECT_TRUE(db.last_error().contains(missing));
+  EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(Database, ForeignFileIsRefusedAndLeftUntouched) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("orxdb.db"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray junk(4096, 'x');
+  f.write(junk);
+  f.close();
+  Database db;
+  EXPECT_FALSE(db.open(dir.path()));
+  EXPECT_TRUE(db.last_error().contains("orxdb.db"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), junk);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("orxdb.db-wal")));
+}
+
+TEST(Database, CreatesEveryTableAndAddsMissingColumnsWithoutDropping) {
+  QTemporaryDir dir;
+  {
+    // A database made by another program, with fewer columns and its own row.
+    QProcess p;
+    p.start("sqlite3", {dir.filePath("orxdb.db"),
+                        "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10));"
+                        "INSERT INTO diagnostics VALUES (7, '7242      ');"
+                        "CREATE TABLE oddity (x INTEGER);"});
+    ASSERT_TRUE(p.waitForFinished());
+    ASSERT_EQ(p.exitCode(), 0);
+  }
+  Database db;
+  ASSERT_TRUE(db.open(dir.path())) << db.last_error().toStdString();
+  for (const TableDef& t : practice_tables())
+    EXPECT_TRUE(db.scalar("SELECT count(*) FROM \"" + t.name + "\"").isValid()) << t.name.toStdString();
+  EXPECT_EQ(db.scalar("SELECT diag_code FROM diagnostics WHERE diag_id = 7").toString(), "7242      ");
+  EXPECT_EQ(db.scalar("SELECT count(icd10) FROM diagnostics").toInt(), 0);  // the added column
+  EXPECT_TRUE(db.scalar("SELECT count(*) FROM oddity").isValid());
+  db.close();
+  ASSERT_TRUE(db.open(dir.path()));  // a second open changes nothing
+}
+
+TEST(Database, LockedBeyondTheBusyTimeoutIsOneClearError) {
+  orx::test::TestClinic clinic;
+  const QString folder = clinic.folder();
+  clinic.db().close();
+  QProcess holder;
+  holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("BEGIN EXCLUSIVE; INSERT INTO clinic (country_id) VALUES (1);\n.print locked\n");
+  ASSERT_TRUE(holder.waitForReadyRead(5000));
+  Database db;
+  EXPECT_FALSE(db.open(folder));
+  EXPECT_TRUE(db.last_error().contains("orxdb.db"));
+  EXPECT_TRUE(db.last_error().contains("locked")) << db.last_error().toStdString();
+  holder.write("ROLLBACK;\n.quit\n");
+  holder.waitForFinished();
+}
+
+TEST(Database, NestedTransactionsRollBackAsOne) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  {
+    Transaction outer(db);
+    clinic.diag("A", "a");
+    {
+      Transaction inner(db);
+      clinic.diag("B", "b");
+    }  // inner rolls back: the whole must
+    EXPECT_FALSE(outer.commit());
+  }
+  EXPECT_EQ(clinic.count("diagnostics"), 0);
+  {
+    Transaction outer(db);
+    clinic.diag("A", "a");
+    ASSERT_TRUE(outer.commit());
+  }
+  EXPECT_EQ(clinic.count("diagnostics"), 1);
+}
+
+TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  db.exec("INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, entered_date) "
+          "VALUES (1, '2015-10-01T00:00:00', '', '2015-10-01 08:30:00')");
+  db.exec("INSERT INTO remainingpatdiag (converted, org_diag) VALUES ('T', '7242  ')");
+  auto t = db.select("SELECT * FROM treatment_diag", {}, "c", "treatment_diag");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->field("effective_date").toDate(), QDate(2015, 10, 1));
+  EXPECT_FALSE(t->field("ended_date").toDate().isValid());
+  EXPECT_EQ(t->field("entered_date").toDateTime(), QDateTime(QDate(2015, 10, 1), QTime(8, 30)));
+  auto r = db.select("SELECT converted, org_diag, 1 + 1 AS two FROM remainingpatdiag", {}, "r");
+  EXPECT_TRUE(r->field("converted").toBool());
+  EXPECT_EQ(r->field("org_diag").toString(), "7242  ");
+  EXPECT_EQ(r->columns()[2].type, FieldType::Integer);
+  EXPECT_EQ(db.scalar("SELECT strpos('M5414', '54')").toInt(), 2);
+}
+
+TEST(Database, ErrorsReachTheTrap) {
+  orx::test::TestClinic clinic;
+  QStringList trapped;
+  clinic.db().set_error_trap([&](const QString&, const QString& m) { trapped << m; });
+  EXPECT_EQ(clinic.db().exec("UPDATE nosuchtable SET x = 1"), -1);
+  EXPECT_FALSE(clinic.db().select("SELECT nope FROM diagnostics", {}, "c"));
+  EXPECT_EQ(trapped.size(), 2);
+}
