@@ -102,7 +102,7 @@ bool orxbusiness::Load(const QVariant& key) {
   }
   oData = Record(t->columns());
   for (int i = 0; i < t->column_count(); ++i) oData.set(i, t->value(0, i));
-  oOrigData = lcompareupdates ? oData : Record();
+  oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
   nUpdateMode = 1;
   return true;
 }
@@ -115,7 +115,7 @@ bool orxbusiness::Find(const QString& condition, const QVariantList& params) {
   if (t->row_count() == 0) return false;
   oData = Record(t->columns());
   for (int i = 0; i < t->column_count(); ++i) oData.set(i, t->value(0, i));
-  oOrigData = lcompareupdates ? oData : Record();
+  oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
   nUpdateMode = 1;
   return true;
 }
@@ -146,7 +146,7 @@ bool orxbusiness::insert_record() {
   oData.set(cpkfield, key);
   if (llogchanges) log_changes(Record(), oData, true);
   if (!tx.commit()) return fail(db_.last_error());
-  oOrigData = lcompareupdates ? oData : Record();
+  oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
   nUpdateMode = 1;
   return true;
 }
@@ -172,7 +172,7 @@ bool orxbusiness::update_record() {
   if (n == 0) return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(oData.value(cpkfield))));
   if (llogchanges) log_changes(oOrigData, oData, false);
   if (!tx.commit()) return fail(db_.last_error());
-  if (lcompareupdates) oOrigData = oData;
+  if (lcompareupdates || llogchanges) oOrigData = oData;
   return true;
 }
 

@@ -22,7 +22,9 @@ qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
     const FieldDef* f = def ? def->field(it.key()) : nullptr;
     names << "\"" + it.key() + "\"";
     marks << "?";
-    params << (f ? to_storage(it.value(), f->type) : it.value());
+    // Texts go in as given, so a test can store the padded values older programs leave.
+    const bool convert = f && f->type != FieldType::Text && f->type != FieldType::Memo;
+    params << (convert ? to_storage(it.value(), f->type) : it.value());
   }
   QString sql = names.isEmpty() ? QString("INSERT INTO \"%1\" DEFAULT VALUES").arg(table)
                                 : QString("INSERT INTO \"%1\" (%2) VALUES (%3)")

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "classes/conversion/preparation.h"
+#include "core/datasession.h"
+#include "db/database.h"
+#include "test_clinic.h"
+
+using namespace orx;
+
+namespace {
+const QDate kToday(2026, 3, 10);
+
+struct Clinic : test::TestClinic {
+  Clinic() {
+    lumbago = diag("7242", "Lumbago");
+    neck = diag("8470", "Sprain of neck");
+    const qint64 p1 = plan(patient("Adams", "Ann"));
+    diagnosis(p1, lumbago);
+    diagnosis(p1, neck);
+    diagnosis(plan(patient("Baker", "Bob", 2)), lumbago);  // inactive patient
+    gem("7242", "M545");
+    gem("8470", "S134XXA");
+    gem("8470", "S138XXA");
+    gem("3540", "G5600");  // not in use
+    icd10("M545", "Low back pain");
+    icd10("S13", "Neck sprains");
+  }
+  PreparationResult prepare() { return prepare_conversion(db(), session, kToday); }
+  qint64 lumbago, neck;
+  DataSession session;
+};
+}  // namespace
+
+TEST(Preparation, BuildsTheWorkListAndAddsTheOfferedCodes) {
+  Clinic c;
+  const PreparationResult r = c.prepare();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_FALSE(r.reused);
+  EXPECT_EQ(r.count, 2);
+  EXPECT_EQ(r.codes_added, 3);
+  EXPECT_EQ(c.count("remainingpatdiag", "converted = 0 AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0 "
+                                        "AND lastname = 'Adams' AND firstname = 'Ann'"), 2);
+  EXPECT_EQ(c.count("remainingpatdiag", "org_diag = '7242' AND org_id = ?", {c.lumbago}), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'M545' AND diag_desc = 'Low back pain' AND icd10 = 1"), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'S138XXA' AND diag_desc = 'Neck sprains'"), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'G5600'"), 0);
+}
+
+TEST(Preparation, SecondStartUsesTheWorkListUnchanged) {
+  Clinic c;
+  ASSERT_TRUE(c.prepare().ok);
+  c.db().exec("UPDATE remainingpatdiag SET converted = 1");
+  c.db().exec("DELETE FROM diagnostics WHERE icd10 = 1");
+  const PreparationResult r = c.prepare();
+  EXPECT_TRUE(r.reused);
+  EXPECT_EQ(r.count, 2);
+  EXPECT_EQ(r.codes_added, 0);
+  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
+}
+
+TEST(Preparation, NothingToConvert) {
+  test::TestClinic clinic;
+  DataSession s;
+  const PreparationResult r = prepare_conversion(clinic.db(), s, kToday);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.count, 0);
+}
+
+TEST(Preparation, ContainmentMatchesInBothDirectionsAndAnywhere) {
+  test::TestClinic c;
+  DataSession s;
+  const qint64 p = c.plan(c.patient("A", "A"));
+  c.diagnosis(p, c.diag(" v7242 ", "odd case and blanks"));
+  c.diagnosis(p, c.diag("722", "short code"));
+  c.gem("V724", "X1");      // within the code, at the start
+  c.gem("242", "X2");       // within the code, in its middle
+  c.gem("72210", "X3");     // the code within it
+  c.gem("7229", "X4");      // the code at the start of it
+  c.gem("", "X5");          // empty occurs nowhere
+  c.gem("999", "X6");
+  const PreparationResult r = prepare_conversion(c.db(), s, kToday);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.codes_added, 4);
+  EXPECT_EQ(c.count("diagnostics", "diag_code IN ('X1','X2','X3','X4')"), 4);
+  EXPECT_EQ(c.count("diagnostics", "diag_desc = 'Description not available'"), 4);
+}
+
+TEST(Preparation, ExistingCodeIsLeftAloneButOtherCaseIsAdded) {
+  Clinic c;
+  const qint64 old = c.diag("M545", "kept as it is", false, true);
+  c.diag("s134xxa", "other case", true);
+  const PreparationResult r = c.prepare();
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.codes_added, 2);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'M545'"), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_id = ? AND diag_desc = 'kept as it is' AND icd10 = 0", {old}), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'S134XXA'"), 1);
+}
+
+TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
+  Clinic c;
+  // A trigger stands in for a full disk halfway through the added codes.
+  c.db().exec("CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN NEW.diag_code = 'S138XXA' "
+              "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  const PreparationResult r = c.prepare();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains("disk full"));
+  EXPECT_EQ(c.count("remainingpatdiag"), 0);
+  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
+  c.db().exec("DROP TRIGGER boom");
+  EXPECT_EQ(c.prepare().count, 2);  // the next start prepares again
+  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 3);
+}
+
+TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
+  QTemporaryDir dir;
+  QProcess p;
+  p.start("sqlite3", {dir.filePath("orxdb.db"),
+                      "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, status_id INTEGER, "
+                      "first_name CHAR(20), last_name CHAR(20));"
+                      "CREATE TABLE treatment_plans (trtplan_id INTEGER PRIMARY KEY, patient_id INTEGER);"
+                      "CREATE TABLE treatment_diag (trtdiag_id INTEGER PRIMARY KEY, trtplan_id INTEGER, "
+                      "diag_id INTEGER, disp_order NUMERIC, effective_date DATE, ended_date DATE);"
+                      "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10), "
+                      "diag_desc CHAR(60), icd10 BOOLEAN, inactive BOOLEAN);"
+                      "CREATE TABLE icdgem (gem_id INTEGER PRIMARY KEY, icd9 CHAR(5), icd10 CHAR(7));"
+                      "CREATE TABLE icd10_import (icd_id INTEGER PRIMARY KEY, diag_code CHAR(7), diag_desc CHAR(250));"
+                      "INSERT INTO patients VALUES (1, 1, 'Ann                 ', 'Adams               ');"
+                      "INSERT INTO treatment_plans VALUES (1, 1);"
+                      "INSERT INTO diagnostics VALUES (1, '7242      ', 'Lumbago', 0, 0);"
+                      "INSERT INTO treatment_diag VALUES (1, 1, 1, 1, NULL, NULL);"
+                      "INSERT INTO icdgem VALUES (1, '7242 ', 'M545   ');"
+                      "INSERT INTO icd10_import VALUES (1, 'M545   ', 'Low back pain');"});
+  ASSERT_TRUE(p.waitForFinished());
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  Database db;
+  ASSERT_TRUE(db.open(dir.path())) << db.last_error().toStdString();
+  DataSession s;
+  const PreparationResult r = prepare_conversion(db, s, kToday);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(r.codes_added, 1);
+  EXPECT_EQ(db.scalar("SELECT org_diag FROM remainingpatdiag").toString(), "7242");
+  EXPECT_EQ(db.scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = 'M545'").toString(), "Low back pain");
+}
