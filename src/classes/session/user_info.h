@@ -9,6 +9,10 @@ namespace orx {
 
 class Session;
 
+// The interval within which successive keystrokes in a list or combo box continue the same
+// incremental search, in seconds; at most 5.5.
+void set_incremental_search_interval(double seconds);
+
 class user_info {
  public:
   qint64 user_id = 0;
