@@ -1,0 +1,47 @@
+#pragma once
+// The session's provider collection ocProviders: one clsproviders entry per row of providers,
+// active or not, keyed by the provider number as right-aligned ten-character text and kept in
+// number order.
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include "classes/session/clsproviders.h"
+
+namespace orx {
+
+class Session;
+
+class colpro {
+ public:
+  int nproactive = 0;   // providers that are not inactive
+  int nprovisible = 0;  // providers neither inactive nor hidden from the schedule
+
+  // The key of a provider number: "         7" for 7.
+  static QString key_of(qint64 pro_id);
+
+  // Reloads the collection and the session array aProviders from the table providers (through
+  // the session's oProviders), and the session's aDoctors when the session has one.
+  void load_providers(Session& session);
+
+  int count() const { return int(items_.size()); }
+  // Entries in number order, from 0.
+  const clsproviders& at(int index) const { return items_[index]; }
+  QString key(int index) const { return key_of(items_[index].pro_id); }
+  // Look-ups by key or number; null when the collection has no such entry.
+  const clsproviders* item(const QString& key) const;
+  const clsproviders* find(qint64 pro_id) const { return item(key_of(pro_id)); }
+
+  // Adds an entry under its number's key, keeping number order; false when the key is taken.
+  bool add(const clsproviders& entry);
+  void remove_all();
+
+  auto begin() const { return items_.cbegin(); }
+  auto end() const { return items_.cend(); }
+
+ private:
+  QVector<clsproviders> items_;
+  QHash<QString, int> index_;  // key -> position in items_
+};
+
+}  // namespace orx

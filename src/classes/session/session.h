@@ -1,0 +1,83 @@
+#pragma once
+// The objects and values that live for the whole run, reachable from every screen and object:
+// start-up creates one Session over the open database and hands it on by reference. Nothing of
+// it is global, so a test builds its own over a temporary database.
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "classes/business/obproviders.h"
+#include "classes/session/ccurroom.h"
+#include "classes/session/colpro.h"
+#include "classes/session/global_variables.h"
+#include "classes/session/provider_array.h"
+#include "classes/session/suite_hooks.h"
+#include "classes/session/suite_objects.h"
+#include "classes/session/user_info.h"
+#include "core/datasession.h"
+#include "db/database.h"
+
+namespace orx {
+
+class spthelper;
+
+class Session {
+ public:
+  explicit Session(Database& database);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Database& db;
+  DataSession data;  // the default data session: whole-text equality, the session objects' own
+  std::unique_ptr<SuiteHooks> hooks = std::make_unique<SuiteHooks>();
+
+  // Made by start_session, released by release_session.
+  std::unique_ptr<global_variables> oGlobal;
+  // The SQL link, made by start-up between oGlobal and oUser. Shared only so that this header
+  // needs no more than the class's name.
+  std::shared_ptr<spthelper> oSpt;
+
+  user_info oUser;
+  obProviders oProviders;
+  provider_array aProviders;
+  colpro ocProviders;
+  ccurroom oCurRoom;
+
+  QString g_setpath = "./data/";  // the data folder, ending in a separator
+  QString g_phone_mask;
+  qint64 g_user_id = 0;  // the logged-in user's number
+  QDate g_cashdate;
+  // The display-name format of the suite's other programs; this program sets none, and 0 gives
+  // first name and last name.
+  int g_signin_name = 0;
+  // Active providers' trimmed names and numbers, kept only where a program declares the array.
+  struct doctor {
+    QString pro_name;
+    qint64 pro_id = 0;
+  };
+  std::optional<QVector<doctor>> aDoctors;
+
+  QPointer<QWidget> oicdselpat;  // the patient selection screen while it is open
+
+  // Objects of the suite's other programs; none of them exists in this program.
+  std::unique_ptr<ChasScreen> oChas;
+  std::unique_ptr<VtcScreen> oVTC;
+  std::unique_ptr<TavloLink> oTavlo;
+  std::unique_ptr<OpenStickies> oOpenSticky;
+  std::unique_ptr<AppointInfo> oAppointInfo;
+
+  // Sends the database's errors to hooks->errortrap until stop_routing_errors or the end of the
+  // session.
+  void route_errors_to_hooks();
+  void stop_routing_errors();
+
+ private:
+  bool routes_errors_ = false;
+};
+
+}  // namespace orx
