@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/demo_clinic.h"
 #include "app/terminal_progress.h"
 #include "classes/conversion/preparation.h"
+#include "classes/reference/gem_import.h"
+#include "classes/reference/icd10_import_file.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -41,6 +44,26 @@ int run_prepare(const CommandLine& cl) {
   return 0;
 }
 
+int run_import(const CommandLine& cl) {
+  Database db;
+  QString error;
+  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  const bool gem = cl.command == "import-gem";
+  const QString file = cl.args.first();
+  TerminalProgress progress;
+  ImportOptions opt;
+  opt.dotted = cl.dotted;
+  opt.progress = [&](qint64 done, qint64 total) { progress.show("Loading " + file, done, total); };
+  const ImportResult r = gem ? import_gem(db, file, opt) : import_icd10(db, file, opt);
+  progress.finish();
+  if (!r.ok) return fail(QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
+  if (gem)
+    out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped").arg(r.loaded).arg(r.skipped));
+  else
+    out(QString("%1 ICD-10 codes loaded into icd10_import").arg(r.loaded));
+  return 0;
+}
+
 }  // namespace
 
 bool open_practice_database(Database& db, const QString& data_dir, QString* error) {
@@ -61,6 +84,13 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
 
 int run_command(const CommandLine& cl) {
   if (cl.command == "prepare" || cl.command.isEmpty()) return run_prepare(cl);
+  if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
+  if (cl.command == "demo") {
+    QString error;
+    if (!make_demo_clinic(cl.args.first(), &error)) return fail(error);
+    out(QString("Demo clinic made in %1").arg(cl.args.first()));
+    return 0;
+  }
   return fail("unknown command " + cl.command);
 }
 

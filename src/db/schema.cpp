@@ -46,9 +46,9 @@ const QList<TableDef>& practice_tables() {
         {"new_diag", Text, 10},
         {"newtrtdiag", Integer}}},
       {"icdgem", "gem_id",
-       {{"gem_id", Integer}, {"icd9", Text, 5}, {"icd10", Text, 7}, {"flags", Text, 5}}},
+       {{"gem_id", Integer}, {"icd9", Text, 6}, {"icd10", Text, 8}, {"flags", Text, 5}}},
       {"icd10_import", "icd_id",
-       {{"icd_id", Integer}, {"diag_code", Text, 7}, {"diag_desc", Text, 250}}},
+       {{"icd_id", Integer}, {"diag_code", Text, 8}, {"diag_desc", Text, 250}}},
 
       // Patients and their addresses.
       {"patients", "patient_id",

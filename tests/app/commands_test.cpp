@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/cli.h"
+
+using namespace orx;
+
+namespace {
+struct Outcome {
+  int code;
+  QString out, err;
+};
+
+Outcome run(const QStringList& args, const QString& cwd = {}) {
+  QProcess p;
+  if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("QT_QPA_PLATFORM");  // the commands need no display at all
+  p.setProcessEnvironment(env);
+  p.start(ORX_ICD10_BIN, args);
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+}  // namespace
+
+TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
+  struct Case { QStringList args; QString command, error; };
+  const Case cases[] = {
+      {{"x"}, "", ""},
+      {{"x", "--data", "d", "prepare"}, "prepare", ""},
+      {{"x", "import-gem", "f", "--dotted"}, "import-gem", ""},
+      {{"x", "import-gem"}, "import-gem", "import-gem needs exactly one file or folder"},
+      {{"x", "--data"}, "", "--data needs a value"},
+      {{"x", "frobnicate"}, "frobnicate", "unknown command frobnicate"},
+      {{"x", "--bogus"}, "", "unknown option --bogus"},
+      {{"x", "prepare", "extra"}, "prepare", "unexpected argument extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CommandLine cl = parse_command_line(c.args);
+    EXPECT_EQ(cl.command, c.command);
+    EXPECT_EQ(cl.error, c.error);
+  }
+  EXPECT_TRUE(parse_command_line({"x", "import-icd10", "f", "--dotted"}).dotted);
+}
+
+TEST(Commands, MissingDataFolderIsOneErrorLineAndCreatesNothing) {
+  QTemporaryDir dir;
+  const Outcome r = run({"--data", dir.filePath("missing"), "prepare"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("missing"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+}
+
+TEST(Commands, DefaultDataFolderIsMadeOnFirstStart) {
+  QTemporaryDir dir;
+  const Outcome r = run({"prepare"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed(), "No Diagnosis to convert");
+  EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("data/orxdb.db")));
+}
+
+TEST(Commands, DemoThenPrepareConvertsSomethingAndImportsReport) {
+  QTemporaryDir dir;
+  const QString demo = dir.filePath("demo");
+  ASSERT_EQ(run({"demo", demo}).code, 0);
+  Outcome r = run({"--data", demo, "prepare"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("diagnoses to convert")) << r.out.toStdString();
+  r = run({"--data", demo, "prepare"});
+  EXPECT_TRUE(r.out.contains("earlier run")) << r.out.toStdString();
+
+  QFile gem(dir.filePath("gem.txt"));
+  ASSERT_TRUE(gem.open(QIODevice::WriteOnly));
+  gem.write("7242  M545    00000\r\n0000  NoDx    11000\r\n");
+  gem.close();
+  r = run({"--data", demo, "import-gem", gem.fileName()});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed(), "1 GEM pairs loaded into icdgem, 1 no-map entries skipped");
+  ASSERT_TRUE(gem.open(QIODevice::WriteOnly));
+  gem.write("7242  M545    00000\nbroken line\n");
+  gem.close();
+  r = run({"--data", demo, "import-gem", gem.fileName()});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains("line 2")) << r.err.toStdString();
+}
