@@ -1,0 +1,57 @@
+#pragma once
+// A throwaway PostgreSQL 15 cluster for tests: its own temporary folder, a free loopback port,
+// password authentication on TCP (scram-sha-256), a database orxdb. Stopped and removed with
+// the object.
+//
+//   PgServer pg;
+//   if (!PgServer::binaries_present()) GTEST_SKIP() << PgServer::absent_message();
+//   ASSERT_TRUE(pg.start()) << pg.error().toStdString();
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace orx::test {
+
+class PgServer {
+ public:
+  PgServer();
+  ~PgServer();
+  PgServer(const PgServer&) = delete;
+  PgServer& operator=(const PgServer&) = delete;
+
+  static QString bin_dir();  // /usr/lib/postgresql/15/bin, or $ORX_PG_BIN
+  static bool binaries_present();
+  static QString absent_message();
+
+  // initdb, start, wait until it accepts connections, create orxdb. False with error() set.
+  bool start();
+  void stop();
+  bool running() const { return running_; }
+  const QString& error() const { return error_; }
+
+  QString host() const { return QStringLiteral("127.0.0.1"); }
+  int port() const { return port_; }
+  QString superuser() const { return QStringLiteral("postgres"); }
+  const QString& password() const { return password_; }
+
+  // Runs statements as the superuser over TCP (Qt's PostgreSQL driver). False with error() set.
+  bool exec(const QString& sql, const QString& database = QStringLiteral("orxdb"));
+
+ private:
+  bool run(const QString& program, const QStringList& args, QString* output = nullptr);
+  QStringList as_cluster_owner(const QString& program, const QStringList& args) const;
+  bool give_to_cluster_owner(const QString& path);
+  bool wait_ready();
+
+  QTemporaryDir dir_;
+  QString data_, sockets_, log_;
+  QString password_;
+  int port_ = 0;
+  bool as_root_ = false;
+  bool running_ = false;
+  QProcess server_;
+  QString error_;
+};
+
+}  // namespace orx::test

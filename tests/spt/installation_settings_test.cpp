@@ -1,0 +1,136 @@
+#include "classes/spt/installation_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace orx {
+namespace {
+
+class InstallationSettingsFile : public ::testing::Test {
+ protected:
+  QString write(const QString& name, const QByteArray& text,
+                QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner) {
+    const QString path = dir_.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    EXPECT_TRUE(QFile::setPermissions(path, perms));
+    return path;
+  }
+  static QString joined(const InstallationSettings& s) { return s.warnings.join('\n'); }
+
+  QTemporaryDir dir_;
+  QProcessEnvironment env_;  // empty: nothing overrides
+  const QByteArray full_ =
+      "[login]\npass_start=Start#1\n"
+      "[security]\ncryptkey=0123456789abcdef\n"
+      "[sql]\nuser=orx\npassword=\"p,w;1\"\nport=5433\n"
+      "[update]\nhost=ftp.example.org\nuser=upd\npassword=UpdPw9\n"
+      "[paths]\ndefault_data=/srv/orx/data\n";
+};
+
+TEST_F(InstallationSettingsFile, ReadsEveryValue) {
+  const auto s = InstallationSettings::load(write("orx.conf", full_), env_);
+  EXPECT_EQ(s.pass_start, "Start#1");
+  EXPECT_EQ(s.cryptkey, "0123456789abcdef");
+  EXPECT_EQ(s.sql_user, "orx");
+  EXPECT_EQ(s.sql_password, "p,w;1");
+  EXPECT_EQ(s.sql_port, 5433);
+  EXPECT_EQ(s.update_host, "ftp.example.org");
+  EXPECT_EQ(s.update_user, "upd");
+  EXPECT_EQ(s.update_password, "UpdPw9");
+  EXPECT_EQ(s.default_data_folder, "/srv/orx/data/");
+  EXPECT_TRUE(s.warnings.isEmpty()) << joined(s).toStdString();
+  EXPECT_FALSE(s.file.isEmpty());
+}
+
+TEST_F(InstallationSettingsFile, UnquotedCommasStayInTheValue) {
+  const auto s = InstallationSettings::load(write("c.ini", "[sql]\npassword=a,b,c\n"), env_);
+  EXPECT_EQ(s.sql_password, "a,b,c");
+}
+
+TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
+  env_.insert("ORX_SQL_PASSWORD", "fromenv");
+  env_.insert("ORX_SQL_USER", "");  // set but empty still overrides
+  env_.insert("ORX_SQL_PORT", "6543");
+  env_.insert("ORX_CRYPTKEY", "fedcba9876543210");
+  env_.insert("ORX_PASS_START", "env-start");
+  env_.insert("ORX_UPDATE_HOST", "h");
+  env_.insert("ORX_UPDATE_USER", "u");
+  env_.insert("ORX_UPDATE_PASSWORD", "p");
+  const auto s = InstallationSettings::load(write("orx.conf", full_), env_);
+  EXPECT_EQ(s.sql_password, "fromenv");
+  EXPECT_EQ(s.sql_user, "");
+  EXPECT_EQ(s.sql_port, 6543);
+  EXPECT_EQ(s.cryptkey, "fedcba9876543210");
+  EXPECT_EQ(s.pass_start, "env-start");
+  EXPECT_EQ(s.update_host, "h");
+  EXPECT_EQ(s.update_user, "u");
+  EXPECT_EQ(s.update_password, "p");
+  EXPECT_EQ(s.default_data_folder, "/srv/orx/data/");  // not overridden
+}
+
+TEST_F(InstallationSettingsFile, OptionBeatsEnvironmentPath) {
+  const QString a = write("a.ini", "[sql]\nuser=from_option\n");
+  const QString b = write("b.ini", "[sql]\nuser=from_env\n");
+  env_.insert("ORX_SETTINGS", b);
+  EXPECT_EQ(InstallationSettings::load(a, env_).sql_user, "from_option");
+  EXPECT_EQ(InstallationSettings::load({}, env_).sql_user, "from_env");
+}
+
+TEST_F(InstallationSettingsFile, NamedFileMissingIsAWarning) {
+  const auto s = InstallationSettings::load(dir_.filePath("absent.ini"), env_);
+  EXPECT_TRUE(s.file.isEmpty());
+  ASSERT_EQ(s.warnings.size(), 1);
+  EXPECT_TRUE(s.warnings[0].contains("absent.ini"));
+  EXPECT_TRUE(s.sql_password.isEmpty());
+}
+
+TEST_F(InstallationSettingsFile, FileReadableByOthersIsAWarningWithoutValues) {
+  for (QFile::Permissions perms :
+       {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup}) {
+    const auto s = InstallationSettings::load(write("open.ini", full_, perms), env_);
+    ASSERT_EQ(s.warnings.size(), 1);
+    EXPECT_TRUE(s.warnings[0].contains("other users"));
+    EXPECT_EQ(s.sql_password, "p,w;1");  // still read
+    for (const QString& secret : {s.sql_password, s.update_password, s.cryptkey, s.pass_start})
+      EXPECT_FALSE(joined(s).contains(secret)) << secret.toStdString();
+  }
+}
+
+TEST_F(InstallationSettingsFile, MalformedValuesAreWarnings) {
+  const auto s = InstallationSettings::load(
+      write("bad.ini", "[sql]\nport=54x32\n[security]\ncryptkey=tooShort99\n"), env_);
+  EXPECT_EQ(s.sql_port, 5432);
+  ASSERT_EQ(s.warnings.size(), 2) << joined(s).toStdString();
+  EXPECT_FALSE(joined(s).contains("tooShort99"));
+  EXPECT_FALSE(joined(s).contains("54x32"));
+}
+
+TEST_F(InstallationSettingsFile, StandardLocationWhenNothingIsNamed) {
+  // The standard configuration folders follow XDG_CONFIG_HOME/XDG_CONFIG_DIRS on this platform.
+  const QByteArray old_home = qgetenv("XDG_CONFIG_HOME"), old_dirs = qgetenv("XDG_CONFIG_DIRS");
+  qputenv("XDG_CONFIG_HOME", dir_.filePath("home").toUtf8());
+  qputenv("XDG_CONFIG_DIRS", dir_.filePath("etc").toUtf8());
+  const auto none = InstallationSettings::load({}, env_);
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath("etc/orx")));
+  write("etc/orx/installation.ini", "[sql]\nuser=standard\n");
+  const auto found = InstallationSettings::load({}, env_);
+  qputenv("XDG_CONFIG_HOME", old_home);
+  qputenv("XDG_CONFIG_DIRS", old_dirs);
+
+  EXPECT_TRUE(none.file.isEmpty());
+  EXPECT_TRUE(none.warnings.isEmpty());  // no file at all is not a problem
+  EXPECT_TRUE(none.sql_user.isEmpty());
+  EXPECT_EQ(none.sql_port, 5432);
+  EXPECT_TRUE(none.default_data_folder.endsWith('/'));
+  EXPECT_EQ(found.sql_user, "standard");
+}
+
+}  // namespace
+}  // namespace orx
