@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "app/demo_clinic.h"
+#include "app/startup.h"
 #include "app/terminal_progress.h"
+#include "classes/session/session.h"
 #include "classes/conversion/preparation.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
@@ -22,14 +24,15 @@ int fail(const QString& s) {
   return 1;
 }
 
+void warn(const QString& s) { std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData()); }
+
 int run_prepare(const CommandLine& cl) {
-  Database db;
+  StartUp start;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
-  DataSession session;
+  if (!start_up(start, cl, warn, &error)) return fail(error);
   TerminalProgress progress;
   const PreparationResult r = prepare_conversion(
-      db, session, QDate::currentDate(),
+      start.db, start.session->data, QDate::currentDate(),
       [&](const QString& stage, qint64 done, qint64 total) { progress.show(stage, done, total); });
   progress.finish();
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);

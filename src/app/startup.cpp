@@ -1,0 +1,34 @@
+#include "app/startup.h"
+
+#include <QDir>
+
+#include "app/commands.h"
+#include "classes/session/session.h"
+#include "classes/session/session_start.h"
+#include "classes/spt/spthelper.h"
+
+namespace orx {
+
+StartUp::StartUp() = default;
+
+StartUp::~StartUp() {
+  if (session) release_session(*session);
+  session.reset();
+  spt_host.reset();
+  db.close();
+}
+
+bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& warn, QString* error) {
+  s.settings = InstallationSettings::load(cl.settings_file);
+  for (const QString& w : s.settings.warnings) warn(w);
+  if (!open_practice_database(s.db, cl.data_dir, error)) return false;
+  s.session = std::make_unique<Session>(s.db);
+  s.session->g_setpath = QDir::toNativeSeparators(s.db.folder() + "/");
+  s.spt_host = std::make_unique<SessionSptHost>(*s.session, warn);
+  return start_session(*s.session, error, s.settings.cryptkey, [&s](Session& session) {
+    session.oSpt = std::make_shared<spthelper>(*s.spt_host, s.db, session.g_setpath, s.settings,
+                                               QDir::currentPath());
+  });
+}
+
+}  // namespace orx
