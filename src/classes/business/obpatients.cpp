@@ -1,0 +1,177 @@
+#include "classes/business/obpatients.h"
+
+#include "classes/session/provider_array.h"
+#include "core/text.h"
+#include "core/value.h"
+
+namespace orx {
+
+patient_group status_group(qint64 status_id) {
+  switch (status_id) {
+    case 0: case 1: return patient_group::active;
+    case 3: return patient_group::lead;
+    case 4: return patient_group::address;
+    case 5: return patient_group::never_listed;
+    default: return patient_group::inactive;  // 2, and everything above 5
+  }
+}
+
+std::optional<QString> provider_initials(const provider_array& providers, qint64 pro_id) {
+  if (pro_id <= 0 || pro_id > providers.rows() || !providers.has_provider(int(pro_id)))
+    return std::nullopt;
+  return alltrim(to_text(providers.value(int(pro_id), provider_array::kProInitial)));
+}
+
+obpatients::obpatients(Database& db, DataSession& session, const provider_array& aProviders)
+    : orxitemlist(db, session, "patients", "patient_id"), aProviders_(aProviders) {
+  cskipfieldsforupdates = "patient_id";
+  lcompareupdates = true;
+  lusekeycursor = true;
+}
+
+int obpatients::get_find_patient(const QString& cursor) {
+  const int n = Query(
+      "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
+      "FROM patients WHERE COALESCE(status_id, 0) <> 5",
+      cursor);
+  const auto raw = lError ? nullptr : session().table(cursor);
+  constexpr int kListWidth = 2 * kNameWidth + 12;
+  auto out = std::make_shared<WorkTable>(
+      cursor, QList<Column>{{"lastfirst", FieldType::Text, kListWidth},
+                            {"firstlast", FieldType::Text, kListWidth},
+                            {"misc", FieldType::Text, kSinWidth + 1 + kListWidth},
+                            {"pat_id", FieldType::Text, 9 + kListWidth},
+                            {"patient_id", FieldType::Integer, 0},
+                            {"status_id", FieldType::Integer, 0},
+                            {"last_name", FieldType::Text, kNameWidth},
+                            {"first_name", FieldType::Text, kNameWidth},
+                            {"sin", FieldType::Text, kSinWidth},
+                            {"email", FieldType::Text, 60},
+                            {"card_number", FieldType::Text, kCardWidth}});
+  if (raw) {
+    const int c_id = raw->column("patient_id"), c_status = raw->column("status_id"),
+              c_first = raw->column("first_name"), c_last = raw->column("last_name"),
+              c_sin = raw->column("sin"), c_email = raw->column("email"),
+              c_card = raw->column("card_number"), c_pro = raw->column("pro_id");
+    for (int r : raw->visible_rows()) {
+      const qint64 id = to_int(raw->value(r, c_id));
+      const QString first = to_text(raw->value(r, c_first));
+      const QString last = to_text(raw->value(r, c_last));
+      const QString sin = to_text(raw->value(r, c_sin));
+      const auto initials = provider_initials(aProviders_, to_int(raw->value(r, c_pro)));
+      const QString suffix = initials ? " (" + *initials + ")" : QString();
+      const QString last_first = upper(rtrim(last) + ", " + alltrim(first));
+      // Padded as the fixed-width fields are, so that a blank typed after a name part counts.
+      out->append_row({last_first + suffix,
+                       upper(rtrim(first) + " " + alltrim(last)) + suffix,
+                       sin.leftJustified(kSinWidth) + " " + last_first + suffix,
+                       QString::number(id).rightJustified(8) + " " + rtrim(last) + ", " +
+                           rtrim(first) + suffix,
+                       id,
+                       to_int(raw->value(r, c_status)),
+                       upper(last).leftJustified(kNameWidth),
+                       upper(first).leftJustified(kNameWidth),
+                       upper(sin).leftJustified(kSinWidth),
+                       to_text(raw->value(r, c_email)),
+                       to_text(raw->value(r, c_card))});
+    }
+  }
+  out->go_top();
+  session().put(out);
+  return n;
+}
+
+qint64 obpatients::get_id_by_card(const QString& card_number) {
+  // The stored field is a fixed-width one: a shorter stored card is padded with blanks, so it
+  // is not the beginning of a longer presented number.
+  const QString wanted = card_number.left(kCardWidth);
+  const QString cursor = "_card_id";
+  Query("SELECT patient_id FROM patients "
+        "WHERE substr(rtrim(COALESCE(card_number, '')) || ?, 1, ?) = ? ORDER BY patient_id",
+        cursor, {QString(kCardWidth, ' '), qint64(wanted.size()), wanted});
+  const auto t = lError ? nullptr : session().table(cursor);
+  const qint64 id = t && t->row_count() > 0 ? to_int(t->value(t->visible_rows().front(), 0)) : 0;
+  session().close(cursor);
+  return id;
+}
+
+QString format_patient_name(const patient_name_parts& p, int format, bool include_title) {
+  const QString first = rtrim(p.first_name), last = rtrim(p.last_name);
+  const QString middle = rtrim(p.middle_name), nick = rtrim(p.nickname);
+  const QString plain = first + " " + last;
+  QString name;
+  switch (format) {
+    case 2: name = last + ", " + first; break;
+    case 3: name = first; break;
+    case 4: name = first + " " + last.left(1); break;
+    case 5: name = first.left(1) + " " + last; break;
+    case 6: name = first + " " + middle + " " + last; break;
+    case 7: name = middle.isEmpty() ? plain : first + " " + middle.left(1) + " " + last; break;
+    case 8: name = nick.isEmpty() ? plain : nick + " " + last; break;
+    case 9: name = nick.isEmpty() ? plain : first + " (" + nick + ") " + last; break;
+    default: name = plain; break;
+  }
+  const QString title = rtrim(p.pat_title);
+  if (include_title && !title.isEmpty()) name = title + " " + name;
+  return name;
+}
+
+QString obpatients::get_name(qint64 patient_id, int format, bool include_title) {
+  const QString cursor = "_pat_name";
+  Query("SELECT first_name, last_name, middle_name, nickname, pat_title FROM patients "
+        "WHERE patient_id = ?",
+        cursor, {patient_id});
+  const auto t = lError ? nullptr : session().table(cursor);
+  QString name;
+  if (t && t->row_count() > 0) {
+    const int r = t->visible_rows().front();
+    name = format_patient_name({to_text(t->value(r, "first_name")), to_text(t->value(r, "last_name")),
+                                to_text(t->value(r, "middle_name")), to_text(t->value(r, "nickname")),
+                                to_text(t->value(r, "pat_title"))},
+                               format, include_title);
+  }
+  session().close(cursor);
+  return name;
+}
+
+qint64 obpatients::get_defpro(qint64 patient_id) {
+  const QString cursor = "_defpro";
+  Query("SELECT pro_id FROM patients WHERE patient_id = ?", cursor, {patient_id});
+  const auto t = lError ? nullptr : session().table(cursor);
+  const qint64 pro = t && t->row_count() > 0 ? to_int(t->value(t->visible_rows().front(), 0)) : 0;
+  session().close(cursor);
+  return pro;
+}
+
+qint64 obpatients::update_visit_count(qint64 patient_id, qint64 change) {
+  return Execute("UPDATE patients SET visit_count = COALESCE(visit_count, 0) + ? WHERE patient_id = ?",
+                 {change, patient_id});
+}
+
+qint64 obpatients::set_counts_to_zero() { return Execute("UPDATE patients SET visit_count = 0"); }
+
+int obpatients::get_patient_statement(const QString& cursor, qint64 patient_id) {
+  session().close("cPatient_statement");
+  // The blanks stand for the fixed widths the statement layout expects of a missing join.
+  return Query(
+      "SELECT p.patient_id, "
+      "rtrim(COALESCE(p.first_name, '')) || ' ' || trim(COALESCE(p.last_name, '')) AS patient_name, "
+      "p.address, p.addr2, COALESCE(t.town, '') AS town, "
+      "COALESCE(pv.prov, '   ') AS prov, "
+      "COALESCE(c.country, '                    ') AS country, "
+      "p.post_code, p.last_statement, p.entered_date, p.birthdate, "
+      "rtrim(COALESCE(p.last_name, '')) || ', ' || trim(COALESCE(p.first_name, '')) AS last_first, "
+      "p.sin, "
+      "COALESCE(d.pro_name, '                                                  ') AS pro_name, "
+      "COALESCE(d.license_no, '               ') AS license_no, "
+      "p.misc2 "
+      "FROM patients p "
+      "LEFT JOIN towns t ON t.town_id = p.town_id "
+      "LEFT JOIN prov pv ON pv.prov_id = t.prov_id "
+      "LEFT JOIN countries c ON c.country_id = t.country_id "
+      "LEFT JOIN providers d ON d.pro_id = p.pro_id "
+      "WHERE p.patient_id = ?",
+      cursor, {patient_id});
+}
+
+}  // namespace orx
