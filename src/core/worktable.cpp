@@ -260,30 +260,39 @@ bool key_matches(const QVariant& stored, const QVariant& key) {
 }
 }  // namespace
 
-int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool descending) const {
+int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool descending,
+                             const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
-  auto lo = std::lower_bound(o.keys.begin(), o.keys.end(), key,
-                             [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
-  qsizetype begin = lo - o.keys.begin(), end = begin;
-  while (end < o.keys.size() && key_matches(o.keys[end], key)) ++end;
-  const bool filtered = bool(filter_);
+  const auto first = std::lower_bound(
+      o.keys.begin(), o.keys.end(), key,
+      [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
+  const qsizetype begin = first - o.keys.begin();
+  auto accepted = [&](int row) {
+    return (!filter_ || filter_(*this, row)) && (!also || also(*this, row));
+  };
   if (!descending) {
-    for (qsizetype i = begin; i < end; ++i)
-      if (!filtered || filter_(*this, o.sorted[i])) return o.sorted[i];
-  } else {
-    for (qsizetype i = end - 1; i >= begin; --i)
-      if (!filtered || filter_(*this, o.sorted[i])) return o.sorted[i];
+    // The matching keys follow one another from the lower bound on: stop at the first taker.
+    for (qsizetype i = begin; i < o.keys.size() && key_matches(o.keys[i], key); ++i)
+      if (accepted(o.sorted[i])) return o.sorted[i];
+    return -1;
   }
+  const qsizetype end =
+      std::partition_point(first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key); }) -
+      o.keys.begin();
+  for (qsizetype i = end - 1; i >= begin; --i)
+    if (accepted(o.sorted[i])) return o.sorted[i];
   return -1;
 }
 
-bool WorkTable::seek(const QVariant& key) {
+bool WorkTable::seek(const QVariant& key) { return seek(key, nullptr); }
+
+bool WorkTable::seek(const QVariant& key, const RowTest& also) {
   if (order_.isEmpty()) {
     current_ = -1;
     return false;
   }
-  current_ = find_by_order(order_, key, descending_);
+  current_ = find_by_order(order_, key, descending_, also);
   return current_ >= 0;
 }
 

@@ -80,7 +80,11 @@ class WorkTable {
   // filter) whose key begins with a text key, or equals a key of another type. Moves the pointer;
   // to the end when nothing matches.
   bool seek(const QVariant& key);
-  int find_by_order(const QString& tag, const QVariant& key, bool descending = false) const;
+  // The same, taking only rows that also pass the test: a search whose matches all lie within
+  // one key range of the order looks at that range alone.
+  bool seek(const QVariant& key, const RowTest& also);
+  int find_by_order(const QString& tag, const QVariant& key, bool descending = false,
+                    const RowTest& also = nullptr) const;
 
  private:
   struct Order {

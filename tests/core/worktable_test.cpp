@@ -86,6 +86,29 @@ TEST(WorkTable, SeekRespectsFilter) {
   EXPECT_EQ(t->field("id").toInt(), 3);
 }
 
+TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
+  auto t = names_table();
+  t->append({{"id", 5}, {"name", "Bakerson"}});
+  t->append({{"id", 6}, {"name", "Bz"}});
+  t->set_order("name");
+  const auto odd = [](const WorkTable& w, int r) { return w.value(r, "id").toInt() % 2 == 1; };
+  int tested = 0;
+  const auto counting_odd = [&](const WorkTable& w, int r) { ++tested; return odd(w, r); };
+  // Bakely (4), Baker (3), Bakerson (5): the first odd one in order, and nothing past it looked at.
+  EXPECT_TRUE(t->seek("Bak", counting_odd));
+  EXPECT_EQ(t->field("id").toInt(), 3);
+  EXPECT_EQ(tested, 2);
+  t->set_order("name", true);
+  EXPECT_TRUE(t->seek("Bak", odd));
+  EXPECT_EQ(t->field("id").toInt(), 5);
+  t->set_filter([](const WorkTable& w, int r) { return w.value(r, "id").toInt() != 5; });
+  EXPECT_TRUE(t->seek("Bak", odd));
+  EXPECT_EQ(t->field("id").toInt(), 3);
+  // A taker outside the key range is not found.
+  EXPECT_FALSE(t->seek("Bak", [](const WorkTable& w, int r) { return w.value(r, "id").toInt() == 6; }));
+  EXPECT_TRUE(t->eof());
+}
+
 TEST(WorkTable, LocateUsesCurrentOrder) {
   auto t = names_table();
   t->set_order("name", true);
