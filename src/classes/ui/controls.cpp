@@ -1,0 +1,98 @@
+#include "classes/ui/controls.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "classes/ui/worktablemodel.h"
+
+namespace orx {
+
+bool myhyperlink::NavigateTo(const QString& target) {
+  const QUrl url = QUrl::fromUserInput(target);
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+mypage::mypage(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
+  setAutoFillBackground(true);  // a page paints itself over what lies behind
+}
+
+void mypage::set_caption(const QString& caption) {
+  caption_ = caption;
+  if (auto* frame =
+          parentWidget() ? qobject_cast<QTabWidget*>(parentWidget()->parentWidget()) : nullptr) {
+    const int i = frame->indexOf(this);
+    if (i >= 0) frame->setTabText(i, caption);
+  }
+}
+
+mypageframe::mypageframe(QWidget* parent) : QTabWidget(parent) {
+  add_page("Page1");
+  add_page("Page2");
+}
+
+mypage* mypageframe::page(int index) const { return qobject_cast<mypage*>(widget(index)); }
+
+mypage* mypageframe::add_page(const QString& caption) {
+  auto* p = new mypage(this, caption);
+  p->setObjectName(caption);
+  addTab(p, caption);
+  return p;
+}
+
+mycommandgroup::mycommandgroup(QWidget* parent) : QFrame(parent), group_(new QButtonGroup(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  for (int i = 1; i <= 2; ++i) {
+    auto* b = new QPushButton(QString("Command%1").arg(i), this);
+    b->setObjectName(QString("Command%1").arg(i));
+    layout->addWidget(b);
+    group_->addButton(b, i);
+  }
+  connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+    value_ = id;
+    emit clicked(id);
+  });
+}
+
+QList<QPushButton*> mycommandgroup::buttons() const {
+  QList<QPushButton*> out;
+  for (QAbstractButton* b : group_->buttons())
+    if (auto* p = qobject_cast<QPushButton*>(b)) out << p;
+  return out;
+}
+
+mygrid::mygrid(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(SelectRows);
+  setSelectionMode(SingleSelection);
+  verticalHeader()->hide();
+}
+
+void mygrid::bind(WorkTableModel* model) {
+  model_ = model;
+  setModel(model);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (syncing_ || !model_ || !model_->table() || !current.isValid()) return;
+            model_->table()->go_to(model_->table_row(current.row()));
+          });
+  connect(model, &QAbstractItemModel::modelReset, this, &mygrid::show_record_pointer);
+  show_record_pointer();
+}
+
+void mygrid::show_record_pointer() {
+  if (!model_ || !model_->table()) return;
+  const int row = model_->model_row(model_->table()->recno());
+  if (row < 0) return;
+  const QModelIndex current = currentIndex();
+  const int col = current.isValid() ? current.column() : 0;
+  // Moving the view to the table's row must not move the table again.
+  syncing_ = true;
+  setCurrentIndex(model_->index(row, col));
+  selectionModel()->select(model_->index(row, col),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  syncing_ = false;
+}
+
+}  // namespace orx

@@ -1,0 +1,189 @@
+#pragma once
+// The suite's thin control classes: each is one toolkit control with the suite's defaults, so
+// that screens and the composite controls share one place to change the look.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+namespace orx {
+
+class WorkTableModel;
+
+class mylabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit mylabel(QWidget* parent = nullptr) : QLabel("Label1", parent) {}
+};
+
+class mytextbox : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit mytextbox(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+class myeditbox : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit myeditbox(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+};
+
+class mybutton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit mybutton(QWidget* parent = nullptr) : QPushButton("Command1", parent) {}
+};
+
+class myoptionbutton : public QRadioButton {
+  Q_OBJECT
+ public:
+  explicit myoptionbutton(QWidget* parent = nullptr) : QRadioButton("Option1", parent) {}
+};
+
+class mycheckbox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit mycheckbox(QWidget* parent = nullptr) : QCheckBox("Check1", parent) {}
+};
+
+class mycombobox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit mycombobox(QWidget* parent = nullptr) : QComboBox(parent) {}
+};
+
+class mylistbox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit mylistbox(QWidget* parent = nullptr) : QListWidget(parent) {}
+};
+
+class myspinner : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit myspinner(QWidget* parent = nullptr) : QSpinBox(parent) {}
+};
+
+class myimage : public QLabel {
+  Q_OBJECT
+ public:
+  explicit myimage(QWidget* parent = nullptr) : QLabel(parent) {}
+};
+
+// A timer as the screens use it: an interval and an on/off switch; timeout() is the tick.
+class mytimer : public QTimer {
+  Q_OBJECT
+ public:
+  explicit mytimer(QObject* parent = nullptr) : QTimer(parent) {}
+  void set_enabled(bool on) { on ? start() : stop(); }
+  bool enabled() const { return isActive(); }
+};
+
+class myline : public QFrame {
+  Q_OBJECT
+ public:
+  explicit myline(QWidget* parent = nullptr) : QFrame(parent) { setFrameShape(HLine); }
+};
+
+class myshape : public QFrame {
+  Q_OBJECT
+ public:
+  explicit myshape(QWidget* parent = nullptr) : QFrame(parent) { setFrameShape(Box); }
+};
+
+class mycontainer : public QFrame {
+  Q_OBJECT
+ public:
+  explicit mycontainer(QWidget* parent = nullptr) : QFrame(parent) {
+    setFrameShape(Box);
+    setFrameShadow(Plain);
+  }
+};
+
+class myseparator : public QFrame {
+  Q_OBJECT
+ public:
+  explicit myseparator(QWidget* parent = nullptr) : QFrame(parent) { setFrameShape(VLine); }
+};
+
+// Opens a web address or a mail link with the desktop's handler.
+class myhyperlink : public QObject {
+  Q_OBJECT
+ public:
+  explicit myhyperlink(QObject* parent = nullptr) : QObject(parent) {}
+  bool NavigateTo(const QString& target);
+};
+
+// A page of a page frame; its caption is the tab's text.
+class mypage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit mypage(QWidget* parent = nullptr, const QString& caption = "Page1");
+  QString caption() const { return caption_; }
+  void set_caption(const QString& caption);
+
+ private:
+  QString caption_;
+};
+
+// Two pages, Page1 and Page2, that paint their own background.
+class mypageframe : public QTabWidget {
+  Q_OBJECT
+ public:
+  explicit mypageframe(QWidget* parent = nullptr);
+  mypage* page(int index) const;  // 0-based; null when absent
+  mypage* add_page(const QString& caption);
+};
+
+// A group of command buttons whose value is the number (from 1) of the button last chosen.
+class mycommandgroup : public QFrame {
+  Q_OBJECT
+ public:
+  explicit mycommandgroup(QWidget* parent = nullptr);
+  QList<QPushButton*> buttons() const;
+  int value() const { return value_; }
+  void set_value(int value) { value_ = value; }
+
+ signals:
+  void clicked(int value);
+
+ private:
+  QButtonGroup* group_;
+  int value_ = 1;
+};
+
+// A grid over a work table. Moving between rows moves the table's record pointer, as the
+// screens expect of a grid bound to a work table.
+class mygrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit mygrid(QWidget* parent = nullptr);
+  void bind(WorkTableModel* model);
+  WorkTableModel* work_model() const { return model_; }
+  // Makes the table's current row the grid's current row (after the table was moved by code).
+  void show_record_pointer();
+
+ private:
+  WorkTableModel* model_ = nullptr;
+  bool syncing_ = false;
+};
+
+class myform : public QDialog {
+  Q_OBJECT
+ public:
+  explicit myform(QWidget* parent = nullptr) : QDialog(parent) { setWindowTitle("Form"); }
+};
+
+}  // namespace orx

@@ -1,0 +1,186 @@
+#include "classes/ui/message_box.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "classes/ui/form_bare.h"
+
+namespace orx {
+
+namespace {
+
+// The two seams. They are process-wide on purpose: they stand for the toolkit itself, which
+// every screen reaches the same way.
+MessageHandler& message_handler() {
+  static MessageHandler handler;
+  return handler;
+}
+
+ModalRunner& modal_runner() {
+  static ModalRunner runner;
+  return runner;
+}
+
+QMessageBox::StandardButton standard(MessageAnswer a) {
+  switch (a) {
+    case MessageAnswer::Ok:
+      return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+      return QMessageBox::Yes;
+    case MessageAnswer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons standard(MessageButtons b) {
+  switch (b) {
+    case MessageButtons::Ok:
+      return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon icon(MessageKind k) {
+  switch (k) {
+    case MessageKind::Information:
+      return QMessageBox::Information;
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Error:
+      return QMessageBox::Critical;
+    case MessageKind::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// What closing the box without a choice means.
+MessageAnswer escape_answer(MessageButtons b) {
+  switch (b) {
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Cancel;
+  }
+  return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+QString orvex_title(const QString& area) { return "Orvex - " + area; }
+
+MessageAnswer show_message_box(const Message& message, QWidget* parent) {
+  const QString title =
+      message.title.isEmpty() ? QGuiApplication::applicationDisplayName() : message.title;
+  QMessageBox box(icon(message.kind), title, message.text, standard(message.buttons), parent);
+  const QMessageBox::StandardButton def = standard(message.default_answer);
+  if (box.button(def)) box.setDefaultButton(def);
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    default:
+      return escape_answer(message.buttons);
+  }
+}
+
+MessageAnswer message_box(const Message& message, QWidget* parent) {
+  const MessageHandler& handler = message_handler();
+  return handler ? handler(message, parent) : show_message_box(message, parent);
+}
+
+void tell(const QString& area, const QString& text, QWidget* parent) {
+  message_box(
+      {orvex_title(area), text, MessageKind::Information, MessageButtons::Ok, MessageAnswer::Ok},
+      parent);
+}
+
+void tell_error(const QString& area, const QString& text, QWidget* parent) {
+  message_box({orvex_title(area), text, MessageKind::Error, MessageButtons::Ok, MessageAnswer::Ok},
+              parent);
+}
+
+bool ask(const QString& area, const QString& text, QWidget* parent, MessageAnswer default_answer) {
+  return message_box({orvex_title(area), text, MessageKind::Question, MessageButtons::YesNo,
+                      default_answer},
+                     parent) == MessageAnswer::Yes;
+}
+
+MessageHandler set_message_handler(MessageHandler handler) {
+  MessageHandler previous = std::move(message_handler());
+  message_handler() = std::move(handler);
+  return previous;
+}
+
+ModalRunner set_modal_runner(ModalRunner runner) {
+  ModalRunner previous = std::move(modal_runner());
+  modal_runner() = std::move(runner);
+  return previous;
+}
+
+QVariant open_modal(form_bare& screen) {
+  if (!screen.ensure_init()) return {};
+  if (const ModalRunner& runner = modal_runner()) {
+    runner(screen);
+  } else {
+    screen.exec();
+  }
+  return screen.return_value;
+}
+
+ScriptedUi::ScriptedUi() {
+  previous_handler_ = set_message_handler([this](const Message& m, QWidget*) {
+    messages_.push_back(m);
+    if (answers_.empty()) {
+      ++unexpected_;
+      return m.default_answer;
+    }
+    const MessageAnswer a = answers_.front();
+    answers_.pop_front();
+    return a;
+  });
+  previous_runner_ = set_modal_runner([this](form_bare& screen) {
+    screens_ << screen.objectName();
+    if (modals_.empty()) {
+      ++unexpected_;
+      return;
+    }
+    ModalRunner action = std::move(modals_.front());
+    modals_.pop_front();
+    action(screen);
+  });
+}
+
+ScriptedUi::~ScriptedUi() {
+  set_message_handler(std::move(previous_handler_));
+  set_modal_runner(std::move(previous_runner_));
+}
+
+ScriptedUi& ScriptedUi::answer(MessageAnswer answer) {
+  answers_.push_back(answer);
+  return *this;
+}
+
+ScriptedUi& ScriptedUi::on_modal(ModalRunner action) {
+  modals_.push_back(std::move(action));
+  return *this;
+}
+
+}  // namespace orx

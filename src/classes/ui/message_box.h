@@ -1,0 +1,86 @@
+#pragma once
+// The one way screens tell the user something or ask a question, and the one way they open a
+// modal screen. Both go through a replaceable handler, so that tests answer them by script and
+// a path with a question runs without blocking.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace orx {
+
+class form_bare;
+
+enum class MessageKind { Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct Message {
+  QString title;  // as shown; empty for the runtime's default (the application's name)
+  QString text;
+  MessageKind kind = MessageKind::Information;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageAnswer default_answer = MessageAnswer::Ok;  // the button that Enter presses
+};
+
+// "Orvex - <area>", the title of the suite's own messages.
+QString orvex_title(const QString& area);
+
+// Shows a message through the installed handler and returns the button chosen. Closing the box
+// without a choice answers Cancel where there is one, else No, else Ok.
+MessageAnswer message_box(const Message& message, QWidget* parent = nullptr);
+
+// The conventions in short: information with OK; an error with the stop icon and OK; a question
+// with the question mark and Yes/No, true for Yes. The area becomes "Orvex - <area>".
+void tell(const QString& area, const QString& text, QWidget* parent = nullptr);
+void tell_error(const QString& area, const QString& text, QWidget* parent = nullptr);
+bool ask(const QString& area, const QString& text, QWidget* parent = nullptr,
+         MessageAnswer default_answer = MessageAnswer::Yes);
+
+using MessageHandler = std::function<MessageAnswer(const Message&, QWidget* parent)>;
+// Installs a handler and returns the one it replaces; an empty handler restores the real box.
+MessageHandler set_message_handler(MessageHandler handler);
+// The real message box: the toolkit's box with the icon and buttons of the message's kind.
+MessageAnswer show_message_box(const Message& message, QWidget* parent);
+
+// Opens a screen modally and returns what it hands back (its return_value). A screen whose Init
+// refuses to open returns an invalid value without being shown.
+QVariant open_modal(form_bare& screen);
+
+using ModalRunner = std::function<void(form_bare& screen)>;
+ModalRunner set_modal_runner(ModalRunner runner);
+
+// Test double for both seams, installed for its lifetime: every message is recorded and answered
+// from a queue, every modal screen is recorded and handed to the next scripted action instead of
+// being shown. An unscripted message takes its default answer; an unscripted screen is closed
+// without touching it. Both are counted as unexpected.
+class ScriptedUi {
+ public:
+  ScriptedUi();
+  ~ScriptedUi();
+  ScriptedUi(const ScriptedUi&) = delete;
+  ScriptedUi& operator=(const ScriptedUi&) = delete;
+
+  ScriptedUi& answer(MessageAnswer answer);
+  ScriptedUi& on_modal(ModalRunner action);
+
+  const std::vector<Message>& messages() const { return messages_; }
+  const QStringList& screens() const { return screens_; }  // objectName of each opened screen
+  int unexpected() const { return unexpected_; }
+  bool all_used() const { return answers_.empty() && modals_.empty(); }
+
+ private:
+  std::deque<MessageAnswer> answers_;
+  std::deque<ModalRunner> modals_;
+  std::vector<Message> messages_;
+  QStringList screens_;
+  int unexpected_ = 0;
+  MessageHandler previous_handler_;
+  ModalRunner previous_runner_;
+};
+
+}  // namespace orx

@@ -1,0 +1,189 @@
+#include "classes/ui/worktablemodel.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include "core/text.h"
+#include "core/value.h"
+
+namespace orx {
+
+ColumnBinding text_column(const QString& header, const QString& field, bool read_only) {
+  ColumnBinding b;
+  b.header = header;
+  b.field = field;
+  b.read_only = read_only;
+  return b;
+}
+
+ColumnBinding check_column(const QString& header, const QString& field, bool read_only) {
+  ColumnBinding b = text_column(header, field, read_only);
+  b.check_box = true;
+  b.alignment = Qt::AlignCenter;
+  return b;
+}
+
+ColumnBinding button_column(const QString& header, const QString& caption) {
+  ColumnBinding b;
+  b.header = header;
+  b.button = caption;
+  b.alignment = Qt::AlignCenter;
+  return b;
+}
+
+QString display_text(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+      return value.toDate().toString("MM/dd/yyyy");
+    case QMetaType::QDateTime:
+      return value.toDateTime().toString("MM/dd/yyyy hh:mm:ss");
+    case QMetaType::Bool:
+      return QString();
+    default:
+      return rtrim(to_text(value));
+  }
+}
+
+WorkTableModel::WorkTableModel(std::shared_ptr<WorkTable> table, QList<ColumnBinding> columns,
+                               QObject* parent)
+    : QAbstractTableModel(parent), table_(std::move(table)), columns_(std::move(columns)) {
+  read_rows();
+}
+
+void WorkTableModel::set_table(std::shared_ptr<WorkTable> table) {
+  beginResetModel();
+  table_ = std::move(table);
+  read_rows();
+  endResetModel();
+}
+
+void WorkTableModel::read_rows() { rows_ = table_ ? table_->visible_rows() : QVector<int>(); }
+
+int WorkTableModel::table_row(int model_row) const {
+  return model_row >= 0 && model_row < rows_.size() ? rows_[model_row] : -1;
+}
+
+int WorkTableModel::model_row(int table_row) const { return int(rows_.indexOf(table_row)); }
+
+void WorkTableModel::set_row_background(RowColour colour) {
+  background_ = std::move(colour);
+  values_changed();
+}
+
+void WorkTableModel::set_row_foreground(RowColour colour) {
+  foreground_ = std::move(colour);
+  values_changed();
+}
+
+void WorkTableModel::refresh() {
+  beginResetModel();
+  read_rows();
+  endResetModel();
+}
+
+void WorkTableModel::values_changed() {
+  if (rows_.isEmpty() || columns_.isEmpty()) return;
+  emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(columns_.size()) - 1));
+}
+
+void WorkTableModel::row_changed(int table_row) {
+  const int r = model_row(table_row);
+  if (r < 0 || columns_.isEmpty()) return;
+  emit dataChanged(index(r, 0), index(r, int(columns_.size()) - 1));
+}
+
+int WorkTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int WorkTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+int WorkTableModel::field_column(int column) const {
+  const ColumnBinding& b = columns_[column];
+  return table_ && !b.field.isEmpty() ? table_->column(b.field) : -1;
+}
+
+QVariant WorkTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const int row = rows_[index.row()];
+  // A row deleted by code since the last refresh shows nothing until the refresh.
+  if (!table_ || row >= table_->physical_count() || table_->is_deleted(row)) return {};
+  const ColumnBinding& b = columns_[index.column()];
+  const int col = field_column(index.column());
+  const QVariant value = col >= 0 ? table_->value(row, col) : QVariant();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (!b.button.isEmpty()) return b.button;
+      if (b.check_box) return {};
+      return b.format ? b.format(value) : display_text(value);
+    case Qt::EditRole:
+      return b.check_box ? QVariant(to_bool(value)) : value;
+    case Qt::CheckStateRole:
+      if (!b.check_box) return {};
+      return to_bool(value) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+      if (b.alignment) return int(b.alignment);
+      const FieldType type = col >= 0 ? table_->columns()[col].type : FieldType::Text;
+      if (type == FieldType::Integer || type == FieldType::Number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    }
+    case Qt::BackgroundRole:
+      if (background_) {
+        const QColor c = background_(*table_, row);
+        if (c.isValid()) return c;
+      }
+      return {};
+    case Qt::ForegroundRole:
+      if (foreground_) {
+        const QColor c = foreground_(*table_, row);
+        if (c.isValid()) return c;
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+bool WorkTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+  const ColumnBinding& b = columns_[index.column()];
+  const int col = field_column(index.column());
+  const int row = rows_[index.row()];
+  if (b.read_only || col < 0 || table_->is_deleted(row)) return false;
+  QVariant stored;
+  if (b.check_box) {
+    if (role != Qt::CheckStateRole && role != Qt::EditRole) return false;
+    stored = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked)
+                                        : QVariant(to_bool(value));
+  } else {
+    if (role != Qt::EditRole) return false;
+    stored = value;
+  }
+  table_->set_value(row, col, stored);
+  // The row's colours may depend on the value, so the whole row is redrawn.
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  emit value_edited(row, table_->columns()[col].name);
+  return true;
+}
+
+Qt::ItemFlags WorkTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    return Qt::NoItemFlags;
+  const ColumnBinding& b = columns_[index.column()];
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (b.read_only || field_column(index.column()) < 0) return f;
+  return f | (b.check_box ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+      section < columns_.size())
+    return columns_[section].header;
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+}  // namespace orx
