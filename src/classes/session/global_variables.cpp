@@ -7,7 +7,7 @@
 namespace orx {
 
 global_variables::global_variables(Session& session, QString key)
-    : general_helpers(session), cryptkey(std::move(key)) {
+    : general_helpers(session), theme(session.db), cryptkey(std::move(key)) {
   cashdate = QDate();
   trace_dtl = false;
   schedule_date = QDate::currentDate();

@@ -1,16 +1,18 @@
 #pragma once
 // The session's settings object oGlobal: clinic-wide settings, the phone mask, payment and
-// transaction type keys, and the general helpers. Creating it reads the clinic's settings.
+// transaction type keys, the general helpers and the colour and font methods of the screens.
+// Creating it reads the clinic's settings.
 #include <QDate>
 #include <QString>
 
+#include "classes/ui/theme.h"
 #include "classes/util/general_helpers.h"
 
 namespace orx {
 
 class Session;
 
-class global_variables : public general_helpers {
+class global_variables : public general_helpers, public theme {
  public:
   // Empties cashdate, clears trace_dtl, sets schedule_date to today, takes the phone mask of the
   // clinic's country (when it has one) into phone_mask and the session's g_phone_mask, and
@@ -72,7 +74,6 @@ class global_variables : public general_helpers {
   QDate schedule_date;  // the day the schedule shows
   bool has_loc = true;
   bool old_find = false;     // open the older find-patient screen
-  bool no_gradient = false;  // flat colours instead of gradients
   bool trace_mode = false;
   int first_find = 1;
   bool is_classicchas = false;
