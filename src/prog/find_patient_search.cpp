@@ -1,0 +1,211 @@
+#include "prog/find_patient_search.h"
+
+#include <algorithm>
+
+#include "classes/business/obpat_phones.h"
+#include "classes/business/obpatients.h"
+#include "core/text.h"
+#include "core/value.h"
+
+namespace orx {
+
+QString search_mode_name(search_mode mode) {
+  switch (mode) {
+    case search_mode::Last: return "Last";
+    case search_mode::First: return "First";
+    case search_mode::Phone: return "Phone";
+    case search_mode::Misc: return "Misc";
+    case search_mode::Patient: return "Patient";
+    case search_mode::Email: return "Email";
+  }
+  return {};
+}
+
+QString find_patient_search::order_of(search_mode mode) {
+  switch (mode) {
+    case search_mode::Last: return "lastfirst";
+    case search_mode::First: return "firstlast";
+    case search_mode::Phone: return "phone";
+    case search_mode::Misc: return "misc";
+    case search_mode::Patient: return "pat_id";
+    case search_mode::Email: return "email";
+  }
+  return {};
+}
+
+QString find_patient_search::column_of(search_mode mode) { return order_of(mode); }
+
+find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients,
+                                         std::shared_ptr<WorkTable> phones)
+    : patients_(std::move(patients)), phones_(std::move(phones)) {
+  // Orders are only declared here; each is sorted the first time a mode uses it.
+  for (const char* tag : {"lastfirst", "firstlast", "misc", "sin", "pat_id", "patient_id", "email"})
+    patients_->define_order(tag, tag);
+  phones_->define_order("phone", "phone");
+  p_status_ = patients_->column("status_id");
+  p_last_ = patients_->column("last_name");
+  p_first_ = patients_->column("first_name");
+  p_sin_ = patients_->column("sin");
+  p_email_ = patients_->column("email");
+  p_card_ = patients_->column("card_number");
+  p_id_ = patients_->column("patient_id");
+  ph_no_ = phones_->column("phone_no");
+  const int misc = patients_->column("misc");
+  for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
+    misc_in_capitals_ =
+        patients_->is_deleted(r) || to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, p_sin_)));
+}
+
+void find_patient_search::set_mode(search_mode mode, const QString& order) {
+  cur_search = mode;
+  searched().set_order(order.isEmpty() ? order_of(mode) : order);
+}
+
+void find_patient_search::build_filter() {
+  const int status = p_status_, email = p_email_;
+  auto status_of = [status](const WorkTable& t, int r) { return to_int(t.value(r, status)); };
+  WorkTable::RowTest filter;
+  if (is_address) {
+    filter = [=](const WorkTable& t, int r) { return status_of(t, r) == 4; };
+  } else if (cur_search == search_mode::Phone || cur_search == search_mode::Misc ||
+             cur_search == search_mode::Patient) {
+    filter = [=](const WorkTable& t, int r) { return status_of(t, r) != 5; };
+  } else if (cur_search == search_mode::Email) {
+    filter = [=](const WorkTable& t, int r) {
+      return status_of(t, r) != 5 && !rtrim(to_text(t.value(r, email))).isEmpty();
+    };
+  } else {
+    const bool act = include_actives, inact = include_inactives, leads = include_leads,
+               addr = include_addresses;
+    if (!act && !inact && !leads && !addr) {
+      filter = [=](const WorkTable& t, int r) { return status_of(t, r) == 100; };
+    } else {
+      filter = [=](const WorkTable& t, int r) {
+        switch (status_group(status_of(t, r))) {
+          case patient_group::active: return act;
+          case patient_group::inactive: return inact;
+          case patient_group::lead: return leads;
+          case patient_group::address: return addr;
+          case patient_group::never_listed: return false;
+        }
+        return false;
+      };
+    }
+  }
+  patients_->set_filter(std::move(filter));
+  patients_->go_top();
+}
+
+qint64 find_patient_search::typed_number(const QString& text) {
+  qsizetype n = 0;
+  while (n < text.size() && text[n] >= QLatin1Char('0') && text[n] <= QLatin1Char('9')) ++n;
+  if (n == 0) return 0;
+  qsizetype zeros = 0;
+  while (zeros < n - 1 && text[zeros] == QLatin1Char('0')) ++zeros;
+  if (n - zeros > 18) return -1;  // beyond any patient number
+  return text.mid(zeros, n - zeros).toLongLong();
+}
+
+bool find_patient_search::search(const QString& text) {
+  WorkTable& table = searched();
+  const int before = table.recno();
+  const QString typed = alltrim(text);
+  if (typed.isEmpty()) {
+    table.go_top();
+    return !table.eof();
+  }
+  bool found = false;
+  switch (cur_search) {
+    case search_mode::Last: found = search_names(typed, true); break;
+    case search_mode::First: found = search_names(typed, false); break;
+    case search_mode::Phone: found = search_phone(typed); break;
+    case search_mode::Misc: found = search_misc(typed); break;
+    case search_mode::Patient: found = search_patient(typed); break;
+    case search_mode::Email: found = search_email(typed); break;
+  }
+  if (!found) table.go_to(before);
+  return found;
+}
+
+bool find_patient_search::seek_or_locate(WorkTable& table, const QString& order, const QVariant& key,
+                                         const WorkTable::RowTest& test) {
+  if (!order.isEmpty() && table.order().compare(order, Qt::CaseInsensitive) == 0 && !table.descending())
+    return table.seek(key, test);
+  return table.locate(test);
+}
+
+bool find_patient_search::search_names(const QString& typed, bool last_first) {
+  const QString text = upper(typed);
+  const int major = last_first ? p_last_ : p_first_, minor = last_first ? p_first_ : p_last_;
+  const QString order = last_first ? "lastfirst" : "firstlast";
+  // The list's text begins with the name part that the search names first, so every match lies
+  // in that part's key range.
+  const qsizetype comma = text.indexOf(QLatin1Char(','));
+  if (comma < 0) {
+    return seek_or_locate(*patients_, order, text, [=](const WorkTable& t, int r) {
+      return begins_with(to_text(t.value(r, major)), text);
+    });
+  }
+  const QString before = text.left(comma), after = alltrim(text.mid(comma + 1));
+  return seek_or_locate(*patients_, order, rtrim(before), [=](const WorkTable& t, int r) {
+    return begins_with(to_text(t.value(r, major)), before) &&
+           begins_with(to_text(t.value(r, minor)), after);
+  });
+}
+
+bool find_patient_search::search_phone(const QString& typed) {
+  const QString text = upper(typed);
+  const int number = ph_no_;
+  const WorkTable::RowTest test = [=](const WorkTable& t, int r) {
+    return begins_with(to_text(t.value(r, number)), text);
+  };
+  // Numbers are right-aligned: each length is a key range of its own, shorter ones first. That
+  // holds while the first typed character sorts after the blank.
+  if (phones_->order().compare("phone", Qt::CaseInsensitive) != 0 || phones_->descending() ||
+      text[0] <= QLatin1Char(' '))
+    return phones_->locate(test);
+  const qsizetype width = obpat_phones::kPhoneWidth;
+  for (qsizetype len = text.size(); len <= std::max(width, text.size()); ++len)
+    if (phones_->seek(QString(std::max<qsizetype>(0, width - len), QLatin1Char(' ')) + text, test))
+      return true;
+  return false;
+}
+
+bool find_patient_search::search_misc(const QString& typed) {
+  const QString text = upper(typed);
+  const int sin = p_sin_;
+  const WorkTable::RowTest test = [=](const WorkTable& t, int r) {
+    return begins_with(to_text(t.value(r, sin)), text);
+  };
+  const bool by_sin = patients_->order().compare("sin", Qt::CaseInsensitive) == 0;
+  return seek_or_locate(*patients_, by_sin ? "sin" : (misc_in_capitals_ ? "misc" : ""), text, test);
+}
+
+bool find_patient_search::search_patient(const QString& typed) {
+  const qint64 wanted = typed_number(typed);
+  if (wanted < 0) return false;
+  const int id = p_id_;
+  const WorkTable::RowTest test = [=](const WorkTable& t, int r) { return to_int(t.value(r, id)) == wanted; };
+  if (patients_->order().compare("patient_id", Qt::CaseInsensitive) == 0)
+    return seek_or_locate(*patients_, "patient_id", wanted, test);
+  // pat_id begins with the number right-aligned in eight characters and a blank.
+  return seek_or_locate(*patients_, "pat_id", QString::number(wanted).rightJustified(8) + " ", test);
+}
+
+bool find_patient_search::search_email(const QString& typed) {
+  const QString text = lower(typed);
+  const int email = p_email_;
+  return seek_or_locate(*patients_, "email", text, [=](const WorkTable& t, int r) {
+    return begins_with(to_text(t.value(r, email)), text);
+  });
+}
+
+int find_patient_search::find_card(const QString& prefix) const {
+  // A blank tag is no card: it would begin every card number.
+  if (prefix.trimmed().isEmpty()) return -1;
+  for (int r : patients_->visible_rows())
+    if (begins_with(to_text(patients_->value(r, p_card_)), prefix)) return r;
+  return -1;
+}
+
+}  // namespace orx

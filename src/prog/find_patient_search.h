@@ -1,0 +1,74 @@
+#pragma once
+// The find screen's searching, apart from its widgets: the patient list cPatients and the phone
+// list cPhones, built once, their index orders, the status-group filter and the incremental
+// search of each mode. Every search runs in these work tables; none goes back to the database.
+#include <QString>
+#include <memory>
+
+#include "core/worktable.h"
+
+namespace orx {
+
+enum class search_mode { Last, First, Phone, Misc, Patient, Email };
+
+// The mode's cur_search text ("Last", "First", "Phone", "Misc", "Patient", "Email").
+QString search_mode_name(search_mode mode);
+
+class find_patient_search {
+ public:
+  // The lists as obpatients.get_find_patient and obpat_phones.get_find_phones leave them.
+  find_patient_search(std::shared_ptr<WorkTable> patients, std::shared_ptr<WorkTable> phones);
+
+  const std::shared_ptr<WorkTable>& cPatients() const { return patients_; }
+  const std::shared_ptr<WorkTable>& cPhones() const { return phones_; }
+  // The list the current mode searches and shows: cPhones in the phone mode, else cPatients.
+  WorkTable& searched() const { return cur_search == search_mode::Phone ? *phones_ : *patients_; }
+
+  search_mode cur_search = search_mode::Last;
+  bool include_actives = true;
+  bool include_inactives = false;
+  bool include_leads = false;
+  bool include_addresses = false;
+  bool is_address = false;
+
+  // Sets the mode and its list's order (the order tag of the mode table unless another is given,
+  // as the screen does when it opens in the miscellaneous-number or patient-number mode).
+  void set_mode(search_mode mode, const QString& order = {});
+  static QString order_of(search_mode mode);  // the mode's order tag
+  static QString column_of(search_mode mode);  // the field its grid column shows
+
+  // The patient list's filter for the mode, address mode and include flags; the first record
+  // becomes current.
+  void build_filter();
+  // Makes current the first record, in the shown order and under the filter, that the typed text
+  // finds in the current mode. When nothing matches, the record that was current stays current;
+  // false then.
+  bool search(const QString& text);
+  // The first patient-list record, in its current order and under its filter, whose card number
+  // begins with the prefix; -1 when none does or the prefix is blank. Moves nothing.
+  int find_card(const QString& prefix) const;
+
+  // The numeric value a typed patient number has: its leading digits, 0 when there are none, -1
+  // when they are too many for a patient number.
+  static qint64 typed_number(const QString& text);
+
+ private:
+  bool search_names(const QString& text, bool last_first);
+  bool search_phone(const QString& text);
+  bool search_misc(const QString& text);
+  bool search_patient(const QString& text);
+  bool search_email(const QString& text);
+  // The first row passing the test, from a key's range of the current order when the order is
+  // the one the key belongs to, else by walking the list in its order.
+  bool seek_or_locate(WorkTable& table, const QString& order, const QVariant& key,
+                      const WorkTable::RowTest& test);
+
+  std::shared_ptr<WorkTable> patients_;
+  std::shared_ptr<WorkTable> phones_;
+  // Field positions, looked up once: the searches run on every keystroke.
+  int p_status_, p_last_, p_first_, p_sin_, p_email_, p_card_, p_id_, ph_no_;
+  // Every miscellaneous number is stored in capitals, so the misc order holds the sin matches.
+  bool misc_in_capitals_ = true;
+};
+
+}  // namespace orx
