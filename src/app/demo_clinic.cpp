@@ -463,6 +463,16 @@ class DemoWriter {
   int next_chart_ = 1001;
 };
 
+// The demo installation's settings: the password starting value its stored passwords were made
+// with. Created readable by its owner only, before anything is written into it.
+bool write_demo_settings(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    return false;
+  const QByteArray text = QString("[login]\npass_start=%1\n").arg(kDemoPassStart).toUtf8();
+  return f.write(text) == text.size() && f.flush();
+}
+
 bool set_error(QString* error, const QString& message) {
   if (error) *error = message;
   return false;
@@ -486,11 +496,16 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
     return set_error(error, QString("%1 already holds a practice database (orxdb.db); the demo "
                                     "clinic is made only in a folder without one.")
                                 .arg(shown));
+  const QString settings = QDir(dir).filePath(kDemoSettingsFile);
+  if (QFileInfo::exists(settings))
+    return set_error(error, QString("%1 already holds an installation settings file (%2); the "
+                                    "demo clinic does not replace it.")
+                                .arg(shown, kDemoSettingsFile));
   if (!QDir().mkpath(dir))
     return set_error(error, QString("Cannot create the folder %1.").arg(shown));
 
   // What a failed attempt must take away again: only files that were not there before.
-  QStringList made;
+  QStringList made{settings};
   for (const QString& f : {file, file + "-wal", file + "-shm", file + "-journal"})
     if (!QFileInfo::exists(f)) made << f;
 
@@ -507,6 +522,8 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
       else if (!tx.commit()) why = db.last_error();
     }
   }
+  if (why.isEmpty() && !write_demo_settings(settings))
+    why = QString("cannot write the installation settings file %1").arg(kDemoSettingsFile);
   if (why.isEmpty()) return true;
   for (const QString& f : made) QFile::remove(f);
   return set_error(error, QString("Cannot make the demo clinic in %1: %2").arg(shown, why));

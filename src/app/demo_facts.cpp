@@ -1,5 +1,7 @@
 #include "app/demo_facts.h"
 
+#include "classes/util/cvtcomp.h"
+
 namespace orx {
 
 const QList<DemoDiagnosis>& demo_diagnoses() {
@@ -114,12 +116,23 @@ const QList<DemoGroup>& demo_groups() {
   return list;
 }
 
+namespace {
+
+// A stored password value as the suite's user maintenance makes them: the three check
+// characters at positions 1, 3 and 5; what stands at 2 and 4 is never examined.
+QString demo_password_value(const QString& password) {
+  const QString checks = cvtcomp_checks(password, kDemoPassStart);
+  return QString(checks[0]) + 'R' + checks[1] + 'C' + checks[2];
+}
+
+}  // namespace
+
 const QList<DemoUser>& demo_users() {
-  // The support account must come first: it is user 1.
+  // The support account must come first: it is user 1. Only the front desk has a password.
   static const QList<DemoUser> list = {
       {"SUPPORT", "", "Orvex Support", "SUP", 1, true, 0},
       {"EMARSH", "", "Ellen Marsh", "EM", 2, true, 1},
-      {"FRONT", "", "Dana Whitfield", "DW", 3, false, 0},
+      {kDemoLoginAccount, demo_password_value(kDemoPassword), "Dana Whitfield", "DW", 3, false, 0},
   };
   return list;
 }

@@ -94,4 +94,12 @@ inline constexpr const char* kDemoClinicName = "Riverside Chiropractic";
 inline constexpr const char* kDemoCountry = "Canada";
 inline constexpr const char* kDemoPhoneMask = "(999) 999-9999";
 
+// The demo's login: the account kDemoLoginAccount logs in with kDemoPassword. Its stored value
+// is made with the password starting value kDemoPassStart, which the demo writes, readable by
+// its owner only, to the installation settings file kDemoSettingsFile in the demo's folder.
+inline constexpr const char* kDemoLoginAccount = "FRONT";
+inline constexpr const char* kDemoPassword = "riverside";
+inline constexpr int kDemoPassStart = 5183;
+inline constexpr const char* kDemoSettingsFile = "orx-settings.ini";
+
 }  // namespace orx

@@ -13,11 +13,17 @@ obusers::obusers(Database& db, DataSession& session) : orxbusiness(db, session, 
 
 int obusers::get_login(const QString& cursor, const QString& account_id) {
   // A lock flag that was never set counts as unlocked; an unset active flag as inactive.
-  return Query(
-      "SELECT substr(user_pass, 1, 5) AS user_pass, group_id, user_id, user_initials, "
+  const int n = Query(
+      "SELECT user_pass, group_id, user_id, user_initials, "
       "seek_interval, is_security, pro_id, is_pro FROM users "
       "WHERE rtrim(user_code) = ? AND user_active = 1 AND (is_locked IS NULL OR is_locked = 0)",
       cursor, {alltrim(account_id)});
+  // Cut here, not by SQL: a check character of a stored password may have the code 0, at which
+  // SQLite's substr stops.
+  if (const auto t = this->cursor(cursor); t && n > 0)
+    for (int row = 0; row < t->physical_count(); ++row)
+      t->set_value(row, "user_pass", to_text(t->value(row, "user_pass")).left(5));
+  return n;
 }
 
 int obusers::get_single_user(const QString& cursor, qint64 user_id) {

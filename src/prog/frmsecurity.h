@@ -1,0 +1,80 @@
+#pragma once
+// The login screen (screen 2frmsecurity): account ID and password checked against the users
+// table, failed attempts counted, the account of the final attempt locked where the clinic
+// sets a number of attempts, and "Exit Orvex" to leave the program.
+//
+// Start-up opens it modally and then reads session.oUser.user_valid:
+//   frmSecurity login(session, settings.pass_start);
+//   open_modal(login);
+// The OK button checks the entries whenever it receives the focus; a click alone does nothing.
+// Every message goes to the screen's own error line, never to a message box.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "classes/business/obusers.h"
+#include "classes/ui/form_base.h"
+
+namespace orx {
+
+class Session;
+
+class frmSecurity : public form_base {
+  Q_OBJECT
+ public:
+  // pass_start is the installation's password starting value as the settings hold it; when
+  // it is missing or malformed the screen says so and logs nobody in.
+  frmSecurity(Session& session, const QString& pass_start, QWidget* parent = nullptr);
+  ~frmSecurity() override;
+
+  int err_count = 0;         // failed attempts during this showing, all accounts together
+  bool is_shutdown = false;  // the user left the program with "Exit Orvex"
+  std::unique_ptr<obusers> oUsers;
+
+  myimage* imgBrushedAlu;
+  myimage* imgLogo;
+  mylabel* lblAcct_ID;
+  mytextbox* txtAcct_ID;
+  mylabel* lblPassword;
+  mytextbox* txtPassword;
+  mylabel* lblCapsLock;
+  mylabel* err_msg;
+  myeditbox* txtLoginMsg;
+  mybutton* bExitOrvex;
+  mytimer* Mytimer1;  // refreshes the caps-lock label
+
+  // The keyboard's caps-lock state as the label follows it.
+  std::function<bool()> caps_lock_state;
+
+  bool Init() override;
+  void bExit_Click() override;  // the OK button's click does nothing of itself
+  void bExitOrvex_Click();
+
+  // The password comparison with the installation's starting value; false without one.
+  bool cvtcomp(const QString& typed, const QVariant& stored) const;
+  // Looks the account up, compares the password, logs in or counts the failure.
+  void ok_check();
+  void refresh_caps_lock();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void show_error(const QString& text);
+  void hide_error();
+  void lock_account(qint64 user_id);
+  bool stored_password_is_null(qint64 user_id) const;
+  void close_screen();
+  bool refuses_to_leave_password(QFocusEvent* event) const;
+
+  Session& session_;
+  std::optional<int> pass_start_;
+  QString pass_start_problem_;  // why there is no starting value; empty when there is one
+  bool closing_ = false;
+};
+
+}  // namespace orx
