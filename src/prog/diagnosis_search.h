@@ -1,0 +1,77 @@
+#pragma once
+// The keyword search over the clinic's ICD-10 diagnoses (screen 0diagnosis_search).
+//
+// Open it modally and read the diagnosis chosen afterwards:
+//   diagnosis_search search(session, this);
+//   open_modal(search);
+//   const qint64 chosen = search.selected_diag_id();  // 0 when the user chose none
+// open_modal's value is the same diag_id (an invalid value, read as 0, when the screen refused
+// to open because the clinic has no active ICD-10 diagnosis; the user was told so). The exit
+// button is the only way out: Escape and the title bar's close do nothing.
+#include <QButtonGroup>
+#include <memory>
+
+#include "classes/business/obdiagnostics.h"
+#include "classes/ui/form_base.h"
+#include "prog/keyword_match.h"
+
+namespace orx {
+
+class Session;
+class WorkTableModel;
+
+class diagnosis_search : public form_base {
+  Q_OBJECT
+ public:
+  explicit diagnosis_search(Session& session, QWidget* parent = nullptr);
+  ~diagnosis_search() override;
+
+  // The selected diagnosis, 0 when none: the screen's result.
+  qint64 selected_diag_id() const { return diag_id; }
+
+  // Fills the list; false (after telling the user) when there is nothing to search.
+  bool Init() override;
+  void bExit_Click() override;
+
+  // "Search": shows the diagnoses that the keyword box's text finds, or all for a blank text.
+  void search();
+  // Orders the list by a grid column (0 "Code", 1 "Description") and recolours the headers.
+  void order_by(int column);
+  // Selects the diagnosis of a row of cDiagnosis, or clears the selection when it is the one
+  // selected.
+  void toggle_row(int table_row);
+  // The packed colour of a column's header: the entry "red" of "all" for the ordering column,
+  // "green" for the other.
+  qint64 header_colour(int column) const;
+  KeywordMode mode() const;
+
+  std::unique_ptr<obdiagnostics> oDiagnosis;
+  std::shared_ptr<WorkTable> cDiagnosis;
+  qint64 diag_id = 0;
+
+  mylabel* lblKeywords;
+  mytextbox* txtKeywords;
+  myoptionbutton* optAny;
+  myoptionbutton* optAll;
+  mybutton* bSearch;
+  mylabel* lblGrid;
+  mygrid* grdDiagnosis;
+  mylabel* lblSelected;
+  mytextbox* txtSelected;
+
+ protected:
+  void reject() override;  // Escape and the window's close leave the screen open
+
+ private:
+  void set_selection(qint64 id, const QString& desc);
+  void centre();
+
+  QButtonGroup* anyall_;
+  WorkTableModel* model_ = nullptr;
+  int order_column_ = 0;
+  qint64 red_ = 0;
+  qint64 green_ = 0;
+  bool leaving_ = false;
+};
+
+}  // namespace orx
