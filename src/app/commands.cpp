@@ -7,6 +7,7 @@
 #include "app/demo_clinic.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
+#include "app/utility.h"
 #include "classes/session/session.h"
 #include "classes/conversion/preparation.h"
 #include "classes/reference/gem_import.h"
@@ -86,7 +87,8 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
 }
 
 int run_command(const CommandLine& cl) {
-  if (cl.command == "prepare" || cl.command.isEmpty()) return run_prepare(cl);
+  if (cl.command.isEmpty()) return run_utility(cl);
+  if (cl.command == "prepare") return run_prepare(cl);
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "demo") {
     QString error;

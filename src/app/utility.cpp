@@ -1,0 +1,100 @@
+#include "app/utility.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "classes/conversion/preparation.h"
+#include "classes/session/session.h"
+#include "classes/ui/message_box.h"
+#include "prog/frmsecurity.h"
+#include "prog/icdselpat.h"
+
+namespace orx {
+
+namespace {
+
+const QString kTitle = "ICD 10 Convert";
+
+int fail(const QString& text) {
+  std::fprintf(stderr, "orx-icd10: %s\n", text.toLocal8Bit().constData());
+  Message m;
+  m.title = kTitle;
+  m.text = text;
+  m.kind = MessageKind::Error;
+  message_box(m);
+  return 1;
+}
+
+void warn(const QString& text) {
+  Message m;  // the runtime's own title
+  m.text = text;
+  m.kind = MessageKind::Warning;
+  message_box(m);
+}
+
+// The preparation with a progress dialog that appears only when the work takes a while.
+PreparationResult prepare_with_progress(Session& session) {
+  QProgressDialog dialog;
+  dialog.setWindowTitle(kTitle);
+  dialog.setCancelButton(nullptr);  // one transaction: it finishes or changes nothing
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setMinimumDuration(700);
+  dialog.setMinimumWidth(420);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  dialog.setValue(0);
+  const PreparationResult r = prepare_conversion(
+      session.db, session.data, QDate::currentDate(),
+      [&dialog](const QString& stage, qint64 done, qint64 total) {
+        dialog.setLabelText(stage);
+        if (total <= 0) {
+          dialog.setRange(0, 0);
+          dialog.setValue(0);
+          return;
+        }
+        // Progress bars count in int; large totals are scaled to per mille.
+        dialog.setRange(0, 1000);
+        dialog.setValue(int(1000 * std::min(done, total) / total));
+      });
+  dialog.close();
+  return r;
+}
+
+}  // namespace
+
+void run_screen_sequence(Session& session, const QString& pass_start) {
+  {
+    frmSecurity login(session, pass_start);
+    open_modal(login);
+  }
+  if (!session.oUser.user_valid) return;
+  icdselpat selection(session);
+  if (!selection.ensure_init()) return;
+  QEventLoop wait;
+  QObject::connect(&selection, &QDialog::finished, &wait, &QEventLoop::quit);
+  selection.show();
+  wait.exec();
+}
+
+int run_utility(const CommandLine& cl) {
+  StartUp start;
+  QString error;
+  if (!start_up(start, cl, warn, &error)) return fail(error);
+  Session& session = *start.session;
+  const PreparationResult r = prepare_with_progress(session);
+  if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
+  if (r.count == 0) {
+    Message m;
+    m.title = kTitle;
+    m.text = "No Diagnosis to convert";
+    message_box(m);
+    return 0;
+  }
+  run_screen_sequence(session, start.settings.pass_start);
+  return 0;
+}
+
+}  // namespace orx

@@ -1,0 +1,113 @@
+#include "prog/conversion_writer.h"
+
+#include "classes/business/obtreatment_diag.h"
+#include "core/text.h"
+#include "core/value.h"
+#include "db/database.h"
+
+namespace orx {
+
+namespace {
+
+WriteResult failed(const QString& error) {
+  WriteResult r;
+  r.error = error;
+  return r;
+}
+
+}  // namespace
+
+bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString* error) {
+  if (!oTreatmentdiag_.Load(row.trtdiag_id)) {
+    *error = QString(
+                 "The diagnosis %1 is no longer on the patient's treatment plan; it may have been "
+                 "removed at another workstation.\nNothing was changed.")
+                 .arg(alltrim(row.org_diag));
+    return false;
+  }
+  if (disp_order) *disp_order = to_number(oTreatmentdiag_.oData["disp_order"]);
+  oTreatmentdiag_.oData.set("ended_date", kIcd9EndedDate);
+  if (!oTreatmentdiag_.Save()) {
+    *error = "The treatment plan could not be changed: " + oTreatmentdiag_.cErrorMsg +
+             "\nNothing was changed.";
+    return false;
+  }
+  return true;
+}
+
+bool conversion_writer::store_row(const WorkRow& row, QString* error) {
+  const qint64 n = db_.exec(
+      "UPDATE remainingpatdiag SET converted = ?, new_id = ?, new_diag = ?, newtrtdiag = ? "
+      "WHERE rempat_id = ?",
+      {row.converted ? 1 : 0, row.new_id, to_storage(row.new_diag, FieldType::Text),
+       row.newtrtdiag, row.rempat_id});
+  if (n == 1) return true;
+  *error = n < 0 ? "The work list could not be changed: " + db_.last_error() +
+                       "\nNothing was changed."
+                 : QString("The work list no longer holds the diagnosis %1.\nNothing was changed.")
+                       .arg(alltrim(row.org_diag));
+  return false;
+}
+
+WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
+                                       int order_offset, qint64 user_id, const QDateTime& now) {
+  Transaction tx(db_);
+  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  QString error;
+  double disp_order = 0;
+  if (!end_old(row, &disp_order, &error)) return failed(error);
+
+  oTreatmentdiag_.GetBlankRecord();
+  Record& added = oTreatmentdiag_.oData;
+  added.set("trtplan_id", row.trtplan_id);
+  added.set("diag_id", diag_id);
+  added.set("disp_order", disp_order + order_offset);
+  added.set("effective_date", kIcd10EffectiveDate);
+  added.set("entered_by", user_id);
+  added.set("entered_date", now);
+  if (!oTreatmentdiag_.Save())
+    return failed("The new diagnosis could not be added: " + oTreatmentdiag_.cErrorMsg +
+                  "\nNothing was changed.");
+
+  WorkRow next = row;
+  next.new_id = diag_id;
+  next.new_diag = code;
+  next.converted = true;
+  next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
+  if (!store_row(next, &error)) return failed(error);
+  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  return {true, {}, next};
+}
+
+WriteResult conversion_writer::end(const WorkRow& row) {
+  Transaction tx(db_);
+  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  QString error;
+  if (!end_old(row, nullptr, &error)) return failed(error);
+  WorkRow next = row;
+  next.converted = true;
+  next.new_diag = "ENDED";
+  if (!store_row(next, &error)) return failed(error);
+  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  return {true, {}, next};
+}
+
+WriteResult conversion_writer::undo(const WorkRow& row) {
+  Transaction tx(db_);
+  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  // A successor already gone (removed elsewhere) is the state undoing wants anyway.
+  if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError)
+    return failed("The added diagnosis could not be removed: " + oTreatmentdiag_.cErrorMsg +
+                  "\nNothing was changed.");
+  WorkRow next = row;
+  next.new_id = 0;
+  next.new_diag.clear();
+  next.converted = false;
+  next.newtrtdiag = 0;
+  QString error;
+  if (!store_row(next, &error)) return failed(error);
+  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  return {true, {}, next};
+}
+
+}  // namespace orx

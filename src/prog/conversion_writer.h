@@ -1,0 +1,61 @@
+#pragma once
+// The picker's writes: each choice (convert, end, undo) changes the patient's treatment plan and
+// the work-list row together in one transaction, so the work list never misses a change the plan
+// already holds (a second conversion of the same diagnosis after a crash, say).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace orx {
+
+class Database;
+class obtreatment_diag;
+
+// The transition day: the old diagnosis ends on the one, its successor takes effect on the other.
+inline const QDate kIcd9EndedDate{2015, 9, 30};
+inline const QDate kIcd10EffectiveDate{2015, 10, 1};
+
+// What the picker knows of one work-list row.
+struct WorkRow {
+  qint64 rempat_id = 0;
+  qint64 trtplan_id = 0;
+  qint64 trtdiag_id = 0;  // the old diagnosis's treatment_diag row
+  QString org_diag;
+  bool converted = false;
+  qint64 new_id = 0;
+  QString new_diag;
+  qint64 newtrtdiag = 0;
+};
+
+// The outcome of one choice: the row's new state on success, else the reason for the user.
+// On failure nothing was changed.
+struct WriteResult {
+  bool ok = false;
+  QString error;
+  WorkRow row;
+};
+
+class conversion_writer {
+ public:
+  conversion_writer(Database& db, obtreatment_diag& oTreatmentdiag)
+      : db_(db), oTreatmentdiag_(oTreatmentdiag) {}
+
+  // Ends the old diagnosis and adds the chosen one with disp_order raised by order_offset.
+  WriteResult convert(const WorkRow& row, qint64 diag_id, const QString& code, int order_offset,
+                      qint64 user_id, const QDateTime& now = QDateTime::currentDateTime());
+  // Ends the old diagnosis without a successor; a successor added earlier stays.
+  WriteResult end(const WorkRow& row);
+  // Deletes the successor added for the row, if any, and opens the row again. The old diagnosis
+  // stays ended.
+  WriteResult undo(const WorkRow& row);
+
+ private:
+  // Loads the old diagnosis's row and ends it; its disp_order in *disp_order.
+  bool end_old(const WorkRow& row, double* disp_order, QString* error);
+  bool store_row(const WorkRow& row, QString* error);
+
+  Database& db_;
+  obtreatment_diag& oTreatmentdiag_;
+};
+
+}  // namespace orx

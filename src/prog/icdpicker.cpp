@@ -1,0 +1,372 @@
+#include "prog/icdpicker.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "classes/session/session.h"
+#include "classes/ui/colour.h"
+#include "classes/ui/delegates.h"
+#include "classes/ui/message_box.h"
+#include "classes/ui/worktablemodel.h"
+#include "core/text.h"
+#include "core/value.h"
+#include "prog/diagnosis_search.h"
+#include "prog/icdselpat.h"
+
+namespace orx {
+
+namespace {
+
+constexpr int kIcd10Column = 2;
+constexpr int kCompleteColumn = 3;
+const QString kArea = "ICD 10 Conversion";
+
+// The diagnosis grid's model: the "Complete" box can only be cleared, which undoes the row
+// instead of writing the value.
+class patdiag_model : public WorkTableModel {
+ public:
+  patdiag_model(icdpicker& picker, QObject* parent)
+      : WorkTableModel(nullptr,
+                       {text_column("ICD 9", "org_diag"), text_column("Description", "diag_desc"),
+                        text_column("ICD 10", "new_diag"),
+                        check_column("Complete", "converted", false)},
+                       parent),
+        picker_(picker) {}
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = WorkTableModel::flags(index);
+    if (index.column() == kCompleteColumn && !ticked(index)) f &= ~Qt::ItemIsUserCheckable;
+    return f;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (index.column() != kCompleteColumn || role != Qt::CheckStateRole) return false;
+    if (value.toInt() != Qt::Unchecked || !ticked(index)) return false;
+    return picker_.undo_row(table_row(index.row()));
+  }
+
+ private:
+  bool ticked(const QModelIndex& index) const {
+    const int row = table_row(index.row());
+    return row >= 0 && table() && to_bool(table()->value(row, "converted"));
+  }
+  icdpicker& picker_;
+};
+
+mylabel* label(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new mylabel(parent);
+  l->setObjectName(name);
+  l->setText(text);
+  return l;
+}
+
+mybutton* button(QWidget* parent, const char* name, const QString& text) {
+  auto* b = new mybutton(parent);
+  b->setObjectName(name);
+  b->setText(text);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
+    : form_base(session.db, *session.oGlobal, parent), session_(session), patient_id_(patient_id) {
+  setObjectName("icdpicker");
+  setWindowTitle("ICD 10 Conversion Utility");
+  setModal(true);
+  resize(780, 600);
+
+  lblBegin = label(this, "lblBegin", "Please Select a Diagnosis to begin.");
+  lblSelect = label(this, "lblSelect",
+                    "Select from the matching ICD 10 codes below , search for another ICD 10 "
+                    "code, or end the diagnosis.");
+  lblEffective = label(this, "lblEffective", "All changes effective October 1, 2015.");
+  lblPatient = label(this, "lblPatient", "Patient Name");
+  grdPatDiag = new mygrid(this);
+  grdPatDiag->setObjectName("grdPatDiag");
+  grdMatch = new mygrid(this);
+  grdMatch->setObjectName("grdMatch");
+  bSearch = button(this, "bSearch", "Search Diag");
+  bEnd = button(this, "bEnd", "End Selected Diag");
+
+  diag_model_ = new patdiag_model(*this, this);
+  grdPatDiag->bind(diag_model_);
+  grdPatDiag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdPatDiag->setItemDelegateForColumn(kCompleteColumn, new CheckBoxColumnDelegate(grdPatDiag));
+  match_model_ = new WorkTableModel(
+      nullptr, {text_column("ICD 10", "new_diag"), text_column("Discription", "new_desc")}, this);
+  grdMatch->bind(match_model_);
+  grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (mygrid* g : {grdPatDiag, grdMatch}) {
+    g->horizontalHeader()->setHighlightSections(false);
+    g->viewport()->installEventFilter(this);
+  }
+  build_layout();
+
+  connect(grdPatDiag, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() < kIcd10Column) show_matches();
+  });
+  connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] {
+            // A row reached by the keyboard is worked on as one clicked.
+            if (grdPatDiag->hasFocus()) show_matches();
+          });
+  connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
+            // The keyboard passes over the "ICD 10" cell in the direction it was going.
+            if (current.column() != kIcd10Column) return;
+            const int to = previous.isValid() && previous.column() > kIcd10Column
+                               ? kIcd10Column - 1
+                               : kIcd10Column + 1;
+            grdPatDiag->selectionModel()->setCurrentIndex(
+                diag_model_->index(current.row(), to), QItemSelectionModel::NoUpdate);
+            show_matches();
+          });
+  connect(grdMatch, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    choose_match(match_model_->table_row(index.row()));
+  });
+  connect(bSearch, &QPushButton::clicked, this, [this] { search_diag(); });
+  connect(bEnd, &QPushButton::clicked, this, [this] { end_diag(); });
+}
+
+icdpicker::~icdpicker() = default;
+
+void icdpicker::build_layout() {
+  QFont bold = lblPatient->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  lblPatient->setFont(bold);
+  QFont strong = lblEffective->font();
+  strong.setBold(true);
+  lblEffective->setFont(strong);
+  QPalette red = lblEffective->palette();
+  red.setColor(QPalette::WindowText, QColor(160, 0, 0));
+  lblEffective->setPalette(red);
+  lblSelect->setWordWrap(true);
+
+  grdPatDiag->setColumnWidth(0, 80);
+  grdPatDiag->setColumnWidth(1, 420);
+  grdPatDiag->setColumnWidth(2, 90);
+  grdPatDiag->horizontalHeader()->setStretchLastSection(true);
+  grdMatch->setColumnWidth(0, 90);
+  for (mybutton* b : {bSearch, bEnd}) {
+    b->setMinimumHeight(bExit->height());
+    b->setMinimumWidth(b->sizeHint().width() + 16);
+  }
+  grdMatch->horizontalHeader()->setStretchLastSection(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bSearch);
+  buttons->addWidget(bEnd);
+  buttons->addStretch(1);
+  buttons->addWidget(lblEffective);
+  // Room for the exit button, which the form base keeps at the lower right corner.
+  buttons->addSpacing(bExit->width() + 24);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->addWidget(lblPatient);
+  layout->addWidget(lblBegin);
+  layout->addWidget(grdPatDiag, 3);
+  layout->addSpacing(6);
+  layout->addWidget(lblSelect);
+  layout->addWidget(grdMatch, 2);
+  layout->addLayout(buttons);
+}
+
+bool icdpicker::Init() {
+  if (!form_base::Init()) return false;
+  DataSession& s = data_session();
+  oPatDiag = std::make_unique<obrempatdiag>(db(), s);
+  oDiagnosis = std::make_unique<obdiagnostics>(db(), s);
+  oTreatmentdiag = std::make_unique<obtreatment_diag>(db(), s);
+  oGem = std::make_unique<obgem>(db(), s);
+  writer_ = std::make_unique<conversion_writer>(db(), *oTreatmentdiag);
+
+  oPatDiag->get_pat_diag("cPatDiag", 0);
+  cPatDiag = s.table("cPatDiag");
+  oGem->get_matching_codes("cMatch", "00000");
+  cMatch = s.table("cMatch");
+  if (!cPatDiag || !cMatch) {
+    tell_error(kArea, "The work list cannot be read: " + db().last_error(), this);
+    return false;
+  }
+  cMatch->zap();
+
+  order_offset = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
+  if (auto rows = s.table("cPatDiag2")) {
+    for (int r : rows->visible_rows()) {
+      WorkTable::Row values;
+      for (const Column& c : cPatDiag->columns()) values << rows->value(r, c.name);
+      cPatDiag->append_row(values);
+    }
+    s.close("cPatDiag2");
+  }
+  cPatDiag->go_top();
+  if (!cPatDiag->eof())
+    lblPatient->setText(alltrim(to_text(cPatDiag->field("firstname"))) + " " +
+                        alltrim(to_text(cPatDiag->field("lastname"))));
+  diag_model_->set_table(cPatDiag);
+  match_model_->set_table(cMatch);
+  return true;
+}
+
+WorkRow icdpicker::current_row() const {
+  WorkRow w;
+  if (!cPatDiag || cPatDiag->eof()) return w;
+  w.rempat_id = to_int(cPatDiag->field("rempat_id"));
+  w.trtplan_id = to_int(cPatDiag->field("trtplan_id"));
+  w.trtdiag_id = to_int(cPatDiag->field("trtdiag_id"));
+  w.org_diag = to_text(cPatDiag->field("org_diag"));
+  w.converted = to_bool(cPatDiag->field("converted"));
+  w.new_id = to_int(cPatDiag->field("new_id"));
+  w.new_diag = rtrim(to_text(cPatDiag->field("new_diag")));
+  w.newtrtdiag = to_int(cPatDiag->field("newtrtdiag"));
+  return w;
+}
+
+void icdpicker::apply(int table_row, const WorkRow& row) {
+  cPatDiag->set_value(table_row, "converted", row.converted);
+  cPatDiag->set_value(table_row, "new_id", row.new_id);
+  cPatDiag->set_value(table_row, "new_diag", row.new_diag);
+  cPatDiag->set_value(table_row, "newtrtdiag", row.newtrtdiag);
+  diag_model_->row_changed(table_row);
+}
+
+bool icdpicker::take(const WriteResult& result) {
+  if (!result.ok) {
+    tell_error(kArea, result.error, this);
+    return false;
+  }
+  return true;
+}
+
+void icdpicker::show_matches() {
+  if (!cPatDiag || !cMatch) return;
+  cMatch->zap();
+  if (!cPatDiag->eof()) {
+    const QString code = upper(alltrim(to_text(cPatDiag->field("org_diag"))));
+    if (oGem->get_matching_codes("cMatch2", code) > 0) {
+      auto found = data_session().table("cMatch2");
+      for (int r : found->visible_rows())
+        cMatch->append({{"new_diag", found->value(r, "new_diag")},
+                        {"new_desc", found->value(r, "new_desc")}});
+    }
+    data_session().close("cMatch2");
+  }
+  cMatch->go_top();
+  match_model_->refresh();
+}
+
+bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
+  if (!cPatDiag || cPatDiag->eof()) return false;
+  const int row = cPatDiag->recno();
+  const WriteResult r =
+      writer_->convert(current_row(), diag_id, code, order_offset, session_.oUser.user_id);
+  if (!take(r)) return false;
+  apply(row, r.row);
+  return true;
+}
+
+bool icdpicker::choose_match(int match_row) {
+  if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
+  const QString code = rtrim(to_text(cMatch->field("new_diag")));
+  const qint64 diag_id = oDiagnosis->get_diag_id(code);
+  if (diag_id == 0) {
+    tell_error(kArea,
+               QString("The code %1 is not in the diagnosis list (it may have been changed at "
+                       "another workstation).\nNothing was changed.")
+                   .arg(code),
+               this);
+    return false;
+  }
+  return set_diag(diag_id, code);
+}
+
+void icdpicker::set_icd10(qint64 diag_id) {
+  const QString code = oDiagnosis->get_diag_code(diag_id);
+  if (code.isEmpty()) diag_id = 0;
+  if (diag_id != 0) set_diag(diag_id, rtrim(code));
+  icd10 = diag_id;
+}
+
+void icdpicker::search_diag() {
+  if (!cPatDiag || cPatDiag->eof()) return;
+  diagnosis_search search(session_, this);
+  const QVariant chosen = open_modal(search);
+  set_icd10(chosen.isValid() ? to_int(chosen) : 0);
+}
+
+bool icdpicker::end_diag() {
+  if (!cPatDiag || cPatDiag->eof()) return false;
+  const int row = cPatDiag->recno();
+  const WriteResult r = writer_->end(current_row());
+  if (!take(r)) return false;
+  apply(row, r.row);
+  return true;
+}
+
+bool icdpicker::undo_row(int table_row) {
+  if (!cPatDiag || !cPatDiag->go_to(table_row)) return false;
+  const WriteResult r = writer_->undo(current_row());
+  if (!take(r)) return false;
+  apply(table_row, r.row);
+  bExit->setFocus();
+  return true;
+}
+
+void icdpicker::refresh_selection() {
+  if (refreshed_) return;
+  refreshed_ = true;
+  if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data()))
+    selection->refresh_grid();
+}
+
+void icdpicker::bExit_Click() {
+  if (cPatDiag && oPatDiag) {
+    // Every choice is stored as it is made; this stores the rows once more as the screen shows
+    // them.
+    if (!oPatDiag->loadfromcursor("cPatDiag") || !oPatDiag->savetocursor())
+      tell_error(kArea, "The work list could not be stored: " + oPatDiag->cErrorMsg, this);
+  }
+  refresh_selection();
+  form_base::bExit_Click();
+}
+
+void icdpicker::done(int result) {
+  // Closed some other way: the choices are stored already, so the list only needs reloading.
+  refresh_selection();
+  form_base::done(result);
+}
+
+bool icdpicker::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  const bool mouse = press || type == QEvent::MouseButtonRelease;
+  if (watched == grdPatDiag->viewport() && mouse) {
+    // The "ICD 10" cell never takes the focus; trying to enter it lists the current row's
+    // matches.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (grdPatDiag->indexAt(at).column() == kIcd10Column) {
+      if (press) show_matches();
+      return true;
+    }
+  } else if (watched == grdMatch->viewport()) {
+    // A double click chooses once: its second press and release never reach the grid.
+    if (type == QEvent::MouseButtonDblClick) {
+      swallow_release_ = true;
+      return true;
+    }
+    if (type == QEvent::MouseButtonRelease && swallow_release_) {
+      swallow_release_ = false;
+      return true;
+    }
+  }
+  return form_base::eventFilter(watched, event);
+}
+
+}  // namespace orx

@@ -1,0 +1,91 @@
+#pragma once
+// The ICD-10 picker (screen icdpicker): one patient's work-list rows, the ICD-10 codes the GEM
+// offers for the row being worked on, and the choices for it: a match, a code from the keyword
+// search, ending the old diagnosis, or undoing the row. Every choice is stored at once, in the
+// treatment plan and the work list together.
+//
+// The selection screen opens it modally for a patient:
+//   icdpicker picker(session, patient_id, this);
+//   open_modal(picker);
+// When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
+#include <memory>
+
+#include "classes/business/obdiagnostics.h"
+#include "classes/business/obgem.h"
+#include "classes/business/obrempatdiag.h"
+#include "classes/business/obtreatment_diag.h"
+#include "classes/ui/form_base.h"
+#include "prog/conversion_writer.h"
+
+namespace orx {
+
+class Session;
+class WorkTableModel;
+
+class icdpicker : public form_base {
+  Q_OBJECT
+ public:
+  icdpicker(Session& session, qint64 patient_id, QWidget* parent = nullptr);
+  ~icdpicker() override;
+
+  bool Init() override;
+  // Stores every row in the work list, refreshes the selection screen and closes.
+  void bExit_Click() override;
+
+  // Lists the GEM matches of the current row's old code.
+  void show_matches();
+  // Converts the current row to the diagnosis; false (after telling the user) when nothing
+  // could be changed.
+  bool set_diag(qint64 diag_id, const QString& code);
+  // Converts the current row to the code of a row of cMatch.
+  bool choose_match(int match_row);
+  // The keyword search's result: a diag_id, 0 for none.
+  void set_icd10(qint64 diag_id);
+  // "Search Diag": opens the keyword search and takes what it returns.
+  void search_diag();
+  // "End Selected Diag".
+  bool end_diag();
+  // Opens again a converted or ended row of cPatDiag.
+  bool undo_row(int table_row);
+
+  std::unique_ptr<obrempatdiag> oPatDiag;
+  std::unique_ptr<obdiagnostics> oDiagnosis;
+  std::unique_ptr<obtreatment_diag> oTreatmentdiag;
+  std::unique_ptr<obgem> oGem;
+  std::shared_ptr<WorkTable> cPatDiag;
+  std::shared_ptr<WorkTable> cMatch;
+  int order_offset = 0;
+  qint64 icd10 = 0;  // the diagnosis last received from the keyword search
+
+  mylabel* lblBegin;
+  mylabel* lblSelect;
+  mylabel* lblEffective;
+  mylabel* lblPatient;
+  mygrid* grdPatDiag;
+  mygrid* grdMatch;
+  mybutton* bSearch;
+  mybutton* bEnd;
+
+  qint64 patient_id() const { return patient_id_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  WorkRow current_row() const;
+  void apply(int table_row, const WorkRow& row);
+  bool take(const WriteResult& result);
+  void refresh_selection();
+  void build_layout();
+
+  Session& session_;
+  qint64 patient_id_;
+  std::unique_ptr<conversion_writer> writer_;
+  WorkTableModel* diag_model_ = nullptr;
+  WorkTableModel* match_model_ = nullptr;
+  bool refreshed_ = false;
+  bool swallow_release_ = false;
+};
+
+}  // namespace orx

@@ -1,0 +1,211 @@
+#include "prog/icdselpat.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "classes/session/session.h"
+#include "classes/ui/colour.h"
+#include "classes/ui/delegates.h"
+#include "classes/ui/message_box.h"
+#include "classes/ui/worktablemodel.h"
+#include "core/value.h"
+#include "prog/icdpicker.h"
+
+namespace orx {
+
+namespace {
+
+// The header keys, by grid column; the button column orders nothing.
+const QStringList kOrderKeys = {"patient_id", "lastname", "firstname"};
+constexpr int kSelectColumn = 3;
+constexpr qint64 kCompletedBack = rgb(120, 120, 120);
+constexpr qint64 kOpenBack = rgb(255, 255, 255);
+
+}  // namespace
+
+icdselpat::icdselpat(Session& session, QWidget* parent)
+    : form_base(session.db, *session.oGlobal, parent), session_(session) {
+  setObjectName("icdselpat");
+  setWindowTitle("Patient Selection");
+  setWindowFlags(Qt::Window);
+  resize(560, 520);
+  session_.oicdselpat = this;
+
+  grdPatients = new mygrid(this);
+  grdPatients->setObjectName("grdPatients");
+  grdPatients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  chkShowCompleted = new mycheckbox(this);
+  chkShowCompleted->setObjectName("chkShowCompleted");
+  chkShowCompleted->setText("Show Completed");
+  bFindPatient = new mybutton(this);
+  bFindPatient->setObjectName("bFindPatient");
+  bFindPatient->setText("Find Patient");
+  bFindPatient->setAutoDefault(false);
+  // The find-patient screen is not part of this program yet.
+  bFindPatient->setEnabled(false);
+
+  model_ = new WorkTableModel(
+      nullptr,
+      {text_column("ID", "patient_id"), text_column("Last name", "lastname"),
+       text_column("First name", "firstname"), button_column("", "Select")},
+      this);
+  model_->set_row_background([](const WorkTable& t, int row) {
+    return to_qcolor(to_bool(t.value(row, "converted")) ? kCompletedBack : kOpenBack);
+  });
+  grdPatients->bind(model_);
+  auto* select = new ButtonColumnDelegate(grdPatients);
+  grdPatients->setItemDelegateForColumn(kSelectColumn, select);
+  build_layout();
+
+  connect(select, &ButtonColumnDelegate::clicked, this,
+          [this](const QModelIndex& index) { select_patient(model_->table_row(index.row())); });
+  connect(grdPatients->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section >= 0 && section < kOrderKeys.size()) order_by(kOrderKeys[section]);
+  });
+  connect(chkShowCompleted, &QCheckBox::toggled, this, [this](bool on) { show_completed(on); });
+}
+
+icdselpat::~icdselpat() = default;
+
+void icdselpat::build_layout() {
+  QHeaderView* header = grdPatients->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  grdPatients->setColumnWidth(0, 80);
+  grdPatients->setColumnWidth(1, 170);
+  grdPatients->setColumnWidth(2, 170);
+  header->setStretchLastSection(true);
+
+  auto* below = new QHBoxLayout;
+  below->addWidget(chkShowCompleted);
+  below->addSpacing(12);
+  below->addWidget(bFindPatient);
+  below->addStretch(1);
+  // Room for the exit button, which the form base keeps at the lower right corner.
+  below->addSpacing(bExit->width() + 24);
+  auto* layout = new QVBoxLayout(this);
+  bFindPatient->setMinimumHeight(bExit->height());
+  bFindPatient->setMinimumWidth(bFindPatient->sizeHint().width() + 16);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->addWidget(grdPatients, 1);
+  layout->addLayout(below);
+}
+
+bool icdselpat::Init() {
+  if (!form_base::Init()) return false;
+  oRemPat = std::make_unique<obrempatdiag>(db(), data_session());
+  const int found = oRemPat->get_rem_pat("cRemPat");
+  cRemPat = data_session().table("cRemPat");
+  if (!cRemPat) {
+    tell_error("Patient Selection", "The work list cannot be read: " + oRemPat->cErrorMsg, this);
+    return false;
+  }
+  for (const QString& key : kOrderKeys) cRemPat->define_order(key, key);
+  cRemPat->set_order(corder, isdesc);
+  apply_filter();
+  cRemPat->go_top();
+  model_->set_table(cRemPat);
+  if (found == 0) {
+    Message m;
+    m.title = orvex_title("Patient Selection");
+    m.text = "no diagnosis found";
+    message_box(m, this);
+    grdPatients->setEnabled(false);
+  }
+  return true;
+}
+
+void icdselpat::apply_filter() {
+  if (showconverted) {
+    cRemPat->clear_filter();
+    return;
+  }
+  const int converted = cRemPat->column("converted");
+  cRemPat->set_filter(
+      [converted](const WorkTable& t, int row) { return !to_bool(t.value(row, converted)); });
+}
+
+void icdselpat::redraw() {
+  model_->refresh();
+  grdPatients->show_record_pointer();
+}
+
+qint64 icdselpat::current_patient() const {
+  return cRemPat && !cRemPat->eof() ? to_int(cRemPat->field("patient_id")) : 0;
+}
+
+void icdselpat::order_by(const QString& key) {
+  if (!cRemPat) return;
+  const bool descending = key == corder && !isdesc;
+  cRemPat->set_order(key, descending);
+  isdesc = descending;
+  corder = key;
+  cRemPat->go_top();
+  redraw();
+}
+
+void icdselpat::show_completed(bool on) {
+  if (!cRemPat) return;
+  showconverted = on;
+  const int current = cRemPat->recno();
+  apply_filter();
+  // The current patient stays current while shown; otherwise the list starts at the top.
+  if (current < 0 || !cRemPat->visible_rows().contains(current)) cRemPat->go_top();
+  redraw();
+}
+
+void icdselpat::refresh_grid() {
+  if (!cRemPat || !oRemPat) return;
+  const qint64 remembered = current_patient();
+  cRemPat->clear_filter();
+  cRemPat->zap();
+  if (oRemPat->get_rem_pat("cRemPat2") > 0) {
+    auto fresh = data_session().table("cRemPat2");
+    for (int r : fresh->visible_rows())
+      cRemPat->append({{"patient_id", fresh->value(r, "patient_id")},
+                       {"lastname", fresh->value(r, "lastname")},
+                       {"firstname", fresh->value(r, "firstname")},
+                       {"converted", fresh->value(r, "converted")}});
+  }
+  data_session().close("cRemPat2");
+
+  // The remembered patient, and where it stands in the order, before the filter hides anything.
+  const QVector<int> ordered = cRemPat->visible_rows();
+  const int patient_col = cRemPat->column("patient_id");
+  int at = -1;
+  for (int i = 0; i < ordered.size(); ++i)
+    if (to_int(cRemPat->value(ordered[i], patient_col)) == remembered) at = i;
+  apply_filter();
+  const QVector<int> shown = cRemPat->visible_rows();
+  // A patient hidden now (just completed) hands the place to the next one in the order, else
+  // to the one before it.
+  int current = -1;
+  for (int i = at; i >= 0 && i < ordered.size() && current < 0; ++i)
+    if (shown.contains(ordered[i])) current = ordered[i];
+  for (int i = at - 1; i >= 0 && current < 0; --i)
+    if (shown.contains(ordered[i])) current = ordered[i];
+  if (current >= 0) cRemPat->go_to(current);
+  else cRemPat->go_top();
+  grdPatients->setEnabled(cRemPat->row_count() > 0);
+  redraw();
+}
+
+void icdselpat::keyPressEvent(QKeyEvent* event) {
+  // The main window: Escape must not end the program by accident.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  form_base::keyPressEvent(event);
+}
+
+void icdselpat::select_patient(int table_row) {
+  if (!cRemPat || !cRemPat->go_to(table_row)) return;
+  grdPatients->show_record_pointer();
+  icdpicker picker(session_, to_int(cRemPat->field("patient_id")), this);
+  open_modal(picker);
+}
+
+}  // namespace orx

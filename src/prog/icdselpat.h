@@ -1,0 +1,60 @@
+#pragma once
+// The patient selection screen (screen icdselpat): the patients of the conversion work list, by
+// default only those with diagnoses still to convert, each with a "Select" button that opens the
+// ICD-10 picker. The utility's main window after login; closing it ends the program.
+//
+// Making one registers it as the session's oicdselpat, through which the picker reloads it.
+#include <memory>
+
+#include "classes/business/obrempatdiag.h"
+#include "classes/ui/form_base.h"
+
+namespace orx {
+
+class Session;
+class WorkTableModel;
+
+class icdselpat : public form_base {
+  Q_OBJECT
+ public:
+  explicit icdselpat(Session& session, QWidget* parent = nullptr);
+  ~icdselpat() override;
+
+  // Fills the list; an empty work list is told and leaves the grid disabled.
+  bool Init() override;
+
+  // Reloads the list from the work list, keeping the current patient, the ordering and the
+  // "Show Completed" choice.
+  void refresh_grid();
+  // A header click: its column ascending, or descending when it already orders ascending.
+  void order_by(const QString& key);
+  // "Show Completed".
+  void show_completed(bool on);
+  // "Select" in a row of cRemPat: opens the picker for that row's patient.
+  void select_patient(int table_row);
+  // The patient of the current row; 0 when none.
+  qint64 current_patient() const;
+
+  std::unique_ptr<obrempatdiag> oRemPat;
+  std::shared_ptr<WorkTable> cRemPat;
+  bool showconverted = false;
+  QString corder = "patient_id";
+  bool isdesc = false;
+
+  mygrid* grdPatients;
+  mycheckbox* chkShowCompleted;
+  mybutton* bFindPatient;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void apply_filter();
+  void redraw();
+  void build_layout();
+
+  Session& session_;
+  WorkTableModel* model_ = nullptr;
+};
+
+}  // namespace orx

@@ -1,0 +1,180 @@
+// The patient selection screen: the list and its colours, "Show Completed", ordering by header
+// clicks, reloading after the picker, and the empty work list.
+#include "screens_fixture.h"
+
+namespace orx::test {
+namespace {
+
+constexpr int kId = 0, kLast = 1, kFirst = 2, kSelect = 3;
+
+class Selection : public ConversionFixture {
+ protected:
+  std::unique_ptr<icdselpat> open_selection() {
+    auto s = std::make_unique<icdselpat>(session);
+    s->show();
+    settle();
+    return s;
+  }
+  QStringList ids(std::initializer_list<qint64> patients) {
+    QStringList out;
+    for (qint64 p : patients) out << QString::number(p);
+    return out;
+  }
+  QColor background(icdselpat& s, int row) {
+    return s.grdPatients->model()->index(row, kLast).data(Qt::BackgroundRole).value<QColor>();
+  }
+  void complete(qint64 patient) {
+    clinic.db().exec("UPDATE remainingpatdiag SET converted = 1 WHERE patient_id = ?", {patient});
+  }
+};
+
+TEST_F(Selection, ListsOpenPatientsByNumberAndShowsCompletedOnesInGrey) {
+  complete(zoe);
+  auto s = open_selection();
+  EXPECT_EQ(s->windowTitle(), "Patient Selection");
+  EXPECT_EQ(session.oicdselpat.data(), s.get());
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+  EXPECT_EQ(column_texts(s->grdPatients, kLast), (QStringList{"Smith", "Adams", "Brown"}));
+  EXPECT_EQ(column_texts(s->grdPatients, kSelect), (QStringList{"Select", "Select", "Select"}));
+  EXPECT_EQ(s->grdPatients->model()->headerData(kSelect, Qt::Horizontal).toString(), "");
+  EXPECT_EQ(s->current_patient(), ann);
+  EXPECT_FALSE(s->bFindPatient->isEnabled());
+  QTest::keyClick(s.get(), Qt::Key_Escape);
+  EXPECT_TRUE(s->isVisible());  // the main window ends only by its exit or its close box
+
+  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
+  EXPECT_TRUE(s->showconverted);
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, zoe, cy, dee}));
+  EXPECT_EQ(background(*s, 1), QColor(120, 120, 120));
+  EXPECT_EQ(background(*s, 0), QColor(255, 255, 255));
+
+  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
+  EXPECT_FALSE(s->showconverted);
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+}
+
+TEST_F(Selection, HeaderClicksOrderAscendingThenToggle) {
+  const struct {
+    std::vector<int> clicks;
+    QString corder;
+    bool isdesc;
+    std::initializer_list<qint64> order;
+  } cases[] = {
+      {{kId}, "patient_id", true, {dee, cy, zoe, ann}},
+      {{kId, kId}, "patient_id", false, {ann, zoe, cy, dee}},
+      {{kLast}, "lastname", false, {cy, dee, zoe, ann}},
+      {{kLast, kLast}, "lastname", true, {ann, zoe, dee, cy}},
+      {{kLast, kLast, kLast}, "lastname", false, {cy, dee, zoe, ann}},
+      {{kLast, kLast, kFirst}, "firstname", false, {ann, cy, dee, zoe}},
+      {{kFirst, kSelect}, "firstname", false, {ann, cy, dee, zoe}},  // "Select" orders nothing
+  };
+  for (const auto& c : cases) {
+    auto s = open_selection();
+    QStringList trace;
+    for (int col : c.clicks) {
+      trace << QString::number(col);
+      click_header(s->grdPatients, col);
+    }
+    SCOPED_TRACE(trace.join(",").toStdString());
+    EXPECT_EQ(s->corder, c.corder);
+    EXPECT_EQ(s->isdesc, c.isdesc);
+    EXPECT_EQ(column_texts(s->grdPatients, kId), ids(c.order));
+    EXPECT_EQ(s->current_patient(), *c.order.begin());
+    EXPECT_EQ(s->grdPatients->currentIndex().row(), 0);
+  }
+}
+
+TEST_F(Selection, OrderingKeepsTheShowCompletedFilter) {
+  complete(cy);
+  auto s = open_selection();
+  click_header(s->grdPatients, kLast);
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, zoe, ann}));
+}
+
+TEST_F(Selection, RefreshKeepsTheCurrentPatientAndTheOrder) {
+  auto s = open_selection();
+  click_header(s->grdPatients, kLast);
+  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kFirst);
+  ASSERT_EQ(s->current_patient(), zoe);
+
+  complete(cy);
+  s->refresh_grid();
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, zoe, ann}));
+  EXPECT_EQ(s->current_patient(), zoe);
+  EXPECT_EQ(s->grdPatients->currentIndex().row(), 1);
+
+  // The current patient completed: the next one in the order takes its place.
+  complete(zoe);
+  s->refresh_grid();
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, ann}));
+  EXPECT_EQ(s->current_patient(), ann);
+
+  // Shown again with "Show Completed", in grey, in the same order.
+  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
+  s->refresh_grid();
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({cy, dee, zoe, ann}));
+  EXPECT_EQ(s->current_patient(), ann);
+  EXPECT_EQ(background(*s, 2), QColor(120, 120, 120));
+}
+
+TEST_F(Selection, PatientConvertedCompletelyLeavesTheListWhenThePickerCloses) {
+  auto s = open_selection();
+  ASSERT_TRUE(show_and_activate(s.get()));
+  ScriptedUi ui;
+  ui.on_modal([&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    EXPECT_EQ(picker.patient_id(), zoe);
+    ASSERT_TRUE(show_and_activate(&picker));
+    click_cell(picker.grdPatDiag, 0, 0);
+    click_cell(picker.grdMatch, 0, 0);
+    QTest::keyClick(&picker, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
+  });
+  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
+  EXPECT_TRUE(ui.all_used());
+  EXPECT_TRUE(stored(zoe_lumbago).converted);
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+
+  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
+  const int row = row_showing(s->grdPatients, kId, QString::number(zoe));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(background(*s, row), QColor(120, 120, 120));
+}
+
+TEST_F(Selection, PickerClosedByTheWindowStillReloadsTheList) {
+  auto s = open_selection();
+  ScriptedUi ui;
+  ui.on_modal([&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    picker.show();
+    settle();
+    click_cell(picker.grdPatDiag, 0, 0);
+    QTest::mouseClick(picker.bEnd, Qt::LeftButton);
+    picker.close();
+  });
+  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(dee)), kSelect);
+  EXPECT_EQ(stored(dee_cervicalgia), (StoredWorkRow{true, 0, "ENDED", 0}));
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, zoe, cy}));
+}
+
+TEST(SelectionEmpty, EmptyWorkListIsToldAndTheGridDisabled) {
+  TestClinic clinic;
+  Session session(clinic.db());
+  ASSERT_TRUE(start_session(session));
+  {
+    ScriptedUi ui;
+    ui.answer(MessageAnswer::Ok);
+    icdselpat s(session);
+    ASSERT_TRUE(s.ensure_init());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "no diagnosis found");
+    EXPECT_EQ(ui.messages()[0].buttons, MessageButtons::Ok);
+    EXPECT_FALSE(s.grdPatients->isEnabled());
+    EXPECT_EQ(s.grdPatients->model()->rowCount(), 0);
+  }
+  release_session(session);
+}
+
+}  // namespace
+}  // namespace orx::test

@@ -1,0 +1,164 @@
+// Renders every screen of the conversion with the demo clinic to PNG files: into the folder
+// named by ORX_SCREENSHOTS (scripts/screenshots sets it), else into a temporary folder that goes
+// with the test. Each picture must come out at the screen's natural size and show more than a
+// blank background.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/demo_clinic.h"
+#include "app/demo_facts.h"
+#include "classes/conversion/preparation.h"
+#include "classes/session/session.h"
+#include "classes/session/session_start.h"
+#include "classes/ui/message_box.h"
+#include "classes/ui/screenshot.h"
+#include "core/value.h"
+#include "prog/diagnosis_search.h"
+#include "prog/frmsecurity.h"
+#include "prog/icdpicker.h"
+#include "prog/icdselpat.h"
+
+namespace orx {
+namespace {
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool show_and_activate(QWidget* w) {
+  w->show();
+  QApplication::setActiveWindow(w);
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+
+void click_cell(QTableView* grid, int row, int col) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    grid->visualRect(grid->model()->index(row, col)).center());
+  settle();
+}
+
+class Screenshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString wanted = qEnvironmentVariable("ORX_SCREENSHOTS");
+    out_ = wanted.isEmpty() ? scratch_.path() : QDir(wanted).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(out_));
+    QString error;
+    ASSERT_TRUE(make_demo_clinic(clinic_.filePath("demo"), &error)) << error.toStdString();
+    ASSERT_TRUE(db_.open(clinic_.filePath("demo")));
+    session_ = std::make_unique<Session>(db_);
+    ASSERT_TRUE(start_session(*session_));
+    const PreparationResult r = prepare_conversion(db_, session_->data);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_GT(r.count, 0);
+  }
+  void TearDown() override {
+    release_session(*session_);
+    session_.reset();
+    db_.close();
+  }
+
+  // Saves the screen and checks the picture: its own size, and more than one colour in it.
+  void shoot(QWidget& screen, const QString& name) {
+    const QString file = QDir(out_).filePath(name + ".png");
+    ASSERT_TRUE(save_screenshot(screen, file)) << file.toStdString();
+    const QImage image(file);
+    ASSERT_FALSE(image.isNull()) << file.toStdString();
+    EXPECT_EQ(image.size(), screen.size() * screen.devicePixelRatio()) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << name.toStdString() << " looks blank";
+    shot_ << name;
+  }
+
+  QTemporaryDir scratch_;
+  QTemporaryDir clinic_;
+  QString out_;
+  Database db_;
+  std::unique_ptr<Session> session_;
+  QStringList shot_;
+};
+
+TEST_F(Screenshots, EveryConversionScreen) {
+  ScriptedUi ui;  // no message box may block the run
+  {
+    frmSecurity login(*session_, QString::number(kDemoPassStart));
+    ASSERT_TRUE(show_and_activate(&login));
+    shoot(login, "01-login");
+    QTest::keyClicks(login.txtAcct_ID, "NOBODY");
+    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
+    QTest::keyClicks(login.txtPassword, "guess");
+    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    settle();
+    ASSERT_TRUE(login.err_msg->isVisible());
+    shoot(login, "02-login-error");
+  }
+  {
+    frmSecurity login(*session_, QString::number(kDemoPassStart));
+    ASSERT_TRUE(show_and_activate(&login));
+    QTest::keyClicks(login.txtAcct_ID, kDemoLoginAccount);
+    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
+    QTest::keyClicks(login.txtPassword, kDemoPassword);
+    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    settle();
+  }
+  ASSERT_TRUE(session_->oUser.user_valid);
+
+  icdselpat selection(*session_);
+  ASSERT_TRUE(show_and_activate(&selection));
+  shoot(selection, "03-patient-selection");
+
+  // The first listed patient whose first diagnosis has GEM matches, in the picker.
+  std::unique_ptr<icdpicker> picker;
+  for (int row = 0; row < selection.grdPatients->model()->rowCount() && !picker; ++row) {
+    const qint64 patient = selection.grdPatients->model()->index(row, 0).data().toLongLong();
+    auto p = std::make_unique<icdpicker>(*session_, patient, &selection);
+    if (!show_and_activate(p.get())) continue;
+    click_cell(p->grdPatDiag, 0, 1);
+    if (p->grdMatch->model()->rowCount() > 1) picker = std::move(p);
+  }
+  ASSERT_TRUE(picker) << "no patient with matches in the demo clinic";
+  shoot(*picker, "04-picker-matches");
+
+  // Every diagnosis chosen or ended: the rows ticked, the patient complete.
+  click_cell(picker->grdMatch, 0, 1);
+  for (int row = 1; row < picker->grdPatDiag->model()->rowCount(); ++row) {
+    click_cell(picker->grdPatDiag, row, 1);
+    if (picker->grdMatch->model()->rowCount() > 0) click_cell(picker->grdMatch, 0, 1);
+    else QTest::mouseClick(picker->bEnd, Qt::LeftButton);
+  }
+  shoot(*picker, "05-picker-converted");
+
+  {
+    diagnosis_search search(*session_, picker.get());
+    ASSERT_TRUE(search.ensure_init());
+    ASSERT_TRUE(show_and_activate(&search));
+    QTest::keyClicks(search.txtKeywords, "back, pain");
+    QTest::mouseClick(search.bSearch, Qt::LeftButton);
+    settle();
+    if (search.grdDiagnosis->model()->rowCount() > 0) click_cell(search.grdDiagnosis, 0, 1);
+    shoot(search, "06-diagnosis-search");
+    search.bExit_Click();
+  }
+
+  QTest::mouseClick(picker->bExit, Qt::LeftButton);
+  settle();
+  picker.reset();
+  QTest::mouseClick(selection.chkShowCompleted, Qt::LeftButton);
+  settle();
+  shoot(selection, "07-patient-selection-completed");
+  EXPECT_EQ(ui.unexpected(), 0);
+  EXPECT_EQ(shot_.size(), 7);
+  std::printf("Screenshots in %s: %s\n", qPrintable(out_), qPrintable(shot_.join(", ")));
+}
+
+}  // namespace
+}  // namespace orx
