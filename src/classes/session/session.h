@@ -24,6 +24,7 @@
 namespace orx {
 
 class spthelper;
+class RfidReader;
 
 class Session {
  public:
@@ -63,6 +64,13 @@ class Session {
   std::optional<QVector<doctor>> aDoctors;
 
   QPointer<QWidget> oicdselpat;  // the patient selection screen while it is open
+
+  // The suite's RFID reader support: the reader object (none on a workstation whose reader
+  // types the tag), the reader-library marker and the last tag the reader reported ("-1" no
+  // reader, "-2" a reader still to be opened).
+  std::shared_ptr<RfidReader> oRfid;
+  QString g_rfidlib;
+  QString pTag_id;
 
   // Objects of the suite's other programs; none of them exists in this program.
   std::unique_ptr<ChasScreen> oChas;

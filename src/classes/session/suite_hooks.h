@@ -11,6 +11,9 @@ class SuiteHooks {
 
   // The suite's error trap: writes one line to standard error.
   virtual void errortrap(const QString& where, const QString& message);
+  // The suite's subscriber screen (prog/subscribers), opened without arguments. This program
+  // has none: the find screen offers it only when the suite opens it in subscriber mode.
+  virtual void subscribers() {}
 };
 
 }  // namespace orx

@@ -1,0 +1,385 @@
+#include "prog/find_patient.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QThread>
+#include <QValidator>
+
+#include "classes/session/session.h"
+#include "classes/ui/worktablemodel.h"
+#include "core/text.h"
+#include "core/value.h"
+
+namespace orx {
+
+namespace {
+
+// Letters become capitals as they are typed.
+class capitals_validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const QString capitals = upper(input);
+    if (capitals != input) {
+      pos = int(qBound<qsizetype>(0, pos + capitals.size() - input.size(), capitals.size()));
+      input = capitals;
+    }
+    return Acceptable;
+  }
+};
+
+struct option_def {
+  const char* caption;
+  const char* name;
+};
+const option_def kOptions[] = {{"&Last name", "optLast"}, {"&First name", "optFirst"},
+                               {"&Phone", "optPhone"},    {"&Misc", "optMisc"},
+                               {"&Id", "optId"},          {"&Email", "optEmail"},
+                               {"ca&Rd/fob", "optCard"}};
+
+}  // namespace
+
+find_patient::find_patient(Session& session, find_patient_args args, QWidget* parent)
+    : form_base(session.db, *session.oGlobal, parent), session_(session), args_(std::move(args)) {
+  setObjectName("find_patient");
+  setWindowTitle("Find Patient");
+  // Modal, and no close box: the exit button or a choice ends it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  wait = [](int ms) { QThread::msleep(ulong(ms)); };
+
+  // Load: the member objects work in the screen's own session; both lists are built here once.
+  oPatients = std::make_unique<obpatients>(db(), data_session(), session_.aProviders);
+  oPat_phones = std::make_unique<obpat_phones>(db(), data_session(), session_.aProviders);
+  oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
+  oSysinfo->load();
+  oPatients->get_find_patient("cPatients");
+  oPat_phones->get_find_phones("cPhones");
+  search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"),
+                                                  data_session().table("cPhones"));
+  lno_gradient = to_bool(oSysinfo->oData.value("no_gradient"));
+
+  lblSearch = new mylabel(this);
+  lblSearch->setObjectName("lblSearch");
+  lblSearch->setText("Find patient");
+  txtSearch = new mytextbox(this);
+  txtSearch->setObjectName("txtSearch");
+  txtSearch->setValidator(new capitals_validator(txtSearch));
+  connect(txtSearch, &QLineEdit::textChanged, this, [this] { run_search(); });
+
+  Optiongroup1 = new mycontainer(this);
+  Optiongroup1->setObjectName("Optiongroup1");
+  options = new QButtonGroup(this);
+  for (int i = 0; i < 7; ++i) {
+    auto* b = new myoptionbutton(Optiongroup1);
+    b->setObjectName(kOptions[i].name);
+    b->setText(kOptions[i].caption);
+    b->setFocusPolicy(Qt::NoFocus);  // the Tab key skips the options
+    options->addButton(b, i + 1);
+  }
+  option_button(opt_card)->setVisible(session_.oCurRoom.room_rfid);
+  connect(options, &QButtonGroup::idClicked, this, [this](int id) { choose_option(id); });
+
+  gPatients = new mygrid(this);
+  gPatients->setObjectName("gPatients");
+  gPatients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gPatients->setTabKeyNavigation(false);
+  gPatients->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  gPatients->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  gPatients->horizontalHeader()->setStretchLastSection(true);
+  gPatients->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  gPatients->verticalHeader()->setDefaultSectionSize(20);
+  gPatients->installEventFilter(this);
+  connect(gPatients, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) choose_current();
+  });
+
+  auto make_check = [this](const char* name, const char* caption, mycheckbox*& check, mylabel*& label,
+                           group g) {
+    check = new mycheckbox(this);
+    check->setObjectName(QString("chk") + name);
+    check->setText(QString());
+    check->setFocusPolicy(Qt::NoFocus);
+    connect(check, &QCheckBox::clicked, this, [this, g] { toggle_group(g, true); });
+    label = new mylabel(this);
+    label->setObjectName(QString("lbl") + name);
+    label->setText(caption);
+  };
+  make_check("Active", "Active", chkActive, lblActive, group::actives);
+  make_check("Inactive", "iNactive", chkInactive, lblInactive, group::inactives);
+  make_check("Leads", "leaDs", chkLeads, lblLeads, group::leads);
+  make_check("Addresses", "addreSses", chkAddresses, lblAddresses, group::addresses);
+
+  auto make_key = [this](const char* name, const char* caption, group g) {
+    auto* b = new mybutton(this);
+    b->setObjectName(QString("cmd") + name);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFlat(true);
+    // Shown but without size: an access key works only on a button that is shown.
+    b->setGeometry(0, 0, 0, 0);
+    connect(b, &QPushButton::clicked, this, [this, g] { toggle_group(g, false); });
+    return b;
+  };
+  cmdActive = make_key("Active", "&A", group::actives);
+  cmdInactive = make_key("Inactive", "&N", group::inactives);
+  cmdLeads = make_key("Leads", "&D", group::leads);
+  cmdAddresses = make_key("Addresses", "&S", group::addresses);
+
+  lblAllPatients = new mylabel(this);
+  lblAllPatients->setObjectName("lblAllPatients");
+  lblAllPatients->setText("Searching all patients");
+  lblAllPatients->hide();
+  lblAddSub = new mylabel(this);
+  lblAddSub->setObjectName("lblAddSub");
+  lblAddSub->setText("Press F12 to add new subscriber");
+  lblAddSub->hide();
+  lblRFID = new mylabel(this);
+  lblRFID->setObjectName("lblRFID");
+  lblRFID->setText("Hold RFID fob or card over the reader");
+  lblRFID->setAlignment(Qt::AlignCenter);
+  QFont big = lblRFID->font();
+  big.setPointSize(14);
+  big.setBold(true);
+  lblRFID->setFont(big);
+  lblRFID->hide();
+  txtRfid_tag = new mytextbox(this);
+  txtRfid_tag->setObjectName("txtRfid_tag");
+  txtRfid_tag->setFrame(false);
+  txtRfid_tag->hide();
+  connect(txtRfid_tag, &QLineEdit::returnPressed, this, [this] { tag_entered(); });
+
+  TimerRfid = new mytimer(this);
+  TimerRfid->setObjectName("TimerRfid");
+  TimerRfid->setInterval(500);
+  connect(TimerRfid, &QTimer::timeout, this, [this] { TimerRfid_Timer(); });
+
+  // The screen sees F12 before any of its controls.
+  f12_ = new QShortcut(QKeySequence(Qt::Key_F12), this);
+  f12_->setContext(Qt::WindowShortcut);
+  connect(f12_, &QShortcut::activated, this, [this] {
+    if (!is_subscriber) return;
+    patient_id = 0;
+    bExit_Click();
+    session_.hooks->subscribers();
+  });
+
+  setTabOrder(txtSearch, gPatients);
+  setTabOrder(gPatients, bExit);
+  place_controls();
+}
+
+find_patient::~find_patient() = default;
+
+void find_patient::place_controls() {
+  setFixedSize(560, 540);
+  lblSearch->setGeometry(14, 16, 80, 22);
+  txtSearch->setGeometry(96, 14, 290, 26);
+  gPatients->setGeometry(14, 50, 372, 380);
+  Optiongroup1->setGeometry(400, 14, 146, 214);
+  const auto buttons = options->buttons();
+  for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(10, 8 + 28 * i, 130, 24);
+  int x = 14;
+  for (auto [check, label] : {std::pair{chkActive, lblActive}, {chkInactive, lblInactive},
+                              {chkLeads, lblLeads}, {chkAddresses, lblAddresses}}) {
+    check->setGeometry(x, 440, 20, 22);
+    label->setGeometry(x + 20, 440, 70, 22);
+    x += 94;
+  }
+  lblAllPatients->setGeometry(14, 440, 372, 22);
+  lblAddSub->setGeometry(14, 470, 372, 22);
+  lblRFID->setGeometry(14, 200, 532, 40);
+  txtRfid_tag->setGeometry(180, 250, 200, 24);
+}
+
+myoptionbutton* find_patient::option_button(int option) const {
+  return static_cast<myoptionbutton*>(options->button(option));
+}
+
+bool find_patient::Init() {
+  if (!form_base::Init()) return false;
+  find_patient_search& s = *search_;
+  s.include_actives = true;
+  s.include_inactives = s.include_leads = s.include_addresses = false;
+  if (args_.subscriber) is_subscriber = *args_.subscriber;
+  if (args_.address && *args_.address) {
+    is_address = true;
+    s.include_addresses = true;
+    lblAddSub->show();
+  }
+  if (args_.include_inactives) s.include_inactives = *args_.include_inactives;
+  if (args_.include_leads) s.include_leads = *args_.include_leads;
+  s.is_address = is_address;
+  setWindowTitle(is_subscriber ? "Find Subscriber" : "Find Patient");
+
+  // The clinic's starting mode; a value the suite does not know starts with last names too.
+  const qint64 first_find = to_int(oSysinfo->oData.value("first_find"));
+  const bool by_name = args_.start_name.has_value() || first_find < 2 || first_find > 5;
+  if (by_name) {
+    set_mode(search_mode::Last, "lastfirst", "Last name, first name");
+  } else if (first_find == 2) {
+    set_mode(search_mode::First, "firstlast", "First name, Last name");
+  } else if (first_find == 3) {
+    set_mode(search_mode::Phone, "phone", "Phone number");
+  } else if (first_find == 4) {
+    set_mode(search_mode::Misc, "sin", "Misc number");
+  } else {
+    set_mode(search_mode::Patient, "patient_id", "Patient ID");
+  }
+  option_button(by_name ? opt_last : int(first_find))->setChecked(true);
+
+  WorkTable& patients = *s.cPatients();
+  if (args_.patient_id) {
+    const qint64 wanted = *args_.patient_id;
+    const int c = patients.column("patient_id");
+    patients.locate([c, wanted](const WorkTable& t, int r) { return to_int(t.value(r, c)) == wanted; });
+  }
+  if (args_.start_name && !s.search(*args_.start_name)) patients.go_to(-1);
+  refresh_checks(true);
+  refresh_screen();
+  txtSearch->setFocus();
+  return true;
+}
+
+void find_patient::set_mode(search_mode mode, const QString& order, const QString& header) {
+  search_->set_mode(mode, order);
+  show_list(header);
+  build_filter();
+  search_->searched().go_top();
+  gPatients->show_record_pointer();
+}
+
+void find_patient::show_list(const QString& header) {
+  WorkTableModel* old = model_;
+  model_ = new WorkTableModel(search_->cur_search == search_mode::Phone ? search_->cPhones()
+                                                                       : search_->cPatients(),
+                              {text_column(header, find_patient_search::column_of(search_->cur_search))},
+                              this);
+  gPatients->bind(model_);
+  delete old;
+}
+
+void find_patient::build_filter() {
+  search_->is_address = is_address;
+  search_->build_filter();
+  if (model_ && model_->table() == search_->cPatients()) model_->refresh();
+  gPatients->show_record_pointer();
+}
+
+void find_patient::refresh_checks(bool show) {
+  for (QWidget* w : std::initializer_list<QWidget*>{chkActive, chkInactive, chkLeads, chkAddresses,
+                                                    lblActive, lblInactive, lblLeads, lblAddresses})
+    w->setVisible(show);
+  lblAllPatients->setVisible(!show);
+}
+
+void find_patient::refresh_screen() {
+  if (is_address)
+    for (QWidget* w : std::initializer_list<QWidget*>{chkActive, chkInactive, chkLeads, lblActive,
+                                                      lblInactive, lblLeads})
+      w->hide();
+  chkActive->setChecked(search_->include_actives);
+  chkInactive->setChecked(search_->include_inactives);
+  chkLeads->setChecked(search_->include_leads);
+  chkAddresses->setChecked(search_->include_addresses);
+  gPatients->show_record_pointer();
+  if (search_->searched().eof()) gPatients->clearSelection();
+}
+
+void find_patient::choose_option(int option) {
+  struct mode_def {
+    search_mode mode;
+    const char* header;
+  };
+  static const mode_def modes[] = {{search_mode::Last, "Last name, first name"},
+                                   {search_mode::First, "First name, last name"},
+                                   {search_mode::Phone, "Phone number"},
+                                   {search_mode::Misc, "Misc number"},
+                                   {search_mode::Patient, "Patient ID"},
+                                   {search_mode::Email, "eMail"}};
+  if (option == opt_card) {
+    start_card_search();
+    return;
+  }
+  if (option < opt_last || option > opt_email) return;
+  const mode_def& m = modes[option - 1];
+  set_mode(m.mode, find_patient_search::order_of(m.mode), m.header);
+  refresh_checks(m.mode == search_mode::Last || m.mode == search_mode::First);
+  caps_ = m.mode != search_mode::Email;
+  txtSearch->setValidator(nullptr);
+  txtSearch->clear();
+  if (caps_) txtSearch->setValidator(new capitals_validator(txtSearch));
+  refresh_screen();
+  txtSearch->setFocus();
+}
+
+void find_patient::run_search() {
+  search_->search(txtSearch->text());
+  refresh_screen();
+}
+
+void find_patient::choose_current() { pick(to_int(search_->searched().field("patient_id"))); }
+
+void find_patient::pick(qint64 id) {
+  patient_id = id;
+  bExit_Click();
+}
+
+void find_patient::bExit_Click() {
+  TimerRfid->stop();
+  return_value = patient_id;
+  leaving_ = true;
+  form_base::bExit_Click();
+}
+
+void find_patient::reject() {
+  if (leaving_) form_base::reject();
+}
+
+bool& find_patient::flag(group g) {
+  switch (g) {
+    case group::actives: return search_->include_actives;
+    case group::inactives: return search_->include_inactives;
+    case group::leads: return search_->include_leads;
+    case group::addresses: return search_->include_addresses;
+  }
+  return search_->include_actives;
+}
+
+mycheckbox* find_patient::check_of(group g) const {
+  switch (g) {
+    case group::actives: return chkActive;
+    case group::inactives: return chkInactive;
+    case group::leads: return chkLeads;
+    case group::addresses: return chkAddresses;
+  }
+  return chkActive;
+}
+
+void find_patient::toggle_group(group g, bool search_again) {
+  bool& f = flag(g);
+  f = !f;
+  build_filter();
+  // The check box searches again for the typed text; the access key leaves the first record.
+  if (search_again) search_->search(txtSearch->text());
+  check_of(g)->setChecked(f);
+  refresh_screen();
+  txtSearch->setFocus();
+}
+
+bool find_patient::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == gPatients && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      choose_current();
+      return true;
+    }
+    if (key == Qt::Key_Tab) {
+      txtSearch->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return form_base::eventFilter(watched, event);
+}
+
+}  // namespace orx
