@@ -11,6 +11,7 @@
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"
+#include "prog/find_patient.h"
 #include "prog/icdpicker.h"
 
 namespace orx {
@@ -43,8 +44,6 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
   bFindPatient->setObjectName("bFindPatient");
   bFindPatient->setText("Find Patient");
   bFindPatient->setAutoDefault(false);
-  // The find-patient screen is not part of this program yet.
-  bFindPatient->setEnabled(false);
 
   model_ = new WorkTableModel(
       nullptr,
@@ -65,6 +64,7 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
     if (section >= 0 && section < kOrderKeys.size()) order_by(kOrderKeys[section]);
   });
   connect(chkShowCompleted, &QCheckBox::toggled, this, [this](bool on) { show_completed(on); });
+  connect(bFindPatient, &QPushButton::clicked, this, [this] { bFindPatient_Click(); });
 }
 
 icdselpat::~icdselpat() = default;
@@ -206,6 +206,27 @@ void icdselpat::select_patient(int table_row) {
   grdPatients->show_record_pointer();
   icdpicker picker(session_, to_int(cRemPat->field("patient_id")), this);
   open_modal(picker);
+}
+
+void icdselpat::bFindPatient_Click() {
+  if (!cRemPat) return;
+  find_patient find(session_, {}, this);
+  const qint64 wanted = to_int(open_modal(find));
+  // Only the rows shown count: "Show Completed" decides whether a completed patient is found.
+  const int patient_col = cRemPat->column("patient_id");
+  for (int row : cRemPat->visible_rows()) {
+    if (wanted != 0 && to_int(cRemPat->value(row, patient_col)) == wanted) {
+      cRemPat->go_to(row);
+      redraw();
+      return;
+    }
+  }
+  Message m;
+  m.title = "ICD 10 Convert";
+  m.text =
+      "Patient not in list.\nPatient may not be active or have active diagnosis\n"
+      "or may have already completed.";
+  message_box(m, this);
 }
 
 }  // namespace orx

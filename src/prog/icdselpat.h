@@ -34,6 +34,9 @@ class icdselpat : public form_base {
   void select_patient(int table_row);
   // The patient of the current row; 0 when none.
   qint64 current_patient() const;
+  // "Find Patient": the patient chosen on the find-patient screen becomes the current row when
+  // the list shows it; otherwise the user is told.
+  void bFindPatient_Click();
 
   std::unique_ptr<obrempatdiag> oRemPat;
   std::shared_ptr<WorkTable> cRemPat;

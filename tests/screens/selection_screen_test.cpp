@@ -38,7 +38,7 @@ TEST_F(Selection, ListsOpenPatientsByNumberAndShowsCompletedOnesInGrey) {
   EXPECT_EQ(column_texts(s->grdPatients, kSelect), (QStringList{"Select", "Select", "Select"}));
   EXPECT_EQ(s->grdPatients->model()->headerData(kSelect, Qt::Horizontal).toString(), "");
   EXPECT_EQ(s->current_patient(), ann);
-  EXPECT_FALSE(s->bFindPatient->isEnabled());
+  EXPECT_TRUE(s->bFindPatient->isEnabled());
   QTest::keyClick(s.get(), Qt::Key_Escape);
   EXPECT_TRUE(s->isVisible());  // the main window ends only by its exit or its close box
 
