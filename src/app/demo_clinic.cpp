@@ -473,6 +473,15 @@ bool write_demo_settings(const QString& path) {
   return f.write(text) == text.size() && f.flush();
 }
 
+// orx.ini for a start in the demo folder: local tables in that folder.
+bool write_demo_orx_ini(const QString& dir) {
+  QFile f(QDir(dir).filePath("orx.ini"));
+  if (f.exists()) return true;  // an installation's own choice stays
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  const QByteArray text = (QDir(dir).absolutePath() + "\n.f.\n").toUtf8();
+  return f.write(text) == text.size() && f.flush();
+}
+
 bool set_error(QString* error, const QString& message) {
   if (error) *error = message;
   return false;
@@ -506,6 +515,7 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
 
   // What a failed attempt must take away again: only files that were not there before.
   QStringList made{settings};
+  if (!QFileInfo::exists(QDir(dir).filePath("orx.ini"))) made << QDir(dir).filePath("orx.ini");
   for (const QString& f : {file, file + "-wal", file + "-shm", file + "-journal"})
     if (!QFileInfo::exists(f)) made << f;
 
@@ -524,6 +534,7 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
   }
   if (why.isEmpty() && !write_demo_settings(settings))
     why = QString("cannot write the installation settings file %1").arg(kDemoSettingsFile);
+  if (why.isEmpty() && !write_demo_orx_ini(dir)) why = "cannot write orx.ini";
   if (why.isEmpty()) return true;
   for (const QString& f : made) QFile::remove(f);
   return set_error(error, QString("Cannot make the demo clinic in %1: %2").arg(shown, why));
