@@ -21,18 +21,31 @@ class GemIndex {
   // The index of the stored table, reused until the database changes.
   static std::shared_ptr<const GemIndex> of(Database& db);
   explicit GemIndex(QVector<Row> rows);
+  GemIndex(const GemIndex&) = delete;
+  GemIndex& operator=(const GemIndex&) = delete;
 
   const QVector<Row>& rows() const { return rows_; }
   // Rows matching the code, each once, in stored order. An empty text occurs within no text.
   QVector<int> matching(const QString& code, Form form) const;
 
  private:
-  struct Keys {
-    QHash<QString, QVector<int>> exact;         // icd9 -> its rows
-    QHash<QString, QVector<QString>> contains;  // every part of an icd9 -> the icd9s holding it
+  // Lists kept as chains through one array, so that building and dropping the index costs a few
+  // allocations rather than one per key. Keys are views into the texts of rows_ or
+  // normalised_icd9_, which stay put for the index's life.
+  struct Link {
+    int value;  // a row (for exact) or an icd9 number (for holders)
+    int next;   // the next link of the same key, -1 at the end
   };
-  static Keys build(const QVector<QString>& icd9s);
+  struct Keys {
+    QHash<QStringView, int> exact;    // a distinct icd9 -> its number
+    QVector<int> rows_head;           // number -> first link of its rows
+    QHash<QStringView, int> holders;  // every part of an icd9 -> first link of the numbers holding it
+    QVector<Link> links;
+  };
+  static void build(Keys& k, const QVector<QStringView>& icd9s);
+  static void add_rows(const Keys& k, int number, QVector<int>& out);
   QVector<Row> rows_;
+  QVector<QString> normalised_icd9_;  // empty when every icd9 is stored normalised
   Keys stored_, normalised_;
 };
 

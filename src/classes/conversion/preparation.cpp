@@ -2,12 +2,14 @@
 
 #include <QSet>
 
+#include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obgem.h"
 #include "classes/business/obicd.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_plans.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -22,31 +24,36 @@ PreparationResult failed(const QString& error) {
   return r;
 }
 
-// Step 3: one work-list row per diagnosis to convert.
-void fill_work_list(WorkTable& work, const WorkTable& diagnoses) {
-  const int c_code = diagnoses.column("org_code"), c_desc = diagnoses.column("diag_desc"),
-            c_id = diagnoses.column("diag_id"), c_trtdiag = diagnoses.column("trtdiag_id"),
-            c_first = diagnoses.column("firstname"), c_last = diagnoses.column("lastname"),
-            c_patient = diagnoses.column("patient_id"), c_plan = diagnoses.column("trtplan_id");
-  QVector<QVariant> row(work.column_count());
-  auto put = [&](const char* field, const QVariant& v) { row[work.column(field)] = v; };
-  for (int r = 0; r < diagnoses.physical_count(); ++r) {
-    row.fill(QVariant());
-    put("rempat_id", 0);
-    put("trtplan_id", diagnoses.value(r, c_plan));
-    put("patient_id", diagnoses.value(r, c_patient));
-    put("lastname", diagnoses.value(r, c_last));
-    put("firstname", diagnoses.value(r, c_first));
-    put("org_diag", alltrim(diagnoses.value(r, c_code).toString()));
-    put("org_id", diagnoses.value(r, c_id));
-    put("diag_desc", diagnoses.value(r, c_desc));
-    put("trtdiag_id", diagnoses.value(r, c_trtdiag));
-    put("converted", false);
-    put("new_id", 0);
-    put("new_diag", QString(""));
-    put("newtrtdiag", 0);
-    work.append_row(row);
-  }
+// Every character that alltrim and rtrim remove (QChar::isSpace), for SQL's trim functions,
+// whose default removes only the space.
+const QString& blank_chars() {
+  static const QString chars = [] {
+    QString out;
+    for (char32_t c = 1; c <= 0xFFFF; ++c)
+      if (!QChar::isSurrogate(c) && QChar(char16_t(c)).isSpace()) out += QChar(char16_t(c));
+    return out;
+  }();
+  return chars;
+}
+
+// Steps 2 and 3 in one statement: every diagnosis that get_rem_diag lists becomes a work-list
+// row, in its order, with the values a row of that list would store (codes trimmed, texts without
+// trailing blanks, nulls as empty). Set-based, so the rows never pass through the program.
+qint64 write_work_list(Database& db, const QDate& today) {
+  const QString day = format_date(today);
+  return db.exec(
+      "INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, org_diag, "
+      "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
+      "SELECT COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), "
+      "COALESCE(rtrim(p.last_name, ?), ''), COALESCE(rtrim(p.first_name, ?), ''), "
+      "COALESCE(trim(d.diag_code, ?), ''), COALESCE(d.diag_id, 0), "
+      "COALESCE(rtrim(d.diag_desc, ?), ''), COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 "
+      "FROM treatment_diag td "
+      "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
+      "JOIN patients p ON p.patient_id = tp.patient_id "
+      "JOIN diagnostics d ON d.diag_id = td.diag_id "
+      "WHERE p.status_id = 1 AND " + in_effect_condition("td") + " ORDER BY d.diag_desc",
+      {blank_chars(), blank_chars(), blank_chars(), blank_chars(), day, day});
 }
 
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
@@ -76,7 +83,6 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     if (progress) progress(stage, done, total);
   };
   obrempatdiag rem(db, session);
-  obtreatment_plans plans(db, session);
   obgem gem(db, session);
   obicd icd(db, session);
   obdiagnostics diagnostics(db, session);
@@ -88,26 +94,17 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   PreparationResult result;
   say("Reading the work list", 0, 0);
   result.count = rem.get_cursor("cRemPat");
+  session.close("cRemPat");
   if (rem.lError) return failed(rem.cErrorMsg);
   if (result.count != 0) {
     result.reused = true;
-    session.close("cRemPat");
     return result;
   }
 
-  say("Finding the diagnoses to convert", 0, 0);
-  result.count = plans.get_rem_diag("cRemDiag", today);
-  if (plans.lError) return failed(plans.cErrorMsg);
-  auto work = session.table("cRemPat");
-  auto diagnoses = session.table("cRemDiag");
-  fill_work_list(*work, *diagnoses);
-  session.close("cRemDiag");
-  diagnoses.reset();
-
-  say("Writing the work list", 0, result.count);
-  if (!rem.loadfromcursor("cRemPat") || !rem.savetocursor()) return failed(rem.cErrorMsg);
-  session.close("cRemPat");
-  work.reset();
+  say("Writing the work list", 0, 0);
+  const qint64 written = write_work_list(db, today);
+  if (written < 0) return failed(db.last_error());
+  result.count = int(written);
 
   say("Matching the GEM table", 0, 0);
   rem.get_unique_codes("cCodes");
@@ -117,16 +114,27 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   const QStringList codes = matched_icd10(*index, *session.table("cCodes"));
   session.close("cCodes");
 
+  // Every look-up before the first write: a write moves the database's change stamp, and the
+  // description list and the diagnosis index would be read again after each added code.
+  auto existing = DiagnosisIndex::of(db);
+  if (!existing) return failed(db.last_error());
+  QStringList descs;
+  descs.reserve(codes.size());
+  for (const QString& code : codes) descs << icd.get_desc(code);
+  if (icd.lError) return failed(icd.cErrorMsg);
+  QSet<QString> added;  // as get_diag_id compares: trimmed, then exactly
   for (int n = 0; n < codes.size(); ++n) {
     say("Adding ICD-10 codes", n, codes.size());
     const QString& code = codes[n];
-    const QString desc = icd.get_desc(code);
-    if (diagnostics.get_diag_id(code) != 0) continue;
+    const QString wanted = alltrim(code);
+    if (!wanted.isEmpty() && (added.contains(wanted) || !existing->with_code(wanted).isEmpty()))
+      continue;
     diagnostics.GetBlankRecord();
     diagnostics.oData.set("diag_code", code);
-    diagnostics.oData.set("diag_desc", desc);
+    diagnostics.oData.set("diag_desc", descs[n]);
     diagnostics.oData.set("icd10", true);
     if (!diagnostics.Save()) return failed(diagnostics.cErrorMsg);
+    added.insert(wanted);
     ++result.codes_added;
   }
   say("Adding ICD-10 codes", codes.size(), codes.size());
