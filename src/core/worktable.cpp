@@ -21,7 +21,22 @@ bool is_numeric(const QVariant& v) {
 }
 }  // namespace
 
+namespace {
+// The text a variant holds, in place; null when it holds no text.
+const QString* held_text(const QVariant& v) {
+  return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+}  // namespace
+
 int compare_keys(const QVariant& a, const QVariant& b) {
+  // Texts, the usual keys, are compared in place: sorting a large table compares them millions
+  // of times.
+  const QString* at = held_text(a);
+  const QString* bt = held_text(b);
+  if (at && bt && !at->isNull() && !bt->isNull()) {
+    const int c = QString::compare(*at, *bt, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
   const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (an || bn) {
     if (an && bn) return 0;
@@ -120,6 +135,7 @@ void WorkTable::zap() {
 }
 
 void WorkTable::changed() {
+  ++version_;
   visible_dirty_ = true;
   for (auto& [tag, order] : orders_) order.dirty = true;
 }
@@ -254,9 +270,10 @@ bool WorkTable::locate(const RowTest& test) {
 }
 
 namespace {
-bool key_matches(const QVariant& stored, const QVariant& key) {
-  if (is_text(key)) return to_text(stored).startsWith(key.toString(), Qt::CaseSensitive);
-  return compare_keys(stored, key) == 0;
+bool key_matches(const QVariant& stored, const QVariant& key, const QString* key_text) {
+  if (!key_text) return compare_keys(stored, key) == 0;
+  if (const QString* text = held_text(stored)) return text->startsWith(*key_text, Qt::CaseSensitive);
+  return to_text(stored).startsWith(*key_text, Qt::CaseSensitive);
 }
 }  // namespace
 
@@ -268,17 +285,19 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
       o.keys.begin(), o.keys.end(), key,
       [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
   const qsizetype begin = first - o.keys.begin();
+  const QString text = is_text(key) ? key.toString() : QString();
+  const QString* key_text = is_text(key) ? &text : nullptr;
   auto accepted = [&](int row) {
     return (!filter_ || filter_(*this, row)) && (!also || also(*this, row));
   };
   if (!descending) {
     // The matching keys follow one another from the lower bound on: stop at the first taker.
-    for (qsizetype i = begin; i < o.keys.size() && key_matches(o.keys[i], key); ++i)
+    for (qsizetype i = begin; i < o.keys.size() && key_matches(o.keys[i], key, key_text); ++i)
       if (accepted(o.sorted[i])) return o.sorted[i];
     return -1;
   }
   const qsizetype end =
-      std::partition_point(first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key); }) -
+      std::partition_point(first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key, key_text); }) -
       o.keys.begin();
   for (qsizetype i = end - 1; i >= begin; --i)
     if (accepted(o.sorted[i])) return o.sorted[i];

@@ -38,6 +38,9 @@ class WorkTable {
   int visible_count() const;               // rows not deleted that pass the filter
   int physical_count() const { return int(rows_.size()); }  // row numbers run 0..physical_count-1
   bool is_deleted(int row) const { return deleted_[row]; }
+  // A number that moves on with every change of the rows: what is worked out from them may be
+  // kept while it stays the same.
+  quint64 version() const { return version_; }
 
   QVariant value(int row, int col) const { return rows_[row][col]; }
   QVariant value(int row, const QString& field) const;
@@ -112,6 +115,7 @@ class WorkTable {
   mutable QVector<int> visible_;
   mutable QVector<int> position_;  // row -> index in visible_, -1 when not visible
   mutable bool visible_dirty_ = true;
+  quint64 version_ = 0;
 };
 
 // Orders two keys: numbers by value, dates by day, texts by character codes, null first.

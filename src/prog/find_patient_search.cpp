@@ -1,5 +1,6 @@
 #include "prog/find_patient_search.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "classes/business/obpat_phones.h"
@@ -147,10 +148,60 @@ bool find_patient_search::search_names(const QString& typed, bool last_first) {
     });
   }
   const QString before = text.left(comma), after = alltrim(text.mid(comma + 1));
+  if (!after.isEmpty() && patients_->order().compare(order, Qt::CaseInsensitive) == 0 &&
+      !patients_->descending()) {
+    const int row = seek_name_pair(last_first, before, after);
+    return row >= 0 && patients_->go_to(row);
+  }
   return seek_or_locate(*patients_, order, rtrim(before), [=](const WorkTable& t, int r) {
     return begins_with(to_text(t.value(r, major)), before) &&
            begins_with(to_text(t.value(r, minor)), after);
   });
+}
+
+const QStringList& find_patient_search::groups_of(name_groups& groups, int column) {
+  if (groups.version != patients_->version()) {
+    QSet<QString> distinct;
+    for (int r = 0; r < patients_->physical_count(); ++r)
+      if (!patients_->is_deleted(r)) distinct.insert(to_text(patients_->value(r, column)));
+    groups.names = QStringList(distinct.begin(), distinct.end());
+    std::sort(groups.names.begin(), groups.names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    groups.version = patients_->version();
+  }
+  return groups.names;
+}
+
+int find_patient_search::seek_name_pair(bool last_first, const QString& major_prefix,
+                                        const QString& minor_prefix) {
+  const int major = last_first ? p_last_ : p_first_, minor = last_first ? p_first_ : p_last_;
+  const QString order = last_first ? "lastfirst" : "firstlast";
+  const QString separator = last_first ? ", " : " ";
+  const int shown = patients_->column(order);
+  const QStringList& names = groups_of(last_first ? last_groups_ : first_groups_, major);
+  // A name that begins with the typed part, followed in the shown text by the other name's
+  // beginning, is one key range of the shown order. The first taker of each range, and of those
+  // the one that comes first in the order (equal texts by their row).
+  auto it = std::lower_bound(names.begin(), names.end(), major_prefix,
+                             [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+  int best = -1;
+  QVariant best_key;
+  for (; it != names.end() && it->startsWith(major_prefix); ++it) {
+    const QString name = *it;
+    const int row = patients_->find_by_order(
+        order, rtrim(name) + separator + minor_prefix, false, [=](const WorkTable& t, int r) {
+          return begins_with(to_text(t.value(r, major)), major_prefix) &&
+                 begins_with(to_text(t.value(r, minor)), minor_prefix);
+        });
+    if (row < 0) continue;
+    const QVariant key = patients_->value(row, shown);
+    const int c = best < 0 ? -1 : compare_keys(key, best_key);
+    if (c < 0 || (c == 0 && row < best)) {
+      best = row;
+      best_key = key;
+    }
+  }
+  return best;
 }
 
 bool find_patient_search::search_phone(const QString& typed) {

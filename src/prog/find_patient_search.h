@@ -62,6 +62,16 @@ class find_patient_search {
   // the one the key belongs to, else by walking the list in its order.
   bool seek_or_locate(WorkTable& table, const QString& order, const QVariant& key,
                       const WorkTable::RowTest& test);
+  // Both name parts typed: the first patient, in the shown order, whose name that the order
+  // begins with (major) begins with one text and whose other name (minor) with the other.
+  int seek_name_pair(bool last_first, const QString& major_prefix, const QString& minor_prefix);
+
+  // The distinct values of a name field, sorted, kept while the list does not change.
+  struct name_groups {
+    quint64 version = ~quint64(0);
+    QStringList names;
+  };
+  const QStringList& groups_of(name_groups& groups, int column);
 
   std::shared_ptr<WorkTable> patients_;
   std::shared_ptr<WorkTable> phones_;
@@ -69,6 +79,7 @@ class find_patient_search {
   int p_status_, p_last_, p_first_, p_sin_, p_email_, p_card_, p_id_, ph_no_;
   // Every miscellaneous number is stored in capitals, so the misc order holds the sin matches.
   bool misc_in_capitals_ = true;
+  name_groups last_groups_, first_groups_;
 };
 
 }  // namespace orx

@@ -109,6 +109,20 @@ TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
   EXPECT_TRUE(t->eof());
 }
 
+TEST(WorkTable, VersionMovesWithTheRowsOnly) {
+  auto t = names_table();
+  const quint64 start = t->version();
+  t->set_order("name");
+  t->set_filter([](const WorkTable&, int) { return true; });
+  t->go_top();
+  EXPECT_EQ(t->version(), start);
+  t->replace("name", "Abel");
+  const quint64 replaced = t->version();
+  EXPECT_NE(replaced, start);
+  t->remove();
+  EXPECT_NE(t->version(), replaced);
+}
+
 TEST(WorkTable, LocateUsesCurrentOrder) {
   auto t = names_table();
   t->set_order("name", true);

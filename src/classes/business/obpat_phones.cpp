@@ -37,18 +37,23 @@ int obpat_phones::get_find_phones(const QString& cursor) {
     const int c_phone = raw->column("phone_no"), c_id = raw->column("patient_id"),
               c_status = raw->column("status_id"), c_pro = raw->column("pro_id");
     std::vector<WorkTable::Row> rows;
+    std::vector<QString> keys;
     rows.reserve(raw->row_count());
+    keys.reserve(raw->row_count());
     for (int r : raw->visible_rows()) {
       const QString number = to_text(raw->value(r, c_phone));
       const auto initials = provider_initials(aProviders_, to_int(raw->value(r, c_pro)));
-      rows.push_back({phone_text(number, initials ? &*initials : nullptr),
-                      to_int(raw->value(r, c_id)), to_int(raw->value(r, c_status)), ltrim(number)});
+      keys.push_back(phone_text(number, initials ? &*initials : nullptr));
+      rows.push_back({keys.back(), to_int(raw->value(r, c_id)), to_int(raw->value(r, c_status)),
+                      ltrim(number)});
     }
     // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-    std::stable_sort(rows.begin(), rows.end(), [](const WorkTable::Row& a, const WorkTable::Row& b) {
-      return QString::compare(a[0].toString(), b[0].toString(), Qt::CaseSensitive) < 0;
+    std::vector<int> order(rows.size());
+    for (int i = 0; i < int(order.size()); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+      return QString::compare(keys[a], keys[b], Qt::CaseSensitive) < 0;
     });
-    for (auto& row : rows) out->append_row(std::move(row));
+    for (int i : order) out->append_row(std::move(rows[i]));
   }
   out->go_top();
   session().put(out);
