@@ -4,12 +4,11 @@
 // shown order. Figures to reach: the keystroke at least 50 times faster than the scan, the
 // screen ready within 3 times the time of reading the two tables once.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <time.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,17 +41,21 @@ struct Clinic {
   Clinic() {
     if (!db.open(dir.path())) std::fprintf(stderr, "cannot open %s\n", qPrintable(dir.path()));
     QRandomGenerator rng(2015);
-    const QStringList common = {"Smith", "Brown", "Tremblay", "Martin", "Roy", "Wilson", "Gagnon",
-                                "MacDonald", "Taylor", "Lee", "Campbell", "Anderson", "Jones",
-                                "Leblanc", "White", "Thompson", "Cote", "Bouchard", "Young", "King"};
-    const QStringList firsts = {"Mary", "John", "Linda", "James", "Susan", "Robert", "Karen",
-                                "Michael", "Lisa", "David", "Nancy", "Paul", "Anne", "Mark",
-                                "Julie", "Peter", "Marie", "Luc", "Sophie", "Wei", "Amir", "Grace"};
-    const QStringList syllables = {"ka", "ro", "mi", "ne", "sa", "tor", "ben", "li", "das", "ver",
-                                   "gu", "shan", "pe", "dal", "ri", "mon", "za", "chi", "ol", "fer"};
+    const QStringList common = {"Smith",    "Brown",    "Tremblay",  "Martin",  "Roy",
+                                "Wilson",   "Gagnon",   "MacDonald", "Taylor",  "Lee",
+                                "Campbell", "Anderson", "Jones",     "Leblanc", "White",
+                                "Thompson", "Cote",     "Bouchard",  "Young",   "King"};
+    const QStringList firsts = {"Mary",   "John",    "Linda", "James", "Susan", "Robert",
+                                "Karen",  "Michael", "Lisa",  "David", "Nancy", "Paul",
+                                "Anne",   "Mark",    "Julie", "Peter", "Marie", "Luc",
+                                "Sophie", "Wei",     "Amir",  "Grace"};
+    const QStringList syllables = {"ka", "ro",  "mi",  "ne",  "sa",   "tor", "ben",
+                                   "li", "das", "ver", "gu",  "shan", "pe",  "dal",
+                                   "ri", "mon", "za",  "chi", "ol",   "fer"};
     auto syllable_name = [&] {
       QString s;
-      for (int k = 2 + int(rng.bounded(2)); k > 0; --k) s += syllables[int(rng.bounded(syllables.size()))];
+      for (int k = 2 + int(rng.bounded(2)); k > 0; --k)
+        s += syllables[int(rng.bounded(syllables.size()))];
       s[0] = s[0].toUpper();
       return s;
     };
@@ -60,18 +63,24 @@ struct Clinic {
     patients.reserve(kPatients);
     phones.reserve(2 * kPatients);
     for (int i = 1; i <= kPatients; ++i) {
-      const QString last = rng.bounded(100) < 30 ? common[int(rng.bounded(common.size()))] : syllable_name();
+      const QString last =
+          rng.bounded(100) < 30 ? common[int(rng.bounded(common.size()))] : syllable_name();
       const QString first = firsts[int(rng.bounded(firsts.size()))];
       const int roll = int(rng.bounded(100));
       const int status = roll < 70 ? 1 : roll < 90 ? 2 : roll < 95 ? 3 : roll < 99 ? 4 : 5;
       const QString sin = QString("A%1").arg(rng.bounded(1000000), 6, 10, QChar('0'));
       const QString email =
-          rng.bounded(100) < 80 ? QString("%1.%2%3@example.com").arg(first.toLower(), last.toLower()).arg(i) : QString();
-      const QString card = rng.bounded(3) == 0 ? QString("01%1").arg(rng.generate(), 8, 16, QChar('0')).toUpper() : QString();
+          rng.bounded(100) < 80
+              ? QString("%1.%2%3@example.com").arg(first.toLower(), last.toLower()).arg(i)
+              : QString();
+      const QString card = rng.bounded(3) == 0
+                               ? QString("01%1").arg(rng.generate(), 8, 16, QChar('0')).toUpper()
+                               : QString();
       patients.push_back({i, status, first, last, sin, email, card, int(rng.bounded(6))});
       const QString local = QString("555-%1").arg(rng.bounded(10000), 4, 10, QChar('0'));
       phones.push_back({i, QString("(%1) %2").arg(600 + rng.bounded(300)).arg(local)});
-      phones.push_back({i, rng.bounded(2) ? local : QString("%1 %2").arg(rng.bounded(1000)).arg(local)});
+      phones.push_back(
+          {i, rng.bounded(2) ? local : QString("%1 %2").arg(rng.bounded(1000)).arg(local)});
       // What a user would type: beginnings of values spread over the whole list.
       if (i % 5000 == 7) {
         typed_last << last.left(4) << last.left(5) + "," + first.left(1);
@@ -83,9 +92,10 @@ struct Clinic {
       }
     }
     Transaction tx(db);
-    db.exec_batch("INSERT INTO patients (patient_id, status_id, first_name, last_name, sin, email, "
-                  "card_number, pro_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  patients);
+    db.exec_batch(
+        "INSERT INTO patients (patient_id, status_id, first_name, last_name, sin, email, "
+        "card_number, pro_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        patients);
     db.exec_batch("INSERT INTO pat_phones (patient_id, phone_no) VALUES (?, ?)", phones);
     db.exec("INSERT INTO sysinfo (co_name, first_find) VALUES ('Bench clinic', 1)");
     tx.commit();
@@ -142,9 +152,10 @@ std::shared_ptr<void> nothing() { return nullptr; }
 void BM_ReadTablesOnce(benchmark::State& state) {
   Clinic& c = clinic();
   timed(state, "read", [&] {
-    auto tables = std::make_shared<std::pair<std::shared_ptr<WorkTable>, std::shared_ptr<WorkTable>>>(
-        c.db.select("SELECT * FROM patients", {}, "p", "patients"),
-        c.db.select("SELECT * FROM pat_phones", {}, "ph", "pat_phones"));
+    auto tables =
+        std::make_shared<std::pair<std::shared_ptr<WorkTable>, std::shared_ptr<WorkTable>>>(
+            c.db.select("SELECT * FROM patients", {}, "p", "patients"),
+            c.db.select("SELECT * FROM pat_phones", {}, "ph", "pat_phones"));
     benchmark::DoNotOptimize(tables->first->row_count() + tables->second->row_count());
     return std::shared_ptr<void>(tables);
   });
@@ -221,8 +232,9 @@ WorkTable::RowTest naive_rule(search_mode mode, const WorkTable& t, const QStrin
   const QString text = alltrim(typed), up = upper(text);
   auto begins = [&t](const char* field, QString prefix) {
     const int c = t.column(field);
-    return WorkTable::RowTest(
-        [c, prefix](const WorkTable& w, int r) { return begins_with(to_text(w.value(r, c)), prefix); });
+    return WorkTable::RowTest([c, prefix](const WorkTable& w, int r) {
+      return begins_with(to_text(w.value(r, c)), prefix);
+    });
   };
   const qsizetype comma = up.indexOf(',');
   switch (mode) {
@@ -234,9 +246,12 @@ WorkTable::RowTest naive_rule(search_mode mode, const WorkTable& t, const QStrin
       auto a = begins(major, up.left(comma)), b = begins(minor, alltrim(up.mid(comma + 1)));
       return [a, b](const WorkTable& w, int r) { return a(w, r) && b(w, r); };
     }
-    case search_mode::Phone: return begins("phone_no", up);
-    case search_mode::Misc: return begins("sin", up);
-    case search_mode::Email: return begins("email", lower(text));
+    case search_mode::Phone:
+      return begins("phone_no", up);
+    case search_mode::Misc:
+      return begins("sin", up);
+    case search_mode::Email:
+      return begins("email", lower(text));
     case search_mode::Patient: {
       const qint64 wanted = find_patient_search::typed_number(text);
       const int c = t.column("patient_id");
@@ -284,9 +299,15 @@ void BM_ScreenKeystroke(benchmark::State& state) {
 }
 
 void register_all() {
-  benchmark::RegisterBenchmark("BM_ReadTablesOnce", BM_ReadTablesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("BM_ListsReady", BM_ListsReady)->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("BM_ScreenReady", BM_ScreenReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("BM_ReadTablesOnce", BM_ReadTablesOnce)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("BM_ListsReady", BM_ListsReady)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("BM_ScreenReady", BM_ScreenReady)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
   for (const ModeCase& m : kModes) {
     benchmark::RegisterBenchmark((std::string("BM_Keystroke/seek/") + m.name).c_str(),
                                  [&m](benchmark::State& s) { BM_Keystroke(s, m, false); })
@@ -295,7 +316,8 @@ void register_all() {
                                  [&m](benchmark::State& s) { BM_Keystroke(s, m, true); })
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("BM_ScreenKeystroke/Last", BM_ScreenKeystroke)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_ScreenKeystroke/Last", BM_ScreenKeystroke)
+      ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
@@ -311,12 +333,14 @@ int main(int argc, char** argv) {
   auto& m = means();
   std::printf("\nFind patient, %d patients, %d phone numbers\n", kPatients, 2 * kPatients);
   if (m.count("read") && m.count("lists") && m.count("screen"))
-    std::printf("  read both tables once %8.1f ms\n  lists ready           %8.1f ms  (%.2fx the read)\n"
-                "  screen ready          %8.1f ms  (%.2fx the read, target <= 3x)\n",
-                m["read"] * 1e3, m["lists"] * 1e3, m["lists"] / m["read"], m["screen"] * 1e3,
-                m["screen"] / m["read"]);
+    std::printf(
+        "  read both tables once %8.1f ms\n  lists ready           %8.1f ms  (%.2fx the read)\n"
+        "  screen ready          %8.1f ms  (%.2fx the read, target <= 3x)\n",
+        m["read"] * 1e3, m["lists"] * 1e3, m["lists"] / m["read"], m["screen"] * 1e3,
+        m["screen"] / m["read"]);
   for (const ModeCase& mode : kModes) {
-    const std::string seek = std::string("seek ") + mode.name, scan = std::string("scan ") + mode.name;
+    const std::string seek = std::string("seek ") + mode.name,
+                      scan = std::string("scan ") + mode.name;
     if (m.count(seek) && m.count(scan))
       std::printf("  keystroke %-8s seek %9.2f us  scan %9.2f us  %7.0fx faster (target >= 50x)\n",
                   mode.name, m[seek] * 1e6, m[scan] * 1e6, m[scan] / m[seek]);
@@ -326,6 +350,7 @@ int main(int argc, char** argv) {
       std::printf("  first search with a comma, %s (gathers the distinct names): %.1f ms\n", mode,
                   m[std::string("first pair search ") + mode] * 1e3);
   if (m.count("screen Last"))
-    std::printf("  keystroke on the screen (search and grid), Last: %.2f us\n", m["screen Last"] * 1e6);
+    std::printf("  keystroke on the screen (search and grid), Last: %.2f us\n",
+                m["screen Last"] * 1e6);
   return 0;
 }

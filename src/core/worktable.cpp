@@ -272,7 +272,8 @@ bool WorkTable::locate(const RowTest& test) {
 namespace {
 bool key_matches(const QVariant& stored, const QVariant& key, const QString* key_text) {
   if (!key_text) return compare_keys(stored, key) == 0;
-  if (const QString* text = held_text(stored)) return text->startsWith(*key_text, Qt::CaseSensitive);
+  if (const QString* text = held_text(stored))
+    return text->startsWith(*key_text, Qt::CaseSensitive);
   return to_text(stored).startsWith(*key_text, Qt::CaseSensitive);
 }
 }  // namespace
@@ -296,9 +297,9 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
       if (accepted(o.sorted[i])) return o.sorted[i];
     return -1;
   }
-  const qsizetype end =
-      std::partition_point(first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key, key_text); }) -
-      o.keys.begin();
+  const auto past = std::partition_point(
+      first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key, key_text); });
+  const qsizetype end = past - o.keys.begin();
   for (qsizetype i = end - 1; i >= begin; --i)
     if (accepted(o.sorted[i])) return o.sorted[i];
   return -1;

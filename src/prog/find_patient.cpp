@@ -94,8 +94,8 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
     if (index.isValid()) choose_current();
   });
 
-  auto make_check = [this](const char* name, const char* caption, mycheckbox*& check, mylabel*& label,
-                           group g) {
+  auto make_check = [this](const char* name, const char* caption, mycheckbox*& check,
+                           mylabel*& label, group g) {
     check = new mycheckbox(this);
     check->setObjectName(QString("chk") + name);
     check->setText(QString());
@@ -180,8 +180,10 @@ void find_patient::place_controls() {
   const auto buttons = options->buttons();
   for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(10, 8 + 28 * i, 130, 24);
   int x = 14;
-  for (auto [check, label] : {std::pair{chkActive, lblActive}, {chkInactive, lblInactive},
-                              {chkLeads, lblLeads}, {chkAddresses, lblAddresses}}) {
+  for (auto [check, label] : {std::pair{chkActive, lblActive},
+                              {chkInactive, lblInactive},
+                              {chkLeads, lblLeads},
+                              {chkAddresses, lblAddresses}}) {
     check->setGeometry(x, 440, 20, 22);
     label->setGeometry(x + 20, 440, 70, 22);
     x += 94;
@@ -232,7 +234,8 @@ bool find_patient::Init() {
   if (args_.patient_id) {
     const qint64 wanted = *args_.patient_id;
     const int c = patients.column("patient_id");
-    patients.locate([c, wanted](const WorkTable& t, int r) { return to_int(t.value(r, c)) == wanted; });
+    patients.locate(
+        [c, wanted](const WorkTable& t, int r) { return to_int(t.value(r, c)) == wanted; });
   }
   if (args_.start_name && !s.search(*args_.start_name)) patients.go_to(-1);
   refresh_checks(true);
@@ -251,10 +254,9 @@ void find_patient::set_mode(search_mode mode, const QString& order, const QStrin
 
 void find_patient::show_list(const QString& header) {
   WorkTableModel* old = model_;
-  model_ = new WorkTableModel(search_->cur_search == search_mode::Phone ? search_->cPhones()
-                                                                       : search_->cPatients(),
-                              {text_column(header, find_patient_search::column_of(search_->cur_search))},
-                              this);
+  model_ = new WorkTableModel(
+      search_->cur_search == search_mode::Phone ? search_->cPhones() : search_->cPatients(),
+      {text_column(header, find_patient_search::column_of(search_->cur_search))}, this);
   gPatients->bind(model_);
   delete old;
 }
@@ -291,12 +293,10 @@ void find_patient::choose_option(int option) {
     search_mode mode;
     const char* header;
   };
-  static const mode_def modes[] = {{search_mode::Last, "Last name, first name"},
-                                   {search_mode::First, "First name, last name"},
-                                   {search_mode::Phone, "Phone number"},
-                                   {search_mode::Misc, "Misc number"},
-                                   {search_mode::Patient, "Patient ID"},
-                                   {search_mode::Email, "eMail"}};
+  static const mode_def modes[] = {
+      {search_mode::Last, "Last name, first name"}, {search_mode::First, "First name, last name"},
+      {search_mode::Phone, "Phone number"},         {search_mode::Misc, "Misc number"},
+      {search_mode::Patient, "Patient ID"},         {search_mode::Email, "eMail"}};
   if (option == opt_card) {
     start_card_search();
     return;
@@ -338,20 +338,28 @@ void find_patient::reject() {
 
 bool& find_patient::flag(group g) {
   switch (g) {
-    case group::actives: return search_->include_actives;
-    case group::inactives: return search_->include_inactives;
-    case group::leads: return search_->include_leads;
-    case group::addresses: return search_->include_addresses;
+    case group::actives:
+      return search_->include_actives;
+    case group::inactives:
+      return search_->include_inactives;
+    case group::leads:
+      return search_->include_leads;
+    case group::addresses:
+      return search_->include_addresses;
   }
   return search_->include_actives;
 }
 
 mycheckbox* find_patient::check_of(group g) const {
   switch (g) {
-    case group::actives: return chkActive;
-    case group::inactives: return chkInactive;
-    case group::leads: return chkLeads;
-    case group::addresses: return chkAddresses;
+    case group::actives:
+      return chkActive;
+    case group::inactives:
+      return chkInactive;
+    case group::leads:
+      return chkLeads;
+    case group::addresses:
+      return chkAddresses;
   }
   return chkActive;
 }

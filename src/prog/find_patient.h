@@ -26,12 +26,12 @@ class WorkTableModel;
 
 // The opening arguments, all optional, in the suite's order.
 struct find_patient_args {
-  std::optional<bool> subscriber;         // caption "Find Subscriber" and the F12 key
-  std::optional<bool> address;            // address records only
-  std::optional<qint64> patient_id;       // that patient's record current at the start
+  std::optional<bool> subscriber;    // caption "Find Subscriber" and the F12 key
+  std::optional<bool> address;       // address records only
+  std::optional<qint64> patient_id;  // that patient's record current at the start
   std::optional<bool> include_inactives;
   std::optional<bool> include_leads;
-  std::optional<QString> start_name;      // the last-name mode, at that name
+  std::optional<QString> start_name;  // the last-name mode, at that name
 };
 
 class find_patient : public form_base {

@@ -32,7 +32,8 @@ void find_patient::start_card_search() {
     const qint64 back = oColours->colours(name, name, true, false);
     const bool flat = to_bool(oSysinfo->oData.value("no_gradient"));
     QPalette p = txtRfid_tag->palette();
-    p.setColor(QPalette::Base, to_qcolor(flat ? back : colour_value(Gradientbackground1->ntocolor)));
+    p.setColor(QPalette::Base,
+               to_qcolor(flat ? back : colour_value(Gradientbackground1->ntocolor)));
     p.setColor(QPalette::Text, to_qcolor(back));
     txtRfid_tag->setPalette(p);
     txtRfid_tag->show();

@@ -12,24 +12,36 @@ namespace orx {
 
 QString search_mode_name(search_mode mode) {
   switch (mode) {
-    case search_mode::Last: return "Last";
-    case search_mode::First: return "First";
-    case search_mode::Phone: return "Phone";
-    case search_mode::Misc: return "Misc";
-    case search_mode::Patient: return "Patient";
-    case search_mode::Email: return "Email";
+    case search_mode::Last:
+      return "Last";
+    case search_mode::First:
+      return "First";
+    case search_mode::Phone:
+      return "Phone";
+    case search_mode::Misc:
+      return "Misc";
+    case search_mode::Patient:
+      return "Patient";
+    case search_mode::Email:
+      return "Email";
   }
   return {};
 }
 
 QString find_patient_search::order_of(search_mode mode) {
   switch (mode) {
-    case search_mode::Last: return "lastfirst";
-    case search_mode::First: return "firstlast";
-    case search_mode::Phone: return "phone";
-    case search_mode::Misc: return "misc";
-    case search_mode::Patient: return "pat_id";
-    case search_mode::Email: return "email";
+    case search_mode::Last:
+      return "lastfirst";
+    case search_mode::First:
+      return "firstlast";
+    case search_mode::Phone:
+      return "phone";
+    case search_mode::Misc:
+      return "misc";
+    case search_mode::Patient:
+      return "pat_id";
+    case search_mode::Email:
+      return "email";
   }
   return {};
 }
@@ -54,7 +66,8 @@ find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients,
   const int misc = patients_->column("misc");
   for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
     misc_in_capitals_ =
-        patients_->is_deleted(r) || to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, p_sin_)));
+        patients_->is_deleted(r) ||
+        to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, p_sin_)));
 }
 
 void find_patient_search::set_mode(search_mode mode, const QString& order) {
@@ -83,11 +96,16 @@ void find_patient_search::build_filter() {
     } else {
       filter = [=](const WorkTable& t, int r) {
         switch (status_group(status_of(t, r))) {
-          case patient_group::active: return act;
-          case patient_group::inactive: return inact;
-          case patient_group::lead: return leads;
-          case patient_group::address: return addr;
-          case patient_group::never_listed: return false;
+          case patient_group::active:
+            return act;
+          case patient_group::inactive:
+            return inact;
+          case patient_group::lead:
+            return leads;
+          case patient_group::address:
+            return addr;
+          case patient_group::never_listed:
+            return false;
         }
         return false;
       };
@@ -117,20 +135,33 @@ bool find_patient_search::search(const QString& text) {
   }
   bool found = false;
   switch (cur_search) {
-    case search_mode::Last: found = search_names(typed, true); break;
-    case search_mode::First: found = search_names(typed, false); break;
-    case search_mode::Phone: found = search_phone(typed); break;
-    case search_mode::Misc: found = search_misc(typed); break;
-    case search_mode::Patient: found = search_patient(typed); break;
-    case search_mode::Email: found = search_email(typed); break;
+    case search_mode::Last:
+      found = search_names(typed, true);
+      break;
+    case search_mode::First:
+      found = search_names(typed, false);
+      break;
+    case search_mode::Phone:
+      found = search_phone(typed);
+      break;
+    case search_mode::Misc:
+      found = search_misc(typed);
+      break;
+    case search_mode::Patient:
+      found = search_patient(typed);
+      break;
+    case search_mode::Email:
+      found = search_email(typed);
+      break;
   }
   if (!found) table.go_to(before);
   return found;
 }
 
-bool find_patient_search::seek_or_locate(WorkTable& table, const QString& order, const QVariant& key,
-                                         const WorkTable::RowTest& test) {
-  if (!order.isEmpty() && table.order().compare(order, Qt::CaseInsensitive) == 0 && !table.descending())
+bool find_patient_search::seek_or_locate(WorkTable& table, const QString& order,
+                                         const QVariant& key, const WorkTable::RowTest& test) {
+  if (!order.isEmpty() && table.order().compare(order, Qt::CaseInsensitive) == 0 &&
+      !table.descending())
     return table.seek(key, test);
   return table.locate(test);
 }
@@ -182,8 +213,9 @@ int find_patient_search::seek_name_pair(bool last_first, const QString& major_pr
   // A name that begins with the typed part, followed in the shown text by the other name's
   // beginning, is one key range of the shown order. The first taker of each range, and of those
   // the one that comes first in the order (equal texts by their row).
-  auto it = std::lower_bound(names.begin(), names.end(), major_prefix,
-                             [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+  auto it = std::lower_bound(
+      names.begin(), names.end(), major_prefix,
+      [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
   int best = -1;
   QVariant best_key;
   for (; it != names.end() && it->startsWith(major_prefix); ++it) {
@@ -236,11 +268,14 @@ bool find_patient_search::search_patient(const QString& typed) {
   const qint64 wanted = typed_number(typed);
   if (wanted < 0) return false;
   const int id = p_id_;
-  const WorkTable::RowTest test = [=](const WorkTable& t, int r) { return to_int(t.value(r, id)) == wanted; };
+  const WorkTable::RowTest test = [=](const WorkTable& t, int r) {
+    return to_int(t.value(r, id)) == wanted;
+  };
   if (patients_->order().compare("patient_id", Qt::CaseInsensitive) == 0)
     return seek_or_locate(*patients_, "patient_id", wanted, test);
   // pat_id begins with the number right-aligned in eight characters and a blank.
-  return seek_or_locate(*patients_, "pat_id", QString::number(wanted).rightJustified(8) + " ", test);
+  return seek_or_locate(*patients_, "pat_id", QString::number(wanted).rightJustified(8) + " ",
+                        test);
 }
 
 bool find_patient_search::search_email(const QString& typed) {

@@ -34,7 +34,7 @@ class find_patient_search {
   // Sets the mode and its list's order (the order tag of the mode table unless another is given,
   // as the screen does when it opens in the miscellaneous-number or patient-number mode).
   void set_mode(search_mode mode, const QString& order = {});
-  static QString order_of(search_mode mode);  // the mode's order tag
+  static QString order_of(search_mode mode);   // the mode's order tag
   static QString column_of(search_mode mode);  // the field its grid column shows
 
   // The patient list's filter for the mode, address mode and include flags; the first record

@@ -64,6 +64,12 @@ TEST_F(FindCard, TypedTagsFindOnlyListedCards) {
   EXPECT_EQ(ui.messages().size(), 2u);
   present(*f, "'; DELETE FROM patients; --");
   EXPECT_EQ(ui.messages().size(), 3u);
+  for (const QString& odd : {QString("карта№7"), QString(500, '7'), QString("**01BEEF01")}) {
+    type(f->txtRfid_tag, odd);
+    QTest::keyClick(f->txtRfid_tag, Qt::Key_Return);
+  }
+  EXPECT_EQ(ui.messages().size(), 6u);  // only one "*" is taken off
+  EXPECT_EQ(clinic.count("patients"), 5);
   EXPECT_TRUE(f->isVisible());
 
   present(*f, "01cc");  // the beginning of two cards: Cat comes first by last name
@@ -146,7 +152,8 @@ TEST_F(FindPhidgetsPoll, OpensTheReaderThenFindsTheTag) {
   waits.clear();
   s.pTag_id = "01BE";  // the beginning of Ann's card
   f->TimerRfid_Timer();
-  EXPECT_EQ(reader->calls, QStringList({"output 3 on", "output 3 off", "output 0 on", "output 0 off"}));
+  EXPECT_EQ(reader->calls,
+            QStringList({"output 3 on", "output 3 off", "output 0 on", "output 0 off"}));
   EXPECT_EQ(waits, QList<int>({100, 200}));
   EXPECT_EQ(f->return_value, QVariant(ann));
   EXPECT_EQ(s.pTag_id, "");

@@ -58,7 +58,9 @@ class FindScreen : public ::testing::Test {
   void phone(qint64 id, const QString& number) {
     clinic.insert("pat_phones", {{"patient_id", id}, {"phone_no", number}});
   }
-  void first_find(int mode) { clinic.insert("sysinfo", {{"co_name", "Clinic"}, {"first_find", mode}}); }
+  void first_find(int mode) {
+    clinic.insert("sysinfo", {{"co_name", "Clinic"}, {"first_find", mode}});
+  }
 
   std::unique_ptr<find_patient> open(find_patient_args args = {}) {
     auto screen = std::make_unique<find_patient>(s, std::move(args));
@@ -69,7 +71,9 @@ class FindScreen : public ::testing::Test {
     return screen;
   }
 
-  static qint64 current(find_patient& f) { return to_int(f.search().searched().field("patient_id")); }
+  static qint64 current(find_patient& f) {
+    return to_int(f.search().searched().field("patient_id"));
+  }
   // The text of the grid's selected row, as the user sees it.
   static QString shown(find_patient& f) { return f.gPatients->currentIndex().data().toString(); }
   static QString header(find_patient& f) {
@@ -98,7 +102,8 @@ class FindScreen : public ::testing::Test {
   // Option buttons and check boxes take clicks on their indicator.
   static void click(QWidget* w) {
     const bool indicator = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, indicator ? QPoint(7, w->height() / 2) : w->rect().center());
+    QTest::mouseClick(w, Qt::LeftButton, {},
+                      indicator ? QPoint(7, w->height() / 2) : w->rect().center());
   }
   // Access keys click their button after a short animation: wait for the outcome.
   static bool eventually(const std::function<bool()>& done) {

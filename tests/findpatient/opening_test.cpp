@@ -113,10 +113,15 @@ TEST_F(FindOpening, StartingModeFromTheSystemInformation) {
       {2, "First", "First name, Last name", {"ANN ABLE"}},
       {3, "Phone", "Phone number", {"            123"}},
       // Ordered by the number alone, the patient-number mode by value.
-      {4, "Misc", "Misc number", {misc("", "DUNN, DI"), misc("100", "BAKER, BOB"),
-                                  misc("500", "CARTER, CY"), misc("900", "ABLE, ANN")}},
-      {5, "Patient", "Patient ID", {"       1 Able, Ann", "       2 Baker, Bob",
-                                    "       3 Carter, Cy", "       4 Dunn, Di"}},
+      {4,
+       "Misc",
+       "Misc number",
+       {misc("", "DUNN, DI"), misc("100", "BAKER, BOB"), misc("500", "CARTER, CY"),
+        misc("900", "ABLE, ANN")}},
+      {5,
+       "Patient",
+       "Patient ID",
+       {"       1 Able, Ann", "       2 Baker, Bob", "       3 Carter, Cy", "       4 Dunn, Di"}},
       {9, "Last", "Last name, first name", {"ABLE, ANN"}},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,11 @@ class FindRoundTrip : public FindScreen {
     zoe = patient("Zimmer", "Zoe");
     bob = patient("Baker", "Bob");  // in the clinic, not in the work list
     for (auto [id, done] : {std::pair{ann, false}, {cy, false}, {zoe, true}})
-      clinic.insert("remainingpatdiag", {{"patient_id", id}, {"lastname", "x"}, {"firstname", "y"},
-                                         {"org_diag", "7242"}, {"converted", done}});
+      clinic.insert("remainingpatdiag", {{"patient_id", id},
+                                         {"lastname", "x"},
+                                         {"firstname", "y"},
+                                         {"org_diag", "7242"},
+                                         {"converted", done}});
   }
   // The next find screen: types the text and takes the current row, or leaves without a choice.
   void will_find(const QString& typed) {
@@ -51,9 +54,12 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
   const struct {
     QString typed;  // empty: the find screen is left without a choice
     bool show_completed;
-    qint64 expected;  // 0: the message
+    qint64 expected;               // 0: the message
   } cases[] = {{"zim", false, 0},  // completed while completed patients are hidden
-               {"baker", false, 0}, {"", false, 0}, {"zim", true, zoe}, {"ad", true, ann}};
+               {"baker", false, 0},
+               {"", false, 0},
+               {"zim", true, zoe},
+               {"ad", true, ann}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     if (selection.showconverted != c.show_completed)

@@ -61,7 +61,7 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   EXPECT_EQ(shown(*f), "       1 Smith, Ann");
   type(*f, "2");
   EXPECT_EQ(current(*f), 12);
-  retype(*f, "abc");  // no digits: patient 0, which is nobody
+  retype(*f, "abc");          // no digits: patient 0, which is nobody
   EXPECT_EQ(current(*f), 1);  // the first record, current when the box was emptied
   EXPECT_EQ(f->txtSearch->text(), "ABC");
 
@@ -125,7 +125,8 @@ TEST_F(FindTyping, CheckBoxesSearchAgainAccessKeysDoNot) {
 
   QTest::keyClick(f.get(), Qt::Key_A, Qt::AltModifier);
   QTest::keyClick(f.get(), Qt::Key_D, Qt::AltModifier);
-  ASSERT_TRUE(eventually([&] { return !f->search().include_actives && !f->search().include_leads; }));
+  ASSERT_TRUE(
+      eventually([&] { return !f->search().include_actives && !f->search().include_leads; }));
   EXPECT_TRUE(listed(*f).isEmpty());  // no group: nobody
 
   // Only the name modes show the groups; the others search everyone.
@@ -178,9 +179,26 @@ TEST_F(FindTyping, AnyTypedTextIsSearchedLocallyWithoutFailing) {
   int trapped = 0;
   clinic.db().set_error_trap([&](const QString&, const QString&) { ++trapped; });
   clinic.db().close();  // a keystroke that went to the database would now fail
-  const QStringList texts = {"'", "\"", "';DROP TABLE patients;--", ",", ",,,", "   ", " , ",
-                             "%", "_", "\\", "иван", "Ø", "ß", "0", "-5", "1e9",
-                             QString(300, 'x'), QString(40, ','), "smith,\u00a0", "\u200b"};
+  const QStringList texts = {"'",
+                             "\"",
+                             "';DROP TABLE patients;--",
+                             ",",
+                             ",,,",
+                             "   ",
+                             " , ",
+                             "%",
+                             "_",
+                             "\\",
+                             "иван",
+                             "Ø",
+                             "ß",
+                             "0",
+                             "-5",
+                             "1e9",
+                             QString(300, 'x'),
+                             QString(40, ','),
+                             "smith,\u00a0",
+                             "\u200b"};
   for (int option = find_patient::opt_last; option <= find_patient::opt_email; ++option) {
     click(f->option_button(option));
     for (const QString& text : texts) retype(*f, text);

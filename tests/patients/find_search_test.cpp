@@ -23,7 +23,9 @@ std::function<bool(const WorkTable&, int)> rule(search_mode mode, const WorkTabl
   if (text.isEmpty()) return [](const WorkTable&, int) { return true; };
   auto begins = [&table](const char* field, QString prefix) {
     const int c = table.column(field);
-    return [c, prefix](const WorkTable& t, int r) { return begins_with(to_text(t.value(r, c)), prefix); };
+    return [c, prefix](const WorkTable& t, int r) {
+      return begins_with(to_text(t.value(r, c)), prefix);
+    };
   };
   switch (mode) {
     case search_mode::Last:
@@ -34,9 +36,12 @@ std::function<bool(const WorkTable&, int)> rule(search_mode mode, const WorkTabl
       auto a = begins(major, up.left(comma)), b = begins(minor, alltrim(up.mid(comma + 1)));
       return [a, b](const WorkTable& t, int r) { return a(t, r) && b(t, r); };
     }
-    case search_mode::Phone: return begins("phone_no", up);
-    case search_mode::Misc: return begins("sin", up);
-    case search_mode::Email: return begins("email", lower(text));
+    case search_mode::Phone:
+      return begins("phone_no", up);
+    case search_mode::Misc:
+      return begins("sin", up);
+    case search_mode::Email:
+      return begins("email", lower(text));
     case search_mode::Patient: {
       qsizetype n = 0;
       while (n < text.size() && text[n].isDigit() && text[n].unicode() < 128) ++n;
@@ -60,7 +65,8 @@ class FindSearch : public ::testing::Test {
   void load() {
     patients.get_find_patient("cPatients");
     phones.get_find_phones("cPhones");
-    search = std::make_unique<find_patient_search>(session.table("cPatients"), session.table("cPhones"));
+    search =
+        std::make_unique<find_patient_search>(session.table("cPatients"), session.table("cPhones"));
   }
   void open(search_mode mode, const QString& order = {}) {
     search->set_mode(mode, order);
@@ -95,18 +101,24 @@ void FindSearch::agree_on_random_clinic(const QString& sin_alphabet) {
   Transaction fill(clinic.db());
   for (int i = 0; i < 400; ++i) {
     const qint64 id = clinic.patient(word("ABab ÉéСс", 4), word("ABCab ", 3), int(rng.bounded(8)),
-                                     {{"sin", word(sin_alphabet, 3)}, {"email", word("abAB.@", 4)},
-                                      {"card_number", word("01AB", 4)}, {"pro_id", int(rng.bounded(3))}});
+                                     {{"sin", word(sin_alphabet, 3)},
+                                      {"email", word("abAB.@", 4)},
+                                      {"card_number", word("01AB", 4)},
+                                      {"pro_id", int(rng.bounded(3))}});
     for (int p = int(rng.bounded(3)); p > 0; --p)
       clinic.insert("pat_phones", {{"patient_id", id}, {"phone_no", word(" 12-3", 6)}});
   }
   fill.commit();
   load();
   const QString typing = " ,ABCabÉéСс12-3.@x";
-  const std::vector<std::pair<search_mode, QString>> modes = {
-      {search_mode::Last, {}},  {search_mode::First, {}},     {search_mode::Phone, {}},
-      {search_mode::Misc, {}},  {search_mode::Misc, "sin"},   {search_mode::Patient, {}},
-      {search_mode::Patient, "patient_id"},                   {search_mode::Email, {}}};
+  const std::vector<std::pair<search_mode, QString>> modes = {{search_mode::Last, {}},
+                                                              {search_mode::First, {}},
+                                                              {search_mode::Phone, {}},
+                                                              {search_mode::Misc, {}},
+                                                              {search_mode::Misc, "sin"},
+                                                              {search_mode::Patient, {}},
+                                                              {search_mode::Patient, "patient_id"},
+                                                              {search_mode::Email, {}}};
   for (int groups = 0; groups < 16; ++groups) {
     search->include_actives = groups & 1;
     search->include_inactives = groups & 2;
@@ -146,13 +158,18 @@ TEST_F(FindSearch, NamePartsAroundTheComma) {
     qint64 expected;  // 0: nothing found
   };
   const std::vector<Case> cases = {
-      {"smi", smith_jones},         // "SMITH JONES, BO" sorts before "SMITH, ANN"
-      {"smith,a", smith_ann},       {"SMITH, AL", smithers_al},
-      {"smith ,", smith_jones},     // a blank before the comma belongs to the last name
-      {"smith ,a", smith_ann},      // ... which the padded field "SMITH" carries too
-      {"smith ,b", smith_jones},    {"smith ,al", 0},         {"  smith,  ann  ", smith_ann},
-      {",al", smithers_al},         {",", smith_ann + 3},     // every last name: Adams first
-      {"smith,,a", 0},              {"zz", 0},
+      {"smi", smith_jones},  // "SMITH JONES, BO" sorts before "SMITH, ANN"
+      {"smith,a", smith_ann},
+      {"SMITH, AL", smithers_al},
+      {"smith ,", smith_jones},  // a blank before the comma belongs to the last name
+      {"smith ,a", smith_ann},   // ... which the padded field "SMITH" carries too
+      {"smith ,b", smith_jones},
+      {"smith ,al", 0},
+      {"  smith,  ann  ", smith_ann},
+      {",al", smithers_al},
+      {",", smith_ann + 3},  // every last name: Adams first
+      {"smith,,a", 0},
+      {"zz", 0},
   };
   for (const Case& c : cases) {
     search->searched().go_top();
@@ -169,7 +186,8 @@ TEST_F(FindSearch, NamePartsAroundTheComma) {
 
 TEST_F(FindSearch, PatientNumberPhoneAndEmailRules) {
   QVector<qint64> ids;
-  for (int i = 0; i < 12; ++i) ids << clinic.patient(QString("P%1").arg(i), "X", 1, {{"email", i == 0 ? "Ann@Mail.com" : ""}});
+  for (int i = 0; i < 12; ++i)
+    ids << clinic.patient(QString("P%1").arg(i), "X", 1, {{"email", i == 0 ? "Ann@Mail.com" : ""}});
   clinic.insert("pat_phones", {{"patient_id", ids[2]}, {"phone_no", "5551234"}});
   clinic.insert("pat_phones", {{"patient_id", ids[3]}, {"phone_no", "555-12"}});
   load();
@@ -195,7 +213,7 @@ TEST_F(FindSearch, PatientNumberPhoneAndEmailRules) {
 
   open(search_mode::Email);
   EXPECT_EQ(search->searched().visible_count(), 1);  // only patients with an address
-  EXPECT_FALSE(search->search("Ann"));                // typed text goes to lower case
+  EXPECT_FALSE(search->search("Ann"));               // typed text goes to lower case
   search->cPatients()->replace("email", "ann@mail.com");
   EXPECT_TRUE(search->search("ANN@"));
 }
@@ -208,7 +226,8 @@ TEST_F(FindSearch, GroupsAndAddressModeFilterTheNameModesOnly) {
   load();
   auto ids = [&] {
     QList<qint64> out;
-    for (int r : search->cPatients()->visible_rows()) out << to_int(search->cPatients()->value(r, "patient_id"));
+    for (int r : search->cPatients()->visible_rows())
+      out << to_int(search->cPatients()->value(r, "patient_id"));
     return out;
   };
   open(search_mode::Last);

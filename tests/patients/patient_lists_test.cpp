@@ -41,14 +41,15 @@ class PatientLists : public ::testing::Test {
 };
 
 TEST_F(PatientLists, PatientListTextsWithAndWithoutProviderSuffix) {
-  const qint64 ann = clinic.patient("Smith", "Ann", 1,
-                                    {{"pro_id", 2}, {"sin", "ab12"}, {"email", "Ann@Mail.com"},
-                                     {"card_number", "01ABC"}});
+  const qint64 ann = clinic.patient(
+      "Smith", "Ann", 1,
+      {{"pro_id", 2}, {"sin", "ab12"}, {"email", "Ann@Mail.com"}, {"card_number", "01ABC"}});
   // Older data keeps trailing blanks; leading blanks of the first name are trimmed in the list.
   const qint64 bob = clinic.patient("O'Neil   ", "  Bob  ", 0, {{"pro_id", 0}});
   const qint64 orphan = clinic.patient("Ng", "Li", 1, {{"pro_id", 4}});  // no such provider
-  const qint64 big = clinic.insert("patients", {{"patient_id", 123456789}, {"last_name", "Big"},
-                                                {"first_name", "Id"}, {"status_id", 1}});
+  const qint64 big = clinic.insert(
+      "patients",
+      {{"patient_id", 123456789}, {"last_name", "Big"}, {"first_name", "Id"}, {"status_id", 1}});
 
   ASSERT_EQ(patients.get_find_patient("cPatients"), 4);
   const auto t = session.table("cPatients");
@@ -89,7 +90,8 @@ TEST_F(PatientLists, StatusFiveIsInNeitherListAndOtherStatusesAre) {
   for (const Case& c : cases) {
     EXPECT_EQ(status_group(c.status), c.group) << c.status;
     ids[c.status] = clinic.patient("Status", QString::number(c.status), c.status);
-    clinic.insert("pat_phones", {{"patient_id", ids[c.status]}, {"phone_no", QString("555-000%1").arg(c.status)}});
+    clinic.insert("pat_phones", {{"patient_id", ids[c.status]},
+                                 {"phone_no", QString("555-000%1").arg(c.status)}});
   }
   patients.get_find_patient("cPatients");
   phones.get_find_phones("cPhones");
@@ -103,18 +105,21 @@ TEST_F(PatientLists, StatusFiveIsInNeitherListAndOtherStatusesAre) {
 TEST_F(PatientLists, PhoneListRightAlignedInPhoneOrderWithoutBlankNumbers) {
   const qint64 ann = clinic.patient("Smith", "Ann", 1, {{"pro_id", 3}});
   const qint64 bob = clinic.patient("Jones", "Bob", 1);
-  for (const auto& [id, no] : std::vector<std::pair<qint64, QString>>{
-           {ann, "555-1234"}, {ann, "  (613) 555-0000  "}, {bob, "444-9999"}, {bob, "   "},
-           {bob, ""}, {bob, "911"}})
+  for (const auto& [id, no] : std::vector<std::pair<qint64, QString>>{{ann, "555-1234"},
+                                                                      {ann, "  (613) 555-0000  "},
+                                                                      {bob, "444-9999"},
+                                                                      {bob, "   "},
+                                                                      {bob, ""},
+                                                                      {bob, "911"}})
     clinic.insert("pat_phones", {{"patient_id", id}, {"phone_no", no}});
   clinic.insert("pat_phones", {{"patient_id", bob}});  // no number at all
 
   ASSERT_EQ(phones.get_find_phones("cPhones"), 4);
   const auto t = session.table("cPhones");
   // Stored order is the phone order: shorter numbers first, equal lengths by their digits.
-  EXPECT_EQ(column(*t, "phone"), QStringList({"            911", "       444-9999",
-                                              "       555-1234    (AB)",
-                                              " (613) 555-0000    (AB)"}));
+  EXPECT_EQ(column(*t, "phone"),
+            QStringList({"            911", "       444-9999", "       555-1234    (AB)",
+                         " (613) 555-0000    (AB)"}));
   EXPECT_EQ(column(*t, "phone_no"),
             QStringList({"911", "444-9999", "555-1234", "(613) 555-0000  "}));
   EXPECT_EQ(column(*t, "patient_id"), QStringList({QString::number(bob), QString::number(bob),
@@ -142,14 +147,14 @@ TEST_F(PatientLists, CardLookupComparesOverThePresentedNumber) {
   };
   const std::vector<Case> cases = {
       {"01ABCDEF", first},
-      {"01ABC", first},          // the beginning of two cards: the first patient wins
+      {"01ABC", first},  // the beginning of two cards: the first patient wins
       {"01ABCX", second},
-      {"0177", padded},          // stored trailing blanks are no part of the card
-      {"0177 ", padded},         // the field is padded, so a blank matches its padding
-      {"O'1;--", quote},         // a bound value, never part of the statement
+      {"0177", padded},   // stored trailing blanks are no part of the card
+      {"0177 ", padded},  // the field is padded, so a blank matches its padding
+      {"O'1;--", quote},  // a bound value, never part of the statement
       {"99", short_card},
-      {"991", 0},                // a shorter stored card is not the beginning of a longer one
-      {"01abcdef", 0},           // case counts
+      {"991", 0},       // a shorter stored card is not the beginning of a longer one
+      {"01abcdef", 0},  // case counts
       {"NOPE", 0},
   };
   for (const Case& c : cases)

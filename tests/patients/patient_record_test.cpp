@@ -70,7 +70,9 @@ TEST_F(PatientRecord, VisitCountersChangeOneOrAllPatients) {
   EXPECT_EQ(patients.update_visit_count(b, 3), 1);
   EXPECT_EQ(patients.update_visit_count(999, 1), 0);
   auto count = [&](qint64 id) {
-    return clinic.db().scalar("SELECT visit_count FROM patients WHERE patient_id = ?", {id}).toLongLong();
+    return clinic.db()
+        .scalar("SELECT visit_count FROM patients WHERE patient_id = ?", {id})
+        .toLongLong();
   };
   EXPECT_EQ(count(a), 3);
   EXPECT_EQ(count(b), 3);
@@ -82,13 +84,18 @@ TEST_F(PatientRecord, VisitCountersChangeOneOrAllPatients) {
 TEST_F(PatientRecord, StatementHeaderWithAndWithoutItsJoins) {
   const qint64 prov = clinic.insert("prov", {{"prov", "ON"}});
   const qint64 country = clinic.insert("countries", {{"country", "Canada"}});
-  const qint64 town = clinic.insert("towns", {{"town", "Ottawa"}, {"prov_id", prov}, {"country_id", country}});
+  const qint64 town =
+      clinic.insert("towns", {{"town", "Ottawa"}, {"prov_id", prov}, {"country_id", country}});
   const qint64 bare_town = clinic.insert("towns", {{"town", "Nowhere"}});
   const qint64 pro = clinic.provider("Dr Who", {{"license_no", "L-1"}});
   const qint64 full = clinic.patient("Smith  ", "  Ann  ", 1,
-                                     {{"town_id", town}, {"pro_id", pro}, {"address", "1 Main"},
-                                      {"post_code", "K1A"}, {"birthdate", QDate(1970, 2, 3)},
-                                      {"sin", "123"}, {"misc2", "x"}});
+                                     {{"town_id", town},
+                                      {"pro_id", pro},
+                                      {"address", "1 Main"},
+                                      {"post_code", "K1A"},
+                                      {"birthdate", QDate(1970, 2, 3)},
+                                      {"sin", "123"},
+                                      {"misc2", "x"}});
   const qint64 none = clinic.patient("Jones", "Bob", 1, {{"town_id", bare_town}});
   const qint64 homeless = clinic.patient("Doe", "Jo", 1);
   session.create("cPatient_statement", {{"x", FieldType::Text, 1}});
@@ -98,9 +105,10 @@ TEST_F(PatientRecord, StatementHeaderWithAndWithoutItsJoins) {
   auto t = session.table("cStmt");
   QStringList names;
   for (const Column& c : t->columns()) names << c.name;
-  EXPECT_EQ(names, QStringList({"patient_id", "patient_name", "address", "addr2", "town", "prov",
-                                "country", "post_code", "last_statement", "entered_date",
-                                "birthdate", "last_first", "sin", "pro_name", "license_no", "misc2"}));
+  EXPECT_EQ(names,
+            QStringList({"patient_id", "patient_name", "address", "addr2", "town", "prov",
+                         "country", "post_code", "last_statement", "entered_date", "birthdate",
+                         "last_first", "sin", "pro_name", "license_no", "misc2"}));
   EXPECT_EQ(to_text(t->value(0, "patient_name")), "  Ann Smith");
   EXPECT_EQ(to_text(t->value(0, "last_first")), "Smith, Ann");
   EXPECT_EQ(to_text(t->value(0, "town")), "Ottawa");

@@ -19,8 +19,10 @@ class ScriptedCommand : public sql_command {
     statements << select;
     cErrorMsg = error;
     if (!ok) return false;
-    auto t = session.create(cursor, {{"co_name", FieldType::Text, 50}, {"first_find", FieldType::Integer, 0}});
-    for (int i = 0; i < rows; ++i) t->append({{"co_name", QString("Remote %1").arg(i)}, {"first_find", 3 + i}});
+    auto t = session.create(
+        cursor, {{"co_name", FieldType::Text, 50}, {"first_find", FieldType::Integer, 0}});
+    for (int i = 0; i < rows; ++i)
+      t->append({{"co_name", QString("Remote %1").arg(i)}, {"first_find", 3 + i}});
     return true;
   }
 };
@@ -83,7 +85,8 @@ TEST_F(Sysinfo, LookupFieldTakesOnlyFieldsOfTheTable) {
   clinic.insert("sysinfo", {{"co_name", "Clinic"}, {"first_find", 5}, {"auto_shutdown", true}});
   EXPECT_EQ(to_int(sysinfo.lookup_field("first_find")), 5);
   EXPECT_EQ(sysinfo.lookup_field("AUTO_SHUTDOWN"), QVariant(true));
-  for (const char* bad : {"nosuchfield", "co_name FROM sysinfo; DROP TABLE sysinfo --", "", "\"x\""}) {
+  for (const char* bad :
+       {"nosuchfield", "co_name FROM sysinfo; DROP TABLE sysinfo --", "", "\"x\""}) {
     EXPECT_EQ(sysinfo.lookup_field(bad), QVariant(false)) << bad;
     EXPECT_TRUE(sysinfo.lError);
   }

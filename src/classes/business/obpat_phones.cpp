@@ -28,11 +28,11 @@ int obpat_phones::get_find_phones(const QString& cursor) {
       "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5",
       cursor);
   const auto raw = lError ? nullptr : session().table(cursor);
-  auto out = std::make_shared<WorkTable>(
-      cursor, QList<Column>{{"phone", FieldType::Text, kPhoneWidth + 12},
-                            {"patient_id", FieldType::Integer, 0},
-                            {"status_id", FieldType::Integer, 0},
-                            {"phone_no", FieldType::Text, 20}});
+  auto out = std::make_shared<WorkTable>(cursor,
+                                         QList<Column>{{"phone", FieldType::Text, kPhoneWidth + 12},
+                                                       {"patient_id", FieldType::Integer, 0},
+                                                       {"status_id", FieldType::Integer, 0},
+                                                       {"phone_no", FieldType::Text, 20}});
   if (raw) {
     const int c_phone = raw->column("phone_no"), c_id = raw->column("patient_id"),
               c_status = raw->column("status_id"), c_pro = raw->column("pro_id");

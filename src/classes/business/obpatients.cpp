@@ -8,11 +8,17 @@ namespace orx {
 
 patient_group status_group(qint64 status_id) {
   switch (status_id) {
-    case 0: case 1: return patient_group::active;
-    case 3: return patient_group::lead;
-    case 4: return patient_group::address;
-    case 5: return patient_group::never_listed;
-    default: return patient_group::inactive;  // 2, and everything above 5
+    case 0:
+    case 1:
+      return patient_group::active;
+    case 3:
+      return patient_group::lead;
+    case 4:
+      return patient_group::address;
+    case 5:
+      return patient_group::never_listed;
+    default:
+      return patient_group::inactive;  // 2, and everything above 5
   }
 }
 
@@ -62,18 +68,13 @@ int obpatients::get_find_patient(const QString& cursor) {
       const QString suffix = initials ? " (" + *initials + ")" : QString();
       const QString last_first = upper(rtrim(last) + ", " + alltrim(first));
       // Padded as the fixed-width fields are, so that a blank typed after a name part counts.
-      out->append_row({last_first + suffix,
-                       upper(rtrim(first) + " " + alltrim(last)) + suffix,
-                       sin.leftJustified(kSinWidth) + " " + last_first + suffix,
-                       QString::number(id).rightJustified(8) + " " + rtrim(last) + ", " +
-                           rtrim(first) + suffix,
-                       id,
-                       to_int(raw->value(r, c_status)),
-                       upper(last).leftJustified(kNameWidth),
-                       upper(first).leftJustified(kNameWidth),
-                       upper(sin).leftJustified(kSinWidth),
-                       to_text(raw->value(r, c_email)),
-                       to_text(raw->value(r, c_card))});
+      out->append_row(
+          {last_first + suffix, upper(rtrim(first) + " " + alltrim(last)) + suffix,
+           sin.leftJustified(kSinWidth) + " " + last_first + suffix,
+           QString::number(id).rightJustified(8) + " " + rtrim(last) + ", " + rtrim(first) + suffix,
+           id, to_int(raw->value(r, c_status)), upper(last).leftJustified(kNameWidth),
+           upper(first).leftJustified(kNameWidth), upper(sin).leftJustified(kSinWidth),
+           to_text(raw->value(r, c_email)), to_text(raw->value(r, c_card))});
     }
   }
   out->go_top();
@@ -86,9 +87,10 @@ qint64 obpatients::get_id_by_card(const QString& card_number) {
   // is not the beginning of a longer presented number.
   const QString wanted = card_number.left(kCardWidth);
   const QString cursor = "_card_id";
-  Query("SELECT patient_id FROM patients "
-        "WHERE substr(rtrim(COALESCE(card_number, '')) || ?, 1, ?) = ? ORDER BY patient_id",
-        cursor, {QString(kCardWidth, ' '), qint64(wanted.size()), wanted});
+  Query(
+      "SELECT patient_id FROM patients "
+      "WHERE substr(rtrim(COALESCE(card_number, '')) || ?, 1, ?) = ? ORDER BY patient_id",
+      cursor, {QString(kCardWidth, ' '), qint64(wanted.size()), wanted});
   const auto t = lError ? nullptr : session().table(cursor);
   const qint64 id = t && t->row_count() > 0 ? to_int(t->value(t->visible_rows().front(), 0)) : 0;
   session().close(cursor);
@@ -101,15 +103,33 @@ QString format_patient_name(const patient_name_parts& p, int format, bool includ
   const QString plain = first + " " + last;
   QString name;
   switch (format) {
-    case 2: name = last + ", " + first; break;
-    case 3: name = first; break;
-    case 4: name = first + " " + last.left(1); break;
-    case 5: name = first.left(1) + " " + last; break;
-    case 6: name = first + " " + middle + " " + last; break;
-    case 7: name = middle.isEmpty() ? plain : first + " " + middle.left(1) + " " + last; break;
-    case 8: name = nick.isEmpty() ? plain : nick + " " + last; break;
-    case 9: name = nick.isEmpty() ? plain : first + " (" + nick + ") " + last; break;
-    default: name = plain; break;
+    case 2:
+      name = last + ", " + first;
+      break;
+    case 3:
+      name = first;
+      break;
+    case 4:
+      name = first + " " + last.left(1);
+      break;
+    case 5:
+      name = first.left(1) + " " + last;
+      break;
+    case 6:
+      name = first + " " + middle + " " + last;
+      break;
+    case 7:
+      name = middle.isEmpty() ? plain : first + " " + middle.left(1) + " " + last;
+      break;
+    case 8:
+      name = nick.isEmpty() ? plain : nick + " " + last;
+      break;
+    case 9:
+      name = nick.isEmpty() ? plain : first + " (" + nick + ") " + last;
+      break;
+    default:
+      name = plain;
+      break;
   }
   const QString title = rtrim(p.pat_title);
   if (include_title && !title.isEmpty()) name = title + " " + name;
@@ -118,17 +138,19 @@ QString format_patient_name(const patient_name_parts& p, int format, bool includ
 
 QString obpatients::get_name(qint64 patient_id, int format, bool include_title) {
   const QString cursor = "_pat_name";
-  Query("SELECT first_name, last_name, middle_name, nickname, pat_title FROM patients "
-        "WHERE patient_id = ?",
-        cursor, {patient_id});
+  Query(
+      "SELECT first_name, last_name, middle_name, nickname, pat_title FROM patients "
+      "WHERE patient_id = ?",
+      cursor, {patient_id});
   const auto t = lError ? nullptr : session().table(cursor);
   QString name;
   if (t && t->row_count() > 0) {
     const int r = t->visible_rows().front();
-    name = format_patient_name({to_text(t->value(r, "first_name")), to_text(t->value(r, "last_name")),
-                                to_text(t->value(r, "middle_name")), to_text(t->value(r, "nickname")),
-                                to_text(t->value(r, "pat_title"))},
-                               format, include_title);
+    name =
+        format_patient_name({to_text(t->value(r, "first_name")), to_text(t->value(r, "last_name")),
+                             to_text(t->value(r, "middle_name")), to_text(t->value(r, "nickname")),
+                             to_text(t->value(r, "pat_title"))},
+                            format, include_title);
   }
   session().close(cursor);
   return name;
@@ -144,8 +166,9 @@ qint64 obpatients::get_defpro(qint64 patient_id) {
 }
 
 qint64 obpatients::update_visit_count(qint64 patient_id, qint64 change) {
-  return Execute("UPDATE patients SET visit_count = COALESCE(visit_count, 0) + ? WHERE patient_id = ?",
-                 {change, patient_id});
+  return Execute(
+      "UPDATE patients SET visit_count = COALESCE(visit_count, 0) + ? WHERE patient_id = ?",
+      {change, patient_id});
 }
 
 qint64 obpatients::set_counts_to_zero() { return Execute("UPDATE patients SET visit_count = 0"); }
@@ -155,7 +178,8 @@ int obpatients::get_patient_statement(const QString& cursor, qint64 patient_id) 
   // The blanks stand for the fixed widths the statement layout expects of a missing join.
   return Query(
       "SELECT p.patient_id, "
-      "rtrim(COALESCE(p.first_name, '')) || ' ' || trim(COALESCE(p.last_name, '')) AS patient_name, "
+      "rtrim(COALESCE(p.first_name, '')) || ' ' || trim(COALESCE(p.last_name, '')) AS "
+      "patient_name, "
       "p.address, p.addr2, COALESCE(t.town, '') AS town, "
       "COALESCE(pv.prov, '   ') AS prov, "
       "COALESCE(c.country, '                    ') AS country, "

@@ -4,7 +4,8 @@
 
 namespace orx {
 
-obsysinfo::obsysinfo(Database& db, DataSession& session) : orxbusiness(db, session, "sysinfo", "co_name") {
+obsysinfo::obsysinfo(Database& db, DataSession& session)
+    : orxbusiness(db, session, "sysinfo", "co_name") {
   lcompareupdates = true;
   llogchanges = true;
 }
@@ -58,7 +59,8 @@ QVariant obsysinfo::lookup_field(const QString& field) {
   Query(QString("SELECT \"%1\" AS fldvalue FROM sysinfo").arg(f->name), cursor);
   const auto t = lError ? nullptr : session().table(cursor);
   if (t) t->set_column_type("fldvalue", f->type);
-  const QVariant value = t && t->row_count() > 0 ? t->value(t->visible_rows().front(), 0) : QVariant(false);
+  const QVariant value =
+      t && t->row_count() > 0 ? t->value(t->visible_rows().front(), 0) : QVariant(false);
   session().close(cursor);
   return value;
 }

@@ -15,7 +15,7 @@ class RfidReader {
   // Each of these is false when the reader does not answer. The antenna library opens without
   // an argument, the others with one (false from the find screen).
   virtual bool open(std::optional<bool> argument) = 0;
-  virtual bool set_AntennaOn(bool on) = 0;             // the antenna interface (library "21")
+  virtual bool set_AntennaOn(bool on) = 0;            // the antenna interface (library "21")
   virtual bool outputstate(int output, bool on) = 0;  // the output interface
 };
 
