@@ -150,7 +150,11 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   return_value = diag_id;
 }
 
-diagnosis_search::~diagnosis_search() = default;
+diagnosis_search::~diagnosis_search() {
+  // The grid outlives this part of the screen while Qt deletes the children; without its model
+  // it no longer asks the half-destroyed screen for header colours.
+  grdDiagnosis->setModel(nullptr);
+}
 
 bool diagnosis_search::Init() {
   if (!form_base::Init()) return false;
