@@ -16,16 +16,21 @@ QString in_effect_condition(const QString& a) {
       .arg(a);
 }
 
+QString rem_diag_source() {
+  return "FROM treatment_diag td "
+         "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
+         "JOIN patients p ON p.patient_id = tp.patient_id "
+         "JOIN diagnostics d ON d.diag_id = td.diag_id "
+         "WHERE p.status_id = 1 AND " +
+         in_effect_condition("td") + " ORDER BY d.diag_desc";
+}
+
 int obtreatment_plans::get_rem_diag(const QString& cursor, const QDate& day) {
   const QString d = format_date(day);
   return Query(
       "SELECT trim(d.diag_code) AS org_code, d.diag_desc, d.diag_id, td.trtdiag_id, "
-      "p.first_name AS firstname, p.last_name AS lastname, p.patient_id, tp.trtplan_id "
-      "FROM treatment_diag td "
-      "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
-      "JOIN patients p ON p.patient_id = tp.patient_id "
-      "JOIN diagnostics d ON d.diag_id = td.diag_id "
-      "WHERE p.status_id = 1 AND " + in_effect_condition("td") + " ORDER BY d.diag_desc",
+      "p.first_name AS firstname, p.last_name AS lastname, p.patient_id, tp.trtplan_id " +
+          rem_diag_source(),
       cursor, {d, d});
 }
 

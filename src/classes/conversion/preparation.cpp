@@ -47,12 +47,8 @@ qint64 write_work_list(Database& db, const QDate& today) {
       "SELECT COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), "
       "COALESCE(rtrim(p.last_name, ?), ''), COALESCE(rtrim(p.first_name, ?), ''), "
       "COALESCE(trim(d.diag_code, ?), ''), COALESCE(d.diag_id, 0), "
-      "COALESCE(rtrim(d.diag_desc, ?), ''), COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 "
-      "FROM treatment_diag td "
-      "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
-      "JOIN patients p ON p.patient_id = tp.patient_id "
-      "JOIN diagnostics d ON d.diag_id = td.diag_id "
-      "WHERE p.status_id = 1 AND " + in_effect_condition("td") + " ORDER BY d.diag_desc",
+      "COALESCE(rtrim(d.diag_desc, ?), ''), COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " +
+          rem_diag_source(),
       {blank_chars(), blank_chars(), blank_chars(), blank_chars(), day, day});
 }
 
