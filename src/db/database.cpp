@@ -174,6 +174,17 @@ qint64 Database::change_stamp() const {
   return (version << 40) ^ sqlite3_total_changes64(handle);
 }
 
+qint64 Database::table_stamp(const QString& table, const QString& key) {
+  QSqlQuery q(connection());
+  q.setForwardOnly(true);
+  if (!q.exec(QString("SELECT COALESCE((SELECT MIN(\"%1\") FROM \"%2\"), 0), "
+                              "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0)")
+                  .arg(key, table)) ||
+      !q.next())
+    return -1;
+  return (q.value(0).toLongLong() << 24) ^ q.value(1).toLongLong();
+}
+
 void Database::report(const QString& where, const QString& message) {
   error_ = message;
   if (trap_) trap_(where, message);

@@ -62,17 +62,21 @@ class Database {
   // process; read-mostly caches compare it before trusting what they hold.
   qint64 change_stamp() const;
 
-  // A cache slot per name, dropped when the change stamp moves on.
+  // A stamp of one reference table that only imports change: they replace every row, and keys
+  // are never reused, so its lowest and highest keys move on, in this process or another. Two
+  // index look-ups, not a scan. -1 on error.
+  qint64 table_stamp(const QString& table, const QString& key);
+
+  // A cache slot per name, dropped when its stamp moves on: the whole database's change stamp,
+  // or, for read-only reference tables, that table's own.
   template <class T, class Build>
   std::shared_ptr<const T> cached(const QString& name, Build build) {
-    const qint64 stamp = change_stamp();
-    if (stamp < 0) return build();  // no way to tell changes apart: never trust a copy
-    auto it = caches_.find(name);
-    if (it != caches_.end() && it->second.stamp == stamp)
-      return std::static_pointer_cast<const T>(it->second.value);
-    std::shared_ptr<const T> value = build();
-    if (value) caches_[name] = {change_stamp(), value};
-    return value;
+    return cached_as<T>(name, change_stamp(), build);
+  }
+  template <class T, class Build>
+  std::shared_ptr<const T> cached_table(const QString& name, const QString& table,
+                                        const QString& key, Build build) {
+    return cached_as<T>(name, table_stamp(table, key), build);
   }
 
   // Who and where, for the change rows a logged save writes.
@@ -84,6 +88,17 @@ class Database {
   bool ensure_schema();
   bool ensure_table(const TableDef& table);
   void register_functions();
+
+  template <class T, class Build>
+  std::shared_ptr<const T> cached_as(const QString& name, qint64 stamp, Build build) {
+    if (stamp < 0) return build();  // no way to tell changes apart: never trust a copy
+    auto it = caches_.find(name);
+    if (it != caches_.end() && it->second.stamp == stamp)
+      return std::static_pointer_cast<const T>(it->second.value);
+    std::shared_ptr<const T> value = build();
+    if (value) caches_[name] = {stamp, value};
+    return value;
+  }
 
   struct CacheSlot {
     qint64 stamp;

@@ -15,7 +15,7 @@ QString text_of(const QVariant& v) { return v.isNull() ? QString("") : v.toStrin
 }  // namespace
 
 std::shared_ptr<const GemIndex> GemIndex::of(Database& db) {
-  return db.cached<GemIndex>("icdgem-index", [&db]() -> std::shared_ptr<const GemIndex> {
+  return db.cached_table<GemIndex>("icdgem-index", "icdgem", "gem_id", [&db]() -> std::shared_ptr<const GemIndex> {
     // Straight from the query: the pairs are read whenever the database has changed, and a work
     // table in between would double the time.
     QVector<Row> rows;

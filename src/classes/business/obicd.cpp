@@ -19,7 +19,7 @@ obicd::obicd(Database& db, DataSession& session) : orxitemlist(db, session, "icd
 
 QString obicd::get_desc(const QString& code) {
   Database& d = db();
-  auto list = d.cached<IcdDescriptions>("icd10-descriptions", [&d]() -> std::shared_ptr<const IcdDescriptions> {
+  auto list = d.cached_table<IcdDescriptions>("icd10-descriptions", "icd10_import", "icd_id", [&d]() -> std::shared_ptr<const IcdDescriptions> {
     auto t = d.select("SELECT diag_code, diag_desc FROM icd10_import ORDER BY icd_id", {}, "_icd",
                       "icd10_import");
     if (!t) return nullptr;
