@@ -100,18 +100,17 @@ int WorkTable::append(const QVariantMap& values) {
     const int c = column(it.key());
     if (c >= 0) row[c] = to_type(it.value(), columns_[c].type);
   }
-  rows_.push_back(std::move(row));
-  deleted_.push_back(false);
-  ++live_;
-  changed();
-  current_ = int(rows_.size()) - 1;
-  return current_;
+  return add(std::move(row));
 }
 
 int WorkTable::append_row(Row values) {
   values.resize(columns_.size());
   for (int i = 0; i < columns_.size(); ++i) values[i] = to_type(values[i], columns_[i].type);
-  rows_.push_back(std::move(values));
+  return add(std::move(values));
+}
+
+int WorkTable::add(Row row) {
+  rows_.push_back(std::move(row));
   deleted_.push_back(false);
   ++live_;
   changed();

@@ -96,6 +96,7 @@ class WorkTable {
     mutable QVector<QVariant> keys;
     mutable bool dirty = true;
   };
+  int add(Row row);  // a row already in column types; it becomes the current row
   void changed();
   const Order& built(const QString& tag) const;
   const QVector<int>& visible() const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -22,15 +24,6 @@ struct LiteralCase {
 };
 
 void PrintTo(const LiteralCase& c, std::ostream* os) { *os << c.what; }
-
-// Readable case names from the description.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name + "_" + std::to_string(info.index);
-}
 
 class EtocLiterals : public ::testing::TestWithParam<LiteralCase> {};
 

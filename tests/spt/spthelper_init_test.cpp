@@ -1,6 +1,8 @@
 // Creation of the SQL link: reading orx.ini and choosing the mode.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,15 +28,6 @@ struct IniCase {
 };
 
 void PrintTo(const IniCase& c, std::ostream* os) { *os << c.what; }
-
-// Readable case names from the description.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name + "_" + std::to_string(info.index);
-}
 
 class OrxIniReading : public ::testing::TestWithParam<IniCase> {};
 
