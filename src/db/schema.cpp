@@ -48,7 +48,12 @@ const QList<TableDef>& practice_tables() {
       {"icdgem", "gem_id",
        {{"gem_id", Integer}, {"icd9", Text, 6}, {"icd10", Text, 8}, {"flags", Text, 5}}},
       {"icd10_import", "icd_id",
-       {{"icd_id", Integer}, {"diag_code", Text, 8}, {"diag_desc", Text, 250}}},
+       {{"icd_id", Integer},
+        {"diag_code", Text, 8},
+        {"diag_desc", Text, 250},
+        // The order file's flag: 1 a billable code, 0 a category header; empty when the file
+        // did not say.
+        {"valid", Integer}}},
 
       // Patients and their addresses.
       {"patients", "patient_id",

@@ -1,8 +1,10 @@
 #include "classes/business/obicd.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "core/text.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -10,7 +12,28 @@ namespace {
 // First description of each trimmed code, in stored order.
 struct IcdDescriptions {
   QHash<QString, QString> by_code;
+  QSet<QString> headers;  // codes flagged not billable
 };
+
+std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
+  return d.cached_table<IcdDescriptions>(
+      "icd10-descriptions", "icd10_import", "icd_id",
+      [&d]() -> std::shared_ptr<const IcdDescriptions> {
+        auto t = d.select("SELECT diag_code, diag_desc, valid FROM icd10_import ORDER BY icd_id",
+                          {}, "_icd", "icd10_import");
+        if (!t) return nullptr;
+        auto out = std::make_shared<IcdDescriptions>();
+        out->by_code.reserve(t->row_count());
+        for (int r = 0; r < t->physical_count(); ++r) {
+          const QString c = alltrim(t->value(r, 0).toString());
+          if (out->by_code.contains(c)) continue;
+          out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
+          const QVariant valid = t->value(r, 2);
+          if (!valid.isNull() && valid.toInt() == 0) out->headers.insert(c);
+        }
+        return out;
+      });
+}
 }  // namespace
 
 obicd::obicd(Database& db, DataSession& session) : orxitemlist(db, session, "icd10_import", "icd_id") {
@@ -18,21 +41,9 @@ obicd::obicd(Database& db, DataSession& session) : orxitemlist(db, session, "icd
 }
 
 QString obicd::get_desc(const QString& code) {
-  Database& d = db();
-  auto list = d.cached_table<IcdDescriptions>("icd10-descriptions", "icd10_import", "icd_id", [&d]() -> std::shared_ptr<const IcdDescriptions> {
-    auto t = d.select("SELECT diag_code, diag_desc FROM icd10_import ORDER BY icd_id", {}, "_icd",
-                      "icd10_import");
-    if (!t) return nullptr;
-    auto out = std::make_shared<IcdDescriptions>();
-    out->by_code.reserve(t->row_count());
-    for (int r = 0; r < t->physical_count(); ++r) {
-      const QString c = alltrim(t->value(r, 0).toString());
-      if (!out->by_code.contains(c)) out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
-    }
-    return out;
-  });
+  auto list = descriptions(db());
   if (!list) {
-    fail(d.last_error());
+    fail(db().last_error());
     return "Description not available";
   }
   QString wanted = alltrim(code);
@@ -42,6 +53,11 @@ QString obicd::get_desc(const QString& code) {
     wanted.chop(1);
     if (wanted.size() < 3) return "Description not available";
   }
+}
+
+bool obicd::is_billable(const QString& code) {
+  auto list = descriptions(db());
+  return !list || !list->headers.contains(alltrim(code));
 }
 
 int obicd::get_codes(const QString& cursor) {

@@ -12,6 +12,9 @@ class obicd : public orxitemlist {
   // characters, else "Description not available".
   QString get_desc(const QString& code);
   int get_codes(const QString& cursor);  // trimmed, upper-cased codes with descriptions
+  // False only for a code the list marks as a category header (not billable on a claim); a code
+  // the list does not hold, or holds without a flag, is not marked.
+  bool is_billable(const QString& code);
 };
 
 }  // namespace orx
