@@ -12,11 +12,18 @@ bool is_text(const QVariant& v) {
 }
 bool is_numeric(const QVariant& v) {
   switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Bool: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Long:
+    case QMetaType::ULong:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 }  // namespace
@@ -114,7 +121,7 @@ int WorkTable::add(Row row) {
   deleted_.push_back(false);
   ++live_;
   changed();
-  current_ = int(rows_.size()) - 1;
+  set_current(int(rows_.size()) - 1);
   return current_;
 }
 
@@ -129,8 +136,8 @@ void WorkTable::zap() {
   rows_.clear();
   deleted_.clear();
   live_ = 0;
-  current_ = -1;
   changed();
+  set_current(-1);
 }
 
 void WorkTable::changed() {
@@ -148,7 +155,8 @@ void WorkTable::define_order(const QString& tag, KeyFn key) {
 
 void WorkTable::define_order(const QString& tag, const QString& field) {
   const int c = column(field);
-  define_order(tag, [c](const WorkTable& t, int row) { return c < 0 ? QVariant() : t.value(row, c); });
+  define_order(tag,
+               [c](const WorkTable& t, int row) { return c < 0 ? QVariant() : t.value(row, c); });
 }
 
 bool WorkTable::set_order(const QString& tag, bool descending) {
@@ -215,12 +223,12 @@ QVector<int> WorkTable::visible_rows() const { return visible(); }
 
 void WorkTable::go_top() {
   const auto& v = visible();
-  current_ = v.isEmpty() ? -1 : v.front();
+  set_current(v.isEmpty() ? -1 : v.front());
 }
 
 void WorkTable::go_bottom() {
   const auto& v = visible();
-  current_ = v.isEmpty() ? -1 : v.back();
+  set_current(v.isEmpty() ? -1 : v.back());
 }
 
 void WorkTable::skip(int n) {
@@ -233,16 +241,34 @@ void WorkTable::skip(int n) {
     if (!order_.isEmpty() || descending_) pos = n > 0 ? -1 : int(v.size());
   }
   const int next = pos + n;
-  current_ = next < 0 || next >= v.size() ? -1 : v[next];
+  set_current(next < 0 || next >= v.size() ? -1 : v[next]);
 }
 
 bool WorkTable::go_to(int row) {
   if (row < 0 || row >= rows_.size() || deleted_[row]) {
-    current_ = -1;
+    set_current(-1);
     return false;
   }
-  current_ = row;
+  set_current(row);
   return true;
+}
+
+void WorkTable::set_current(int row) {
+  if (row == current_) return;
+  current_ = row;
+  // A watcher may unwatch itself while told.
+  const auto list = watchers_.list;
+  for (const auto& [id, watcher] : list) watcher();
+}
+
+int WorkTable::watch_pointer(Watcher watcher) {
+  const int id = ++watchers_.next_id;
+  watchers_.list.emplace_back(id, std::move(watcher));
+  return id;
+}
+
+void WorkTable::unwatch_pointer(int id) {
+  std::erase_if(watchers_.list, [id](const auto& w) { return w.first == id; });
 }
 
 QVariant WorkTable::field(const QString& name) const {
@@ -260,11 +286,11 @@ void WorkTable::remove() {
 bool WorkTable::locate(const RowTest& test) {
   for (int r : visible()) {
     if (test(*this, r)) {
-      current_ = r;
+      set_current(r);
       return true;
     }
   }
-  current_ = -1;
+  set_current(-1);
   return false;
 }
 
@@ -281,9 +307,9 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
                              const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
-  const auto first = std::lower_bound(
-      o.keys.begin(), o.keys.end(), key,
-      [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
+  const auto first =
+      std::lower_bound(o.keys.begin(), o.keys.end(), key,
+                       [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
   const qsizetype begin = first - o.keys.begin();
   const QString text = is_text(key) ? key.toString() : QString();
   const QString* key_text = is_text(key) ? &text : nullptr;
@@ -308,10 +334,10 @@ bool WorkTable::seek(const QVariant& key) { return seek(key, nullptr); }
 
 bool WorkTable::seek(const QVariant& key, const RowTest& also) {
   if (order_.isEmpty()) {
-    current_ = -1;
+    set_current(-1);
     return false;
   }
-  current_ = find_by_order(order_, key, descending_, also);
+  set_current(find_by_order(order_, key, descending_, also));
   return current_ >= 0;
 }
 

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/value.h"
 
@@ -23,6 +25,7 @@ class WorkTable {
   using Row = QVector<QVariant>;
   using KeyFn = std::function<QVariant(const WorkTable&, int row)>;
   using RowTest = std::function<bool(const WorkTable&, int row)>;
+  using Watcher = std::function<void()>;
 
   WorkTable(QString name, QList<Column> columns);
 
@@ -34,8 +37,8 @@ class WorkTable {
   // Gives a column another type, converting its values (a computed column typed by its use).
   void set_column_type(const QString& field, FieldType type);
 
-  int row_count() const { return live_; }  // rows not deleted, filter aside
-  int visible_count() const;               // rows not deleted that pass the filter
+  int row_count() const { return live_; }                   // rows not deleted, filter aside
+  int visible_count() const;                                // rows not deleted that pass the filter
   int physical_count() const { return int(rows_.size()); }  // row numbers run 0..physical_count-1
   bool is_deleted(int row) const { return deleted_[row]; }
   // A number that moves on with every change of the rows: what is worked out from them may be
@@ -60,7 +63,12 @@ class WorkTable {
   void go_bottom();
   void skip(int n = 1);
   bool go_to(int row);  // false, and the pointer at the end, when the row is deleted or absent
-  QVariant field(const QString& name) const;             // current row; invalid at the end
+  // Called after the record pointer moved to another row or to the end, whatever moved it: a
+  // grid shows the table's current row through this, so the two never disagree. The returned
+  // number unwatches.
+  int watch_pointer(Watcher watcher);
+  void unwatch_pointer(int id);
+  QVariant field(const QString& name) const;              // current row; invalid at the end
   void replace(const QString& field, const QVariant& v);  // current row
   void remove();                                          // deletes the current row
 
@@ -96,7 +104,16 @@ class WorkTable {
     mutable QVector<QVariant> keys;
     mutable bool dirty = true;
   };
+  // Watchers belong to the object watched: a copy of the table starts unwatched.
+  struct Watchers {
+    Watchers() = default;
+    Watchers(const Watchers&) {}
+    Watchers& operator=(const Watchers&) { return *this; }
+    std::vector<std::pair<int, Watcher>> list;
+    int next_id = 0;
+  };
   int add(Row row);  // a row already in column types; it becomes the current row
+  void set_current(int row);
   void changed();
   const Order& built(const QString& tag) const;
   const QVector<int>& visible() const;
@@ -117,6 +134,7 @@ class WorkTable {
   mutable QVector<int> position_;  // row -> index in visible_, -1 when not visible
   mutable bool visible_dirty_ = true;
   quint64 version_ = 0;
+  Watchers watchers_;
 };
 
 // Orders two keys: numbers by value, dates by day, texts by character codes, null first.

@@ -15,6 +15,12 @@ WriteResult failed(const QString& error) {
   return r;
 }
 
+QString state_text(const WorkRow& row) {
+  if (!row.converted) return "open";
+  if (row.new_diag == "ENDED") return "ended";
+  return "converted to " + row.new_diag;
+}
+
 }  // namespace
 
 bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString* error) {
@@ -35,17 +41,58 @@ bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString*
   return true;
 }
 
-bool conversion_writer::store_row(const WorkRow& row, QString* error) {
+WriteResult conversion_writer::stored(const WorkRow& row) {
+  auto t = db_.select(
+      "SELECT converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag WHERE rempat_id = ?",
+      {row.rempat_id}, "_rempat", "remainingpatdiag");
+  if (!t) return failed("The work list cannot be read: " + db_.last_error());
+  if (t->physical_count() != 1)
+    return failed(QString("The work list no longer holds the diagnosis %1.\nNothing was changed.")
+                      .arg(alltrim(row.org_diag)));
+  WriteResult r;
+  r.ok = true;
+  r.row = row;
+  r.row.converted = to_bool(t->value(0, 0));
+  r.row.new_id = to_int(t->value(0, 1));
+  r.row.new_diag = rtrim(to_text(t->value(0, 2)));
+  r.row.newtrtdiag = to_int(t->value(0, 3));
+  return r;
+}
+
+bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {
+  const WriteResult now = stored(row);
+  if (!now.ok) {
+    *moved = now;
+    return false;
+  }
+  if (now.row.same_state(row)) return true;
+  *moved = now;
+  moved->ok = false;
+  moved->moved_on = true;
+  moved->error = QString(
+                     "The diagnosis %1 was changed at another workstation: it is now %2.\n"
+                     "Nothing was changed here; the screen shows its current state.")
+                     .arg(alltrim(row.org_diag), state_text(now.row));
+  return false;
+}
+
+bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QString* error) {
+  // The old state in the condition as well: on a server without a write lock held from the
+  // check, a row changed in between is still not overwritten.
   const qint64 n = db_.exec(
       "UPDATE remainingpatdiag SET converted = ?, new_id = ?, new_diag = ?, newtrtdiag = ? "
-      "WHERE rempat_id = ?",
-      {row.converted ? 1 : 0, row.new_id, to_storage(row.new_diag, FieldType::Text),
-       row.newtrtdiag, row.rempat_id});
+      "WHERE rempat_id = ? AND coalesce(converted, 0) = ? AND coalesce(new_id, 0) = ? "
+      "AND coalesce(rtrim(new_diag), '') = coalesce(?, '') AND coalesce(newtrtdiag, 0) = ?",
+      {next.converted ? 1 : 0, next.new_id, to_storage(next.new_diag, FieldType::Text),
+       next.newtrtdiag, row.rempat_id, row.converted ? 1 : 0, row.new_id, rtrim(row.new_diag),
+       row.newtrtdiag});
   if (n == 1) return true;
-  *error = n < 0 ? "The work list could not be changed: " + db_.last_error() +
-                       "\nNothing was changed."
-                 : QString("The work list no longer holds the diagnosis %1.\nNothing was changed.")
-                       .arg(alltrim(row.org_diag));
+  *error =
+      n < 0 ? "The work list could not be changed: " + db_.last_error() + "\nNothing was changed."
+            : QString(
+                  "The diagnosis %1 was changed at another workstation.\nNothing was "
+                  "changed.")
+                  .arg(alltrim(row.org_diag));
   return false;
 }
 
@@ -53,6 +100,8 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
                                        int order_offset, qint64 user_id, const QDateTime& now) {
   Transaction tx(db_);
   if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  WriteResult moved;
+  if (!still_as_known(row, &moved)) return moved;
   QString error;
   double disp_order = 0;
   if (!end_old(row, &disp_order, &error)) return failed(error);
@@ -74,7 +123,7 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
   next.new_diag = code;
   next.converted = true;
   next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
-  if (!store_row(next, &error)) return failed(error);
+  if (!store_row(row, next, &error)) return failed(error);
   if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
   return {true, {}, next};
 }
@@ -82,12 +131,14 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
 WriteResult conversion_writer::end(const WorkRow& row) {
   Transaction tx(db_);
   if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  WriteResult moved;
+  if (!still_as_known(row, &moved)) return moved;
   QString error;
   if (!end_old(row, nullptr, &error)) return failed(error);
   WorkRow next = row;
   next.converted = true;
   next.new_diag = "ENDED";
-  if (!store_row(next, &error)) return failed(error);
+  if (!store_row(row, next, &error)) return failed(error);
   if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
   return {true, {}, next};
 }
@@ -95,6 +146,8 @@ WriteResult conversion_writer::end(const WorkRow& row) {
 WriteResult conversion_writer::undo(const WorkRow& row) {
   Transaction tx(db_);
   if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  WriteResult moved;
+  if (!still_as_known(row, &moved)) return moved;
   // A successor already gone (removed elsewhere) is the state undoing wants anyway.
   if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError)
     return failed("The added diagnosis could not be removed: " + oTreatmentdiag_.cErrorMsg +
@@ -105,7 +158,7 @@ WriteResult conversion_writer::undo(const WorkRow& row) {
   next.converted = false;
   next.newtrtdiag = 0;
   QString error;
-  if (!store_row(next, &error)) return failed(error);
+  if (!store_row(row, next, &error)) return failed(error);
   if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
   return {true, {}, next};
 }

@@ -15,7 +15,7 @@ class obtreatment_diag;
 inline const QDate kIcd9EndedDate{2015, 9, 30};
 inline const QDate kIcd10EffectiveDate{2015, 10, 1};
 
-// What the picker knows of one work-list row.
+// What the picker knows of one work-list row: its state as this screen last read or wrote it.
 struct WorkRow {
   qint64 rempat_id = 0;
   qint64 trtplan_id = 0;
@@ -25,14 +25,21 @@ struct WorkRow {
   qint64 new_id = 0;
   QString new_diag;
   qint64 newtrtdiag = 0;
+  // The conversion state alone, which is what another workstation may have moved on.
+  bool same_state(const WorkRow& o) const {
+    return converted == o.converted && new_id == o.new_id && new_diag == o.new_diag &&
+           newtrtdiag == o.newtrtdiag;
+  }
 };
 
 // The outcome of one choice: the row's new state on success, else the reason for the user.
-// On failure nothing was changed.
+// On failure nothing was changed; when another workstation changed the row since this screen
+// read it, moved_on is set and row holds the stored state.
 struct WriteResult {
   bool ok = false;
   QString error;
   WorkRow row;
+  bool moved_on = false;
 };
 
 class conversion_writer {
@@ -48,11 +55,16 @@ class conversion_writer {
   // Deletes the successor added for the row, if any, and opens the row again. The old diagnosis
   // stays ended.
   WriteResult undo(const WorkRow& row);
+  // The row as stored now; ok false (with the reason) when it cannot be read or is gone.
+  WriteResult stored(const WorkRow& row);
 
  private:
   // Loads the old diagnosis's row and ends it; its disp_order in *disp_order.
   bool end_old(const WorkRow& row, double* disp_order, QString* error);
-  bool store_row(const WorkRow& row, QString* error);
+  // Every choice starts here: the stored row must still be as this screen knows it.
+  bool still_as_known(const WorkRow& row, WriteResult* moved);
+  // Compare and set: writes next only over the state row.
+  bool store_row(const WorkRow& row, const WorkRow& next, QString* error);
 
   Database& db_;
   obtreatment_diag& oTreatmentdiag_;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -29,11 +30,11 @@ const QString kArea = "ICD 10 Conversion";
 class patdiag_model : public WorkTableModel {
  public:
   patdiag_model(icdpicker& picker, QObject* parent)
-      : WorkTableModel(nullptr,
-                       {text_column("ICD 9", "org_diag"), text_column("Description", "diag_desc"),
-                        text_column("ICD 10", "new_diag"),
-                        check_column("Complete", "converted", false)},
-                       parent),
+      : WorkTableModel(
+            nullptr,
+            {text_column("ICD 9", "org_diag"), text_column("Description", "diag_desc"),
+             text_column("ICD 10", "new_diag"), check_column("Complete", "converted", false)},
+            parent),
         picker_(picker) {}
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -78,7 +79,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   setObjectName("icdpicker");
   setWindowTitle("ICD 10 Conversion Utility");
   setModal(true);
-  resize(780, 600);
+  resize(860, 620);
 
   lblBegin = label(this, "lblBegin", "Please Select a Diagnosis to begin.");
   lblSelect = label(this, "lblSelect",
@@ -86,35 +87,40 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
                     "code, or end the diagnosis.");
   lblEffective = label(this, "lblEffective", "All changes effective October 1, 2015.");
   lblPatient = label(this, "lblPatient", "Patient Name");
+  lblStatus = label(this, "lblStatus", QString());
   grdPatDiag = new mygrid(this);
   grdPatDiag->setObjectName("grdPatDiag");
   grdMatch = new mygrid(this);
   grdMatch->setObjectName("grdMatch");
-  bSearch = button(this, "bSearch", "Search Diag");
-  bEnd = button(this, "bEnd", "End Selected Diag");
+  bSearch = button(this, "bSearch", "&Search Diag");
+  bEnd = button(this, "bEnd", "&End Selected Diag");
 
   diag_model_ = new patdiag_model(*this, this);
   grdPatDiag->bind(diag_model_);
   grdPatDiag->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdPatDiag->setItemDelegateForColumn(kCompleteColumn, new CheckBoxColumnDelegate(grdPatDiag));
-  match_model_ = new WorkTableModel(
-      nullptr, {text_column("ICD 10", "new_diag"), text_column("Discription", "new_desc")}, this);
+  match_model_ =
+      new WorkTableModel(nullptr,
+                         {text_column("ICD 10", "new_diag"), text_column("Discription", "new_desc"),
+                          text_column("Found by", "found_by"), text_column("Notes", "notes")},
+                         this);
+  // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
+  match_model_->set_row_foreground([](const WorkTable& t, int row) {
+    return to_bool(t.value(row, "same_code")) ? QColor() : QColor(110, 110, 110);
+  });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (mygrid* g : {grdPatDiag, grdMatch}) {
     g->horizontalHeader()->setHighlightSections(false);
     g->viewport()->installEventFilter(this);
+    g->installEventFilter(this);
   }
   build_layout();
 
-  connect(grdPatDiag, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    if (index.column() < kIcd10Column) show_matches();
+  // Whatever makes another row current (a click, a key, an undo) lists that row's matches.
+  connect(diag_model_, &WorkTableModel::record_moved, this, [this] {
+    if (cPatDiag && cPatDiag->recno() != matches_of_) show_matches();
   });
-  connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] {
-            // A row reached by the keyboard is worked on as one clicked.
-            if (grdPatDiag->hasFocus()) show_matches();
-          });
   connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             // The keyboard passes over the "ICD 10" cell in the direction it was going.
@@ -122,13 +128,12 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
             const int to = previous.isValid() && previous.column() > kIcd10Column
                                ? kIcd10Column - 1
                                : kIcd10Column + 1;
-            grdPatDiag->selectionModel()->setCurrentIndex(
-                diag_model_->index(current.row(), to), QItemSelectionModel::NoUpdate);
+            grdPatDiag->selectionModel()->setCurrentIndex(diag_model_->index(current.row(), to),
+                                                          QItemSelectionModel::NoUpdate);
             show_matches();
           });
-  connect(grdMatch, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    choose_match(match_model_->table_row(index.row()));
-  });
+  connect(grdMatch, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { choose_match(match_model_->table_row(index.row())); });
   connect(bSearch, &QPushButton::clicked, this, [this] { search_diag(); });
   connect(bEnd, &QPushButton::clicked, this, [this] { end_diag(); });
 }
@@ -148,16 +153,13 @@ void icdpicker::build_layout() {
   lblEffective->setPalette(red);
   lblSelect->setWordWrap(true);
 
-  grdPatDiag->setColumnWidth(0, 80);
-  grdPatDiag->setColumnWidth(1, 420);
-  grdPatDiag->setColumnWidth(2, 90);
-  grdPatDiag->horizontalHeader()->setStretchLastSection(true);
-  grdMatch->setColumnWidth(0, 90);
+  // Descriptions take the room; codes and the check box keep theirs.
+  grdPatDiag->stretch_columns({1});
+  grdMatch->stretch_columns({1});
   for (mybutton* b : {bSearch, bEnd}) {
     b->setMinimumHeight(bExit->height());
     b->setMinimumWidth(b->sizeHint().width() + 16);
   }
-  grdMatch->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(bSearch);
@@ -175,6 +177,7 @@ void icdpicker::build_layout() {
   layout->addSpacing(6);
   layout->addWidget(lblSelect);
   layout->addWidget(grdMatch, 2);
+  layout->addWidget(lblStatus);
   layout->addLayout(buttons);
 }
 
@@ -189,13 +192,17 @@ bool icdpicker::Init() {
 
   oPatDiag->get_pat_diag("cPatDiag", 0);
   cPatDiag = s.table("cPatDiag");
-  oGem->get_matching_codes("cMatch", "00000");
+  oGem->get_ranked_matches("cMatch", "00000");
   cMatch = s.table("cMatch");
   if (!cPatDiag || !cMatch) {
     tell_error(kArea, "The work list cannot be read: " + db().last_error(), this);
     return false;
   }
-  cMatch->zap();
+  // What the match grid shows of how each code was found.
+  cMatch = std::make_shared<WorkTable>(
+      "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 40},
+                                                  {"notes", FieldType::Text, 120}});
+  s.put(cMatch);
 
   order_offset = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
   if (auto rows = s.table("cPatDiag2")) {
@@ -210,22 +217,25 @@ bool icdpicker::Init() {
   if (!cPatDiag->eof())
     lblPatient->setText(alltrim(to_text(cPatDiag->field("firstname"))) + " " +
                         alltrim(to_text(cPatDiag->field("lastname"))));
-  diag_model_->set_table(cPatDiag);
   match_model_->set_table(cMatch);
+  diag_model_->set_table(cPatDiag);
+  // The highlighted row is never shown without its matches.
+  show_matches();
   return true;
 }
 
-WorkRow icdpicker::current_row() const {
+WorkRow icdpicker::row_at(int table_row) const {
   WorkRow w;
-  if (!cPatDiag || cPatDiag->eof()) return w;
-  w.rempat_id = to_int(cPatDiag->field("rempat_id"));
-  w.trtplan_id = to_int(cPatDiag->field("trtplan_id"));
-  w.trtdiag_id = to_int(cPatDiag->field("trtdiag_id"));
-  w.org_diag = to_text(cPatDiag->field("org_diag"));
-  w.converted = to_bool(cPatDiag->field("converted"));
-  w.new_id = to_int(cPatDiag->field("new_id"));
-  w.new_diag = rtrim(to_text(cPatDiag->field("new_diag")));
-  w.newtrtdiag = to_int(cPatDiag->field("newtrtdiag"));
+  if (!cPatDiag || table_row < 0 || table_row >= cPatDiag->physical_count()) return w;
+  auto v = [&](const char* field) { return cPatDiag->value(table_row, field); };
+  w.rempat_id = to_int(v("rempat_id"));
+  w.trtplan_id = to_int(v("trtplan_id"));
+  w.trtdiag_id = to_int(v("trtdiag_id"));
+  w.org_diag = to_text(v("org_diag"));
+  w.converted = to_bool(v("converted"));
+  w.new_id = to_int(v("new_id"));
+  w.new_diag = rtrim(to_text(v("new_diag")));
+  w.newtrtdiag = to_int(v("newtrtdiag"));
   return w;
 }
 
@@ -237,28 +247,49 @@ void icdpicker::apply(int table_row, const WorkRow& row) {
   diag_model_->row_changed(table_row);
 }
 
-bool icdpicker::take(const WriteResult& result) {
+bool icdpicker::take(int table_row, const WriteResult& result, const QString& done) {
+  const QString code = alltrim(row_at(table_row).org_diag);
+  if (result.moved_on) {
+    // Show what is stored, so that the next choice starts from the truth.
+    apply(table_row, result.row);
+    lblStatus->setText(code + " was changed at another workstation");
+  }
   if (!result.ok) {
     tell_error(kArea, result.error, this);
     return false;
   }
+  apply(table_row, result.row);
+  lblStatus->setText(done.arg(code));
   return true;
 }
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
   cMatch->zap();
+  matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {
     const QString code = upper(alltrim(to_text(cPatDiag->field("org_diag"))));
-    if (oGem->get_matching_codes("cMatch2", code) > 0) {
+    if (oGem->get_ranked_matches("cMatch2", code) > 0) {
       auto found = data_session().table("cMatch2");
-      for (int r : found->visible_rows())
-        cMatch->append({{"new_diag", found->value(r, "new_diag")},
-                        {"new_desc", found->value(r, "new_desc")}});
+      for (int r : found->visible_rows()) {
+        WorkTable::Row values;
+        for (const Column& c : found->columns()) values << found->value(r, c.name);
+        const bool same = to_bool(found->value(r, "same_code"));
+        values << (same ? QString("same code")
+                        : "GEM entry " + to_text(found->value(r, "gem_icd9")));
+        QStringList notes;
+        notes << gem_flags_text(to_text(found->value(r, "flags")));
+        if (!to_bool(found->value(r, "billable"))) notes << "Not billable (category)";
+        notes.removeAll(QString());
+        values << notes.join("; ");
+        cMatch->append_row(values);
+      }
     }
     data_session().close("cMatch2");
   }
+  // Only a match of the code itself is offered as the first choice.
   cMatch->go_top();
+  if (!cMatch->eof() && !to_bool(cMatch->field("same_code"))) cMatch->go_to(-1);
   match_model_->refresh();
 }
 
@@ -267,9 +298,7 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
   const int row = cPatDiag->recno();
   const WriteResult r =
       writer_->convert(current_row(), diag_id, code, order_offset, session_.oUser.user_id);
-  if (!take(r)) return false;
-  apply(row, r.row);
-  return true;
+  return take(row, r, "%1 \u2192 " + alltrim(code) + " recorded");
 }
 
 bool icdpicker::choose_match(int match_row) {
@@ -304,18 +333,34 @@ void icdpicker::search_diag() {
 bool icdpicker::end_diag() {
   if (!cPatDiag || cPatDiag->eof()) return false;
   const int row = cPatDiag->recno();
-  const WriteResult r = writer_->end(current_row());
-  if (!take(r)) return false;
-  apply(row, r.row);
-  return true;
+  return take(row, writer_->end(current_row()), "%1 ended");
 }
 
 bool icdpicker::undo_row(int table_row) {
+  // The row undone is the row worked on, as a click on it would make it.
   if (!cPatDiag || !cPatDiag->go_to(table_row)) return false;
-  const WriteResult r = writer_->undo(current_row());
-  if (!take(r)) return false;
-  apply(table_row, r.row);
+  const bool ok = take(table_row, writer_->undo(current_row()), "%1 opened again");
   bExit->setFocus();
+  return ok;
+}
+
+bool icdpicker::rows_moved_on() {
+  QStringList changed;
+  for (int r = 0; cPatDiag && r < cPatDiag->physical_count(); ++r) {
+    if (cPatDiag->is_deleted(r)) continue;
+    const WorkRow known = row_at(r);
+    const WriteResult now = writer_->stored(known);
+    if (!now.ok || now.row.same_state(known)) continue;
+    apply(r, now.row);
+    changed << alltrim(known.org_diag);
+  }
+  if (changed.isEmpty()) return false;
+  lblStatus->setText(changed.join(", ") + " changed at another workstation");
+  tell_error(kArea,
+             QString("Another workstation changed %1 of this patient while this screen was open."
+                     "\nThe screen now shows the stored state; nothing was written over it.")
+                 .arg(changed.join(", ")),
+             this);
   return true;
 }
 
@@ -327,12 +372,10 @@ void icdpicker::refresh_selection() {
 }
 
 void icdpicker::bExit_Click() {
-  if (cPatDiag && oPatDiag) {
-    // Every choice is stored as it is made; this stores the rows once more as the screen shows
-    // them.
-    if (!oPatDiag->loadfromcursor("cPatDiag") || !oPatDiag->savetocursor())
-      tell_error(kArea, "The work list could not be stored: " + oPatDiag->cErrorMsg, this);
-  }
+  // Every choice is stored as it is made, together with its work row, so nothing is left to
+  // write here; writing the screen's rows again could only put back what another workstation
+  // has changed since. What changed elsewhere is shown first.
+  if (rows_moved_on()) return;
   refresh_selection();
   form_base::bExit_Click();
 }
@@ -343,8 +386,41 @@ void icdpicker::done(int result) {
   form_base::done(result);
 }
 
+void icdpicker::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    bExit_Click();
+    return;
+  }
+  form_base::keyPressEvent(event);
+}
+
+bool icdpicker::grid_key(mygrid* grid, QKeyEvent* event) {
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (grid == grdMatch && (enter || key == Qt::Key_Space)) {
+    const int row = match_model_->table_row(grdMatch->currentIndex().row());
+    if (row >= 0) choose_match(row);
+    return true;
+  }
+  if (grid == grdPatDiag && key == Qt::Key_Space) {
+    // As a click on the row's "Complete" box: undoes a completed row.
+    if (cPatDiag && !cPatDiag->eof() && to_bool(cPatDiag->field("converted")))
+      undo_row(cPatDiag->recno());
+    return true;
+  }
+  if (grid == grdPatDiag && enter) {
+    grdMatch->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
 bool icdpicker::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && (watched == grdPatDiag || watched == grdMatch) &&
+      grid_key(static_cast<mygrid*>(watched), static_cast<QKeyEvent*>(event)))
+    return true;
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   const bool mouse = press || type == QEvent::MouseButtonRelease;
   if (watched == grdPatDiag->viewport() && mouse) {

@@ -32,7 +32,8 @@ class icdpicker : public form_base {
   // Stores every row in the work list, refreshes the selection screen and closes.
   void bExit_Click() override;
 
-  // Lists the GEM matches of the current row's old code.
+  // Lists the GEM matches of the current row's old code: those of the code itself first, then
+  // those found by containment; only a match of the code itself is made current.
   void show_matches();
   // Converts the current row to the diagnosis; false (after telling the user) when nothing
   // could be changed.
@@ -65,17 +66,25 @@ class icdpicker : public form_base {
   mygrid* grdMatch;
   mybutton* bSearch;
   mybutton* bEnd;
+  mylabel* lblStatus;  // what the last choice did
 
   qint64 patient_id() const { return patient_id_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
 
  private:
-  WorkRow current_row() const;
+  WorkRow row_at(int table_row) const;
+  WorkRow current_row() const { return row_at(cPatDiag ? cPatDiag->recno() : -1); }
   void apply(int table_row, const WorkRow& row);
-  bool take(const WriteResult& result);
+  // Applies a choice's outcome to the row; false (after telling the user) when it failed.
+  bool take(int table_row, const WriteResult& result, const QString& done);
+  // Rows another workstation changed since this screen read them: shown in their stored state
+  // and named to the user. False when none was.
+  bool rows_moved_on();
+  bool grid_key(mygrid* grid, QKeyEvent* event);
   void refresh_selection();
   void build_layout();
 
@@ -84,6 +93,7 @@ class icdpicker : public form_base {
   std::unique_ptr<conversion_writer> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
+  int matches_of_ = -1;  // the cPatDiag row whose matches cMatch holds
   bool refreshed_ = false;
   bool swallow_release_ = false;
 };

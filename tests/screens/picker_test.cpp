@@ -24,13 +24,15 @@ class Picker : public ConversionFixture {
   StoredWorkRow open_row() { return {}; }
 };
 
-TEST_F(Picker, OpensWithThePatientsRowsAndNoMatches) {
+TEST_F(Picker, OpensWithThePatientsRowsAndTheFirstRowsMatches) {
   auto p = open_picker(ann);
   EXPECT_EQ(p->windowTitle(), "ICD 10 Conversion Utility");
   EXPECT_EQ(p->lblPatient->text(), "Ann Smith");
   EXPECT_EQ(p->order_offset, 4);
   EXPECT_EQ(column_texts(p->grdPatDiag, kIcd9), (QStringList{"7231", "7242", "7213", "8470"}));
-  EXPECT_EQ(p->grdMatch->model()->rowCount(), 0);
+  // The highlighted row is never shown without its matches.
+  EXPECT_EQ(p->grdPatDiag->currentIndex().row(), 0);
+  EXPECT_EQ(column_texts(p->grdMatch, 0), QStringList{"M542"});
   QStringList headers;
   for (int c = 0; c < 4; ++c)
     headers << p->grdPatDiag->model()->headerData(c, Qt::Horizontal).toString();

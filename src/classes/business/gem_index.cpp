@@ -22,11 +22,11 @@ std::shared_ptr<const GemIndex> GemIndex::of(Database& db) {
     {
       QSqlQuery q(db.connection());
       q.setForwardOnly(true);
-      if (!q.exec("SELECT icd9, icd10 FROM icdgem ORDER BY gem_id")) {
+      if (!q.exec("SELECT icd9, icd10, flags FROM icdgem ORDER BY gem_id")) {
         db.report("GemIndex", q.lastError().databaseText());
         return nullptr;
       }
-      while (q.next()) rows.push_back({text_of(q.value(0)), text_of(q.value(1))});
+      while (q.next()) rows.push_back({text_of(q.value(0)), text_of(q.value(1)), text_of(q.value(2))});
     }
     return std::make_shared<GemIndex>(std::move(rows));
   });

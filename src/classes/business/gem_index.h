@@ -15,6 +15,7 @@ class GemIndex {
   struct Row {
     QString icd9;   // as stored
     QString icd10;  // as stored
+    QString flags;  // the GEM's five flag digits, as stored
   };
   enum class Form { Stored, Normalised };  // normalised: trimmed and upper-cased
 

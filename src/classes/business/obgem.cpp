@@ -2,6 +2,7 @@
 
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
+#include "classes/business/obicd.h"
 #include "core/text.h"
 
 namespace orx {
@@ -28,6 +29,49 @@ int obgem::get_matching_codes(const QString& cursor, const QString& icd9) {
   }
   out->go_top();
   return out->row_count();
+}
+
+int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
+  SetError();
+  auto out = session().create(cursor, {{"new_id", FieldType::Integer},
+                                       {"new_diag", FieldType::Text, 7},
+                                       {"new_desc", FieldType::Text, 250},
+                                       {"same_code", FieldType::Logical},
+                                       {"gem_icd9", FieldType::Text, 6},
+                                       {"flags", FieldType::Text, 5},
+                                       {"billable", FieldType::Logical}});
+  auto gem = GemIndex::of(db());
+  auto diagnoses = DiagnosisIndex::of(db());
+  if (!gem || !diagnoses) {
+    fail(db().last_error());
+    return 0;
+  }
+  obicd codes(db(), session());
+  const QString wanted = upper(alltrim(icd9));
+  const QVector<int> found = gem->matching(alltrim(icd9), GemIndex::Form::Stored);
+  for (const bool same : {true, false}) {
+    for (int r : found) {
+      const GemIndex::Row& g = gem->rows()[r];
+      if ((upper(alltrim(g.icd9)) == wanted) != same) continue;
+      for (const DiagnosisIndex::Entry& d : diagnoses->with_code(g.icd10))
+        out->append_row({d.diag_id, g.icd10, d.diag_desc, same, alltrim(g.icd9), g.flags,
+                         codes.is_billable(g.icd10)});
+    }
+  }
+  out->go_top();
+  return out->row_count();
+}
+
+QString gem_flags_text(const QString& flags) {
+  const QString f = alltrim(flags);
+  if (f.size() != 5) return {};
+  for (QChar c : f)
+    if (!c.isDigit()) return {};
+  QStringList words;
+  if (f[1] == '1') return "No map";
+  words << (f[0] == '1' ? "Approximate" : "Identical");
+  if (f[2] == '1') words << QString("combination: scenario %1, choice %2").arg(f[3]).arg(f[4]);
+  return words.join(", ");
 }
 
 }  // namespace orx

@@ -67,6 +67,7 @@ mygrid::mygrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   verticalHeader()->hide();
+  setTabKeyNavigation(false);
 }
 
 void mygrid::bind(WorkTableModel* model) {
@@ -78,17 +79,32 @@ void mygrid::bind(WorkTableModel* model) {
             model_->table()->go_to(model_->table_row(current.row()));
           });
   connect(model, &QAbstractItemModel::modelReset, this, &mygrid::show_record_pointer);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::show_record_pointer);
+  connect(model, &WorkTableModel::record_moved, this, &mygrid::show_record_pointer);
   show_record_pointer();
+}
+
+void mygrid::stretch_columns(std::initializer_list<int> columns) {
+  QHeaderView* h = horizontalHeader();
+  h->setStretchLastSection(false);
+  h->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int c : columns) h->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
 void mygrid::show_record_pointer() {
   if (!model_ || !model_->table()) return;
   const int row = model_->model_row(model_->table()->recno());
-  if (row < 0) return;
-  const QModelIndex current = currentIndex();
-  const int col = current.isValid() ? current.column() : 0;
   // Moving the view to the table's row must not move the table again.
   syncing_ = true;
+  if (row < 0) {
+    // At the end of the table, or on a row not shown: nothing is highlighted.
+    selectionModel()->clearCurrentIndex();
+    clearSelection();
+    syncing_ = false;
+    return;
+  }
+  const QModelIndex current = currentIndex();
+  const int col = current.isValid() ? current.column() : 0;
   setCurrentIndex(model_->index(row, col));
   selectionModel()->select(model_->index(row, col),
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

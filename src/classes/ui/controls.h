@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <initializer_list>
 
 namespace orx {
 
@@ -174,6 +175,9 @@ class mygrid : public QTableView {
   WorkTableModel* work_model() const { return model_; }
   // Makes the table's current row the grid's current row (after the table was moved by code).
   void show_record_pointer();
+  // These columns share the room the window gives; the others keep the width of their contents,
+  // so that codes, buttons and check boxes never grow or get cut.
+  void stretch_columns(std::initializer_list<int> columns);
 
  private:
   WorkTableModel* model_ = nullptr;

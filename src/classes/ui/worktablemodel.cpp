@@ -47,13 +47,23 @@ QString display_text(const QVariant& value) {
 
 WorkTableModel::WorkTableModel(std::shared_ptr<WorkTable> table, QList<ColumnBinding> columns,
                                QObject* parent)
-    : QAbstractTableModel(parent), table_(std::move(table)), columns_(std::move(columns)) {
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {
+  watch(std::move(table));
   read_rows();
+}
+
+WorkTableModel::~WorkTableModel() { watch(nullptr); }
+
+void WorkTableModel::watch(std::shared_ptr<WorkTable> table) {
+  if (table_ && watch_id_) table_->unwatch_pointer(watch_id_);
+  watch_id_ = 0;
+  table_ = std::move(table);
+  if (table_) watch_id_ = table_->watch_pointer([this] { emit record_moved(); });
 }
 
 void WorkTableModel::set_table(std::shared_ptr<WorkTable> table) {
   beginResetModel();
-  table_ = std::move(table);
+  watch(std::move(table));
   read_rows();
   endResetModel();
 }

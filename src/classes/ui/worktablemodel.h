@@ -37,6 +37,7 @@ class WorkTableModel : public QAbstractTableModel {
 
   WorkTableModel(std::shared_ptr<WorkTable> table, QList<ColumnBinding> columns,
                  QObject* parent = nullptr);
+  ~WorkTableModel() override;
 
   const std::shared_ptr<WorkTable>& table() const { return table_; }
   void set_table(std::shared_ptr<WorkTable> table);
@@ -69,16 +70,20 @@ class WorkTableModel : public QAbstractTableModel {
  signals:
   // A user's edit was written into the table.
   void value_edited(int table_row, const QString& field);
+  // The table's record pointer moved, by code or through a view.
+  void record_moved();
 
  private:
   int field_column(int column) const;  // the table's column index, -1 for none
   void read_rows();
+  void watch(std::shared_ptr<WorkTable> table);
 
   std::shared_ptr<WorkTable> table_;
   QList<ColumnBinding> columns_;
   QVector<int> rows_;
   RowColour background_;
   RowColour foreground_;
+  int watch_id_ = 0;
 };
 
 }  // namespace orx
