@@ -221,6 +221,7 @@ bool icdpicker::Init() {
   diag_model_->set_table(cPatDiag);
   // The highlighted row is never shown without its matches.
   show_matches();
+  grdPatDiag->setFocus();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
@@ -39,21 +40,29 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
   grdPatients->setEditTriggers(QAbstractItemView::NoEditTriggers);
   chkShowCompleted = new mycheckbox(this);
   chkShowCompleted->setObjectName("chkShowCompleted");
-  chkShowCompleted->setText("Show Completed");
+  chkShowCompleted->setText("Show &Completed");
   bFindPatient = new mybutton(this);
   bFindPatient->setObjectName("bFindPatient");
-  bFindPatient->setText("Find Patient");
+  bFindPatient->setText("&Find Patient");
   bFindPatient->setAutoDefault(false);
+  lblProgress = new mylabel(this);
+  lblProgress->setObjectName("lblProgress");
+  lblProgress->setText(QString());
+  barProgress = new QProgressBar(this);
+  barProgress->setObjectName("barProgress");
+  barProgress->setTextVisible(true);
+  barProgress->setFormat("%p% of diagnoses done");
 
-  model_ = new WorkTableModel(
-      nullptr,
-      {text_column("ID", "patient_id"), text_column("Last name", "lastname"),
-       text_column("First name", "firstname"), button_column("", "Select")},
-      this);
+  model_ =
+      new WorkTableModel(nullptr,
+                         {text_column("ID", "patient_id"), text_column("Last name", "lastname"),
+                          text_column("First name", "firstname"), button_column("", "Select")},
+                         this);
   model_->set_row_background([](const WorkTable& t, int row) {
     return to_qcolor(to_bool(t.value(row, "converted")) ? kCompletedBack : kOpenBack);
   });
   grdPatients->bind(model_);
+  grdPatients->installEventFilter(this);
   auto* select = new ButtonColumnDelegate(grdPatients);
   grdPatients->setItemDelegateForColumn(kSelectColumn, select);
   build_layout();
@@ -73,10 +82,8 @@ void icdselpat::build_layout() {
   QHeaderView* header = grdPatients->horizontalHeader();
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
-  grdPatients->setColumnWidth(0, 80);
-  grdPatients->setColumnWidth(1, 170);
-  grdPatients->setColumnWidth(2, 170);
-  header->setStretchLastSection(true);
+  header->setSortIndicatorShown(true);
+  grdPatients->stretch_columns({1, 2});
 
   auto* below = new QHBoxLayout;
   below->addWidget(chkShowCompleted);
@@ -89,6 +96,11 @@ void icdselpat::build_layout() {
   bFindPatient->setMinimumHeight(bExit->height());
   bFindPatient->setMinimumWidth(bFindPatient->sizeHint().width() + 16);
   layout->setContentsMargins(12, 12, 12, 12);
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(lblProgress, 1);
+  progress->addWidget(barProgress);
+  barProgress->setMinimumWidth(220);
+  layout->addLayout(progress);
   layout->addWidget(grdPatients, 1);
   layout->addLayout(below);
 }
@@ -107,6 +119,8 @@ bool icdselpat::Init() {
   apply_filter();
   cRemPat->go_top();
   model_->set_table(cRemPat);
+  show_order();
+  show_progress();
   if (found == 0) {
     Message m;
     m.title = orvex_title("Patient Selection");
@@ -132,6 +146,23 @@ void icdselpat::redraw() {
   grdPatients->show_record_pointer();
 }
 
+void icdselpat::show_order() {
+  const int section = int(kOrderKeys.indexOf(corder));
+  grdPatients->horizontalHeader()->setSortIndicator(
+      section, isdesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void icdselpat::show_progress() {
+  const obrempatdiag::Progress p = oRemPat->get_progress();
+  lblProgress->setText(QString("Patients: %1 left, %2 done  \u2022  Diagnoses: %3 left, %4 done")
+                           .arg(p.patients - p.patients_done)
+                           .arg(p.patients_done)
+                           .arg(p.diagnoses - p.diagnoses_done)
+                           .arg(p.diagnoses_done));
+  barProgress->setRange(0, int(std::max<qint64>(p.diagnoses, 1)));
+  barProgress->setValue(int(p.diagnoses_done));
+}
+
 qint64 icdselpat::current_patient() const {
   return cRemPat && !cRemPat->eof() ? to_int(cRemPat->field("patient_id")) : 0;
 }
@@ -143,6 +174,7 @@ void icdselpat::order_by(const QString& key) {
   isdesc = descending;
   corder = key;
   cRemPat->go_top();
+  show_order();
   redraw();
 }
 
@@ -186,10 +218,13 @@ void icdselpat::refresh_grid() {
     if (shown.contains(ordered[i])) current = ordered[i];
   for (int i = at - 1; i >= 0 && current < 0; --i)
     if (shown.contains(ordered[i])) current = ordered[i];
-  if (current >= 0) cRemPat->go_to(current);
-  else cRemPat->go_top();
+  if (current >= 0)
+    cRemPat->go_to(current);
+  else
+    cRemPat->go_top();
   grdPatients->setEnabled(cRemPat->row_count() > 0);
   redraw();
+  show_progress();
 }
 
 void icdselpat::keyPressEvent(QKeyEvent* event) {
@@ -199,6 +234,18 @@ void icdselpat::keyPressEvent(QKeyEvent* event) {
     return;
   }
   form_base::keyPressEvent(event);
+}
+
+bool icdselpat::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grdPatients && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Enter opens the highlighted patient, whichever column the keyboard is on.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cRemPat && !cRemPat->eof()) {
+      select_patient(cRemPat->recno());
+      return true;
+    }
+  }
+  return form_base::eventFilter(watched, event);
 }
 
 void icdselpat::select_patient(int table_row) {
@@ -212,10 +259,12 @@ void icdselpat::bFindPatient_Click() {
   if (!cRemPat) return;
   find_patient find(session_, {}, this);
   const qint64 wanted = to_int(open_modal(find));
+  // Closed without choosing anyone: nothing to look for, nothing to tell.
+  if (wanted == 0) return;
   // Only the rows shown count: "Show Completed" decides whether a completed patient is found.
   const int patient_col = cRemPat->column("patient_id");
   for (int row : cRemPat->visible_rows()) {
-    if (wanted != 0 && to_int(cRemPat->value(row, patient_col)) == wanted) {
+    if (to_int(cRemPat->value(row, patient_col)) == wanted) {
       cRemPat->go_to(row);
       redraw();
       return;

@@ -4,6 +4,7 @@
 // ICD-10 picker. The utility's main window after login; closing it ends the program.
 //
 // Making one registers it as the session's oicdselpat, through which the picker reloads it.
+#include <QProgressBar>
 #include <memory>
 
 #include "classes/business/obrempatdiag.h"
@@ -47,13 +48,18 @@ class icdselpat : public form_base {
   mygrid* grdPatients;
   mycheckbox* chkShowCompleted;
   mybutton* bFindPatient;
+  mylabel* lblProgress;       // how far the clinic is
+  QProgressBar* barProgress;  // diagnoses done of all
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void apply_filter();
   void redraw();
+  void show_progress();
+  void show_order();
   void build_layout();
 
   Session& session_;

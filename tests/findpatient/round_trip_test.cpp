@@ -54,10 +54,11 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
   const struct {
     QString typed;  // empty: the find screen is left without a choice
     bool show_completed;
-    qint64 expected;               // 0: the message
+    qint64 expected;  // 0: the message
+    bool told = true;
   } cases[] = {{"zim", false, 0},  // completed while completed patients are hidden
                {"baker", false, 0},
-               {"", false, 0},
+               {"", false, 0, false},  // nobody chosen: nothing to tell
                {"zim", true, zoe},
                {"ad", true, ann}};
   for (const auto& c : cases) {
@@ -67,9 +68,12 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
     const qint64 before = selection.current_patient();
     const size_t told = ui.messages().size();
     will_find(c.typed);
-    if (c.expected == 0) ui.answer(MessageAnswer::Ok);
+    if (c.expected == 0 && c.told) ui.answer(MessageAnswer::Ok);
     QTest::mouseClick(selection.bFindPatient, Qt::LeftButton);
-    if (c.expected == 0) {
+    if (c.expected == 0 && !c.told) {
+      EXPECT_EQ(ui.messages().size(), told);
+      EXPECT_EQ(selection.current_patient(), before);
+    } else if (c.expected == 0) {
       ASSERT_EQ(ui.messages().size(), told + 1);
       const Message& m = ui.messages().back();
       EXPECT_EQ(m.title, "ICD 10 Convert");

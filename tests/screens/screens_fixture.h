@@ -17,6 +17,7 @@
 #include "core/value.h"
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
+#include "search/qt_print.h"
 #include "support/test_clinic.h"
 
 namespace orx::test {

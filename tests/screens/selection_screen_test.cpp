@@ -158,6 +158,43 @@ TEST_F(Selection, PickerClosedByTheWindowStillReloadsTheList) {
   EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, zoe, cy}));
 }
 
+TEST_F(Selection, AWholePatientByKeyboardAlone) {
+  auto s = open_selection();
+  ASSERT_TRUE(show_and_activate(s.get()));
+  EXPECT_EQ(s->lblProgress->text(), "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
+  s->grdPatients->setFocus();
+  ScriptedUi ui;
+  ui.on_modal([&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    ASSERT_TRUE(show_and_activate(&picker));
+    EXPECT_EQ(picker.patient_id(), zoe);
+    // The diagnosis grid has the focus; Enter goes to its matches, where the match of the code
+    // itself is the highlighted one; Enter chooses it; Escape leaves.
+    ASSERT_EQ(QApplication::focusWidget(), picker.grdPatDiag);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), picker.grdMatch);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(picker.lblStatus->text(), "7242 \u2192 M545 recorded");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
+  });
+  // Zoe is the second row; Enter on any column opens her.
+  QTest::keyClick(s->grdPatients, Qt::Key_Down);
+  QTest::keyClick(s->grdPatients, Qt::Key_Right);
+  QTest::keyClick(s->grdPatients, Qt::Key_Return);
+  EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
+  EXPECT_EQ(stored(zoe_lumbago).new_diag, "M545");
+  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+  EXPECT_EQ(s->lblProgress->text(), "Patients: 3 left, 1 done  \u2022  Diagnoses: 6 left, 1 done");
+  EXPECT_EQ(s->barProgress->value(), 1);
+  EXPECT_EQ(s->barProgress->maximum(), 7);
+  EXPECT_TRUE(ui.messages().empty());
+  // Tab leaves the grid for the controls below it.
+  s->grdPatients->setFocus();
+  QTest::keyClick(s->grdPatients, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), s->grdPatients);
+}
+
 TEST(SelectionEmpty, EmptyWorkListIsToldAndTheGridDisabled) {
   TestClinic clinic;
   Session session(clinic.db());

@@ -12,6 +12,15 @@ class obrempatdiag : public orxitemlist {
   int get_rem_pat(const QString& cursor);
   int get_pat_diag(const QString& cursor, qint64 patient_id);  // in stored order
   int get_unique_codes(const QString& cursor);  // distinct org_diag, trimmed and upper-cased
+
+  // How far the whole work list is, counted where it is stored.
+  struct Progress {
+    qint64 diagnoses = 0;
+    qint64 diagnoses_done = 0;  // converted or ended
+    qint64 patients = 0;
+    qint64 patients_done = 0;  // every row done
+  };
+  Progress get_progress();
 };
 
 }  // namespace orx
