@@ -19,8 +19,10 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
   return d.cached_table<IcdDescriptions>(
       "icd10-descriptions", "icd10_import", "icd_id",
       [&d]() -> std::shared_ptr<const IcdDescriptions> {
-        auto t = d.select("SELECT diag_code, diag_desc, valid FROM icd10_import ORDER BY icd_id",
-                          {}, "_icd", "icd10_import");
+        auto t = d.select(
+            "SELECT diag_code, diag_desc, CASE WHEN valid = 0 THEN 1 ELSE 0 END "
+            "FROM icd10_import ORDER BY icd_id",
+            {}, "_icd", "icd10_import");
         if (!t) return nullptr;
         auto out = std::make_shared<IcdDescriptions>();
         out->by_code.reserve(t->row_count());
@@ -28,15 +30,16 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
           const QString c = alltrim(t->value(r, 0).toString());
           if (out->by_code.contains(c)) continue;
           out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
-          const QVariant valid = t->value(r, 2);
-          if (!valid.isNull() && valid.toInt() == 0) out->headers.insert(c);
+          // Only a stated 0 marks a header: a list without flags marks nothing.
+          if (t->value(r, 2).toInt() == 1) out->headers.insert(c);
         }
         return out;
       });
 }
 }  // namespace
 
-obicd::obicd(Database& db, DataSession& session) : orxitemlist(db, session, "icd10_import", "icd_id") {
+obicd::obicd(Database& db, DataSession& session)
+    : orxitemlist(db, session, "icd10_import", "icd_id") {
   lfreetable = true;
 }
 
