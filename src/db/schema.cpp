@@ -196,6 +196,16 @@ const QList<TableDef>& practice_tables() {
         // Callers pass a date or a date-time; a date-time holds both.
         {"orig_date", DateTime},
         {"comp_name", Text, 30}}},
+      // Who has a patient open for conversion, so that two workstations never convert one
+      // patient at once. Keyed by the patient: one claim per patient at most.
+      {"patient_claims", "patient_id",
+       {{"patient_id", Integer},
+        {"claim_token", Text, 40},
+        {"user_name", Text, 50},
+        {"comp_name", Text, 30},
+        {"claimed_at", DateTime},
+        {"heartbeat", DateTime}},
+       false},
 
       // Other lookups.
       {"services", "service_id", {{"service_id", Integer}, {"is_visit", Logical}}},

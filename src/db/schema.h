@@ -15,8 +15,10 @@ struct FieldDef {
 
 struct TableDef {
   QString name;
-  QString key;  // integer key assigned on insert; empty when the table has none
+  QString key;             // integer key; empty when the table has none
   QList<FieldDef> fields;  // the key first, when there is one
+  // False when the caller gives the key (another table's number) instead of an insert assigning it.
+  bool key_assigned = true;
 
   const FieldDef* field(const QString& name) const;  // case-insensitive; null when absent
 };

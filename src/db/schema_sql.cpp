@@ -20,7 +20,9 @@ QString column_type_sql(FieldType type) {
 namespace {
 QString column_sql(const TableDef& table, const FieldDef& f) {
   if (!table.key.isEmpty() && f.name.compare(table.key, Qt::CaseInsensitive) == 0)
-    return QString("\"%1\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(f.name);
+    return QString(table.key_assigned ? "\"%1\" INTEGER PRIMARY KEY AUTOINCREMENT"
+                                      : "\"%1\" INTEGER PRIMARY KEY")
+        .arg(f.name);
   return QString("\"%1\" %2").arg(f.name, column_type_sql(f.type));
 }
 }  // namespace

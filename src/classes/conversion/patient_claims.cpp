@@ -1,0 +1,156 @@
+#include "classes/conversion/patient_claims.h"
+
+#include <QUuid>
+
+#include "classes/util/translate.h"
+#include "core/dates.h"
+#include "core/text.h"
+#include "core/value.h"
+#include "db/database.h"
+#include "db/schema.h"
+
+namespace orx {
+
+namespace {
+
+QVariant stored_text(const char* field, const QString& value) {
+  static const TableDef* table = find_table("patient_claims");
+  const FieldDef* f = table ? table->field(field) : nullptr;
+  return rtrim(f ? cut(value, f->width) : value);
+}
+
+QVariant utc_stamp(const QDateTime& when) { return format_datetime(when.toUTC()); }
+
+// The stored date-times carry no zone; they are UTC.
+QDateTime read_utc(const QVariant& v) {
+  const QDateTime t = to_datetime(v);
+  return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
+}
+
+// A heartbeat far in the future is as untrustworthy as an old one: a crashed workstation with a
+// wrong clock must not block the patient until its clock's time comes round.
+bool abandoned(const QDateTime& heartbeat, const QDateTime& now) {
+  const qint64 age = heartbeat.isValid() ? heartbeat.secsTo(now) : 0;
+  return !heartbeat.isValid() || age > claim_expiry.count() || -age > claim_expiry.count();
+}
+
+}  // namespace
+
+patient_claims::patient_claims(Database& db, QString user_name, QString comp_name, Clock clock)
+    : db_(db),
+      user_name_(std::move(user_name)),
+      comp_name_(std::move(comp_name)),
+      token_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      clock_(std::move(clock)) {}
+
+QDateTime patient_claims::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+
+ClaimResult patient_claims::failed(qint64 patient_id) {
+  if (error_.isEmpty()) error_ = db_.last_error();
+  ClaimResult r;
+  r.status = ClaimResult::Failed;
+  r.error = i("Patient %1 could not be reserved for this workstation: %2")
+                .arg(QString::number(patient_id), error_);
+  return r;
+}
+
+ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
+  error_.clear();
+  if (!db_.is_open()) {
+    error_ = i("the practice database is not open.");
+    return failed(patient_id);
+  }
+  const QDateTime when = at.isValid() ? at : now();
+  const QVariant stamp = utc_stamp(when);
+  Transaction tx(db_);
+  if (!tx.ok()) return failed(patient_id);
+  auto t = db_.select(
+      "SELECT claim_token, user_name, comp_name, claimed_at, heartbeat FROM patient_claims "
+      "WHERE patient_id = ?",
+      {patient_id}, "cClaim", "patient_claims");
+  if (!t) return failed(patient_id);
+
+  ClaimResult r;
+  r.status = ClaimResult::Claimed;
+  qint64 written = 0;
+  if (t->eof()) {
+    written = db_.exec(
+        "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
+        "heartbeat) VALUES (?, ?, ?, ?, ?, ?)",
+        {patient_id, stored_text("claim_token", token_), stored_text("user_name", user_name_),
+         stored_text("comp_name", comp_name_), stamp, stamp});
+  } else {
+    // The stored token, exactly as read, so that a writer that got in first is not overwritten.
+    const QVariant held_token = t->field("claim_token");
+    if (equals_trimmed(held_token.toString(), token_)) {
+      written = db_.exec(
+          "UPDATE patient_claims SET heartbeat = ? WHERE patient_id = ? AND claim_token = ?",
+          {stamp, patient_id, held_token});
+    } else if (abandoned(read_utc(t->field("heartbeat")), when)) {
+      r.took_over = true;
+      written = db_.exec(
+          "UPDATE patient_claims SET claim_token = ?, user_name = ?, comp_name = ?, "
+          "claimed_at = ?, heartbeat = ? WHERE patient_id = ? AND COALESCE(claim_token, '') = ?",
+          {stored_text("claim_token", token_), stored_text("user_name", user_name_),
+           stored_text("comp_name", comp_name_), stamp, stamp, patient_id, to_text(held_token)});
+    } else {
+      r.status = ClaimResult::HeldElsewhere;
+      const QDateTime since = read_utc(t->field("claimed_at"));
+      r.holder = {rtrim(to_text(t->field("user_name"))), rtrim(to_text(t->field("comp_name"))),
+                  since.isValid() ? since.toLocalTime() : QDateTime()};
+      return r;  // nothing written; the transaction ends unchanged
+    }
+  }
+  if (written < 0) return failed(patient_id);
+  if (written == 0) {
+    error_ = i("another workstation opened the patient at the same moment. Try again.");
+    return failed(patient_id);
+  }
+  if (!tx.commit()) return failed(patient_id);
+  return r;
+}
+
+Heartbeat patient_claims::heartbeat(qint64 patient_id, const QDateTime& at) {
+  error_.clear();
+  const qint64 n = db_.exec(
+      "UPDATE patient_claims SET heartbeat = ? WHERE patient_id = ? AND rtrim(claim_token) = ?",
+      {utc_stamp(at.isValid() ? at : now()), patient_id, token_});
+  if (n < 0) {
+    error_ = db_.last_error();
+    return Heartbeat::Failed;
+  }
+  return n > 0 ? Heartbeat::Kept : Heartbeat::Lost;
+}
+
+bool patient_claims::release(qint64 patient_id) {
+  error_.clear();
+  const qint64 n =
+      db_.exec("DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
+               {patient_id, token_});
+  if (n < 0) error_ = db_.last_error();
+  return n >= 0;
+}
+
+QString held_claim_message(qint64 patient_id, const QString& patient_name,
+                           const ClaimHolder& holder, const QDateTime& now) {
+  const QString name = alltrim(patient_name);
+  const QString patient = name.isEmpty()
+                              ? i("Patient %1").arg(patient_id)
+                              : i("Patient %1 (%2)").arg(QString::number(patient_id), name);
+  const QString comp = holder.comp_name.isEmpty() ? i("(unnamed)") : holder.comp_name;
+  const QString user = holder.user_name.isEmpty() ? i("(unknown user)") : holder.user_name;
+  QString text;
+  if (holder.since.isValid()) {
+    const QDateTime since = holder.since.toLocalTime();
+    // A picker left open overnight shows yesterday's time: say which day.
+    const QString when = since.date() == now.toLocalTime().date()
+                             ? since.toString("HH:mm")
+                             : since.toString("yyyy-MM-dd HH:mm");
+    text = i("%1 is open on workstation %2 by %3 since %4.").arg(patient, comp, user, when);
+  } else {
+    text = i("%1 is open on workstation %2 by %3.").arg(patient, comp, user);
+  }
+  return text + "\n" + i("Try again when it is closed.");
+}
+
+}  // namespace orx
