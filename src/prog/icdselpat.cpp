@@ -3,14 +3,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSysInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "classes/conversion/patient_claim.h"
+#include "classes/conversion/patient_claims.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/delegates.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
+#include "core/text.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
 #include "prog/icdpicker.h"
@@ -108,6 +112,9 @@ void icdselpat::build_layout() {
 bool icdselpat::Init() {
   if (!form_base::Init()) return false;
   oRemPat = std::make_unique<obrempatdiag>(db(), data_session());
+  QString workstation = session_.oCurRoom.compname;
+  if (workstation.isEmpty()) workstation = QSysInfo::machineHostName();
+  claims_ = std::make_unique<patient_claims>(db(), session_.oUser.user_code, workstation);
   const int found = oRemPat->get_rem_pat("cRemPat");
   cRemPat = data_session().table("cRemPat");
   if (!cRemPat) {
@@ -251,7 +258,32 @@ bool icdselpat::eventFilter(QObject* watched, QEvent* event) {
 void icdselpat::select_patient(int table_row) {
   if (!cRemPat || !cRemPat->go_to(table_row)) return;
   grdPatients->show_record_pointer();
-  icdpicker picker(session_, to_int(cRemPat->field("patient_id")), this);
+  const qint64 patient_id = to_int(cRemPat->field("patient_id"));
+  // One workstation at a time converts a patient: the claim lives as long as the picker.
+  patient_claim::Taken taken = patient_claim::take(*claims_, patient_id, this);
+  if (!taken.ok) {
+    if (taken.result.status == ClaimResult::HeldElsewhere) {
+      Message m;
+      m.title = orvex_title("Patient Selection");
+      m.kind = MessageKind::Warning;
+      m.text = held_claim_message(patient_id,
+                                  alltrim(to_text(cRemPat->field("firstname"))) + " " +
+                                      alltrim(to_text(cRemPat->field("lastname"))),
+                                  taken.result.holder);
+      message_box(m, this);
+    } else {
+      tell_error("Patient Selection", taken.result.error, this);
+    }
+    return;
+  }
+  icdpicker picker(session_, patient_id, this);
+  connect(taken.claim.get(), &patient_claim::lost, &picker, [&picker] {
+    tell_error("ICD 10 Conversion",
+               "This patient was opened at another workstation after this one lost touch "
+               "with the database.\nEvery choice is still checked against what is stored; "
+               "close the screen when you can.",
+               &picker);
+  });
   open_modal(picker);
 }
 

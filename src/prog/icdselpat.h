@@ -14,6 +14,7 @@ namespace orx {
 
 class Session;
 class WorkTableModel;
+class patient_claims;
 
 class icdselpat : public form_base {
   Q_OBJECT
@@ -64,6 +65,7 @@ class icdselpat : public form_base {
 
   Session& session_;
   WorkTableModel* model_ = nullptr;
+  std::unique_ptr<patient_claims> claims_;  // who has which patient open, across workstations
 };
 
 }  // namespace orx

@@ -1,5 +1,6 @@
 // The patient selection screen: the list and its colours, "Show Completed", ordering by header
 // clicks, reloading after the picker, and the empty work list.
+#include "classes/conversion/patient_claims.h"
 #include "screens_fixture.h"
 
 namespace orx::test {
@@ -193,6 +194,27 @@ TEST_F(Selection, AWholePatientByKeyboardAlone) {
   s->grdPatients->setFocus();
   QTest::keyClick(s->grdPatients, Qt::Key_Tab);
   EXPECT_NE(QApplication::focusWidget(), s->grdPatients);
+}
+
+TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
+  auto s = open_selection();
+  patient_claims other(clinic.db(), "MARY", "FRONT-2");  // another workstation's program
+  ASSERT_TRUE(other.claim(zoe).ok());
+  ScriptedUi ui;
+  ui.answer(MessageAnswer::Ok);
+  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  EXPECT_TRUE(ui.screens().isEmpty());
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.contains("is open on workstation FRONT-2 by MARY"))
+      << ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(ui.messages()[0].text.contains("Zoe Jones"));
+
+  // Once it is closed there, it opens here, and is held while open.
+  ASSERT_TRUE(other.release(zoe));
+  ui.on_modal([&](form_bare&) { EXPECT_EQ(other.claim(zoe).status, ClaimResult::HeldElsewhere); });
+  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
+  EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed
 }
 
 TEST(SelectionEmpty, EmptyWorkListIsToldAndTheGridDisabled) {
