@@ -51,7 +51,8 @@ class DemoRandom {
 };
 
 constexpr quint64 kSeed = 0x5249564552534944ull;  // "RIVERSID"
-// How many patients of each status, about 200 in all (1 active, 2 inactive, 3 lead, 4 address only, 5, 6).
+// How many patients of each status, about 200 in all (1 active, 2 inactive, 3 lead, 4 address only,
+// 5, 6).
 const QList<QPair<int, int>> kStatusCounts = {{1, 150}, {2, 20}, {3, 10}, {4, 8}, {5, 6}, {6, 6}};
 
 // ICD-9 plans of the demo lie before the move to ICD-10 in October 2015.
@@ -176,9 +177,8 @@ class DemoWriter {
     for (const char* p : {"ON", "QC", "BC", "AB", "MB", "NS"})
       provs[p] = insert("prov", {{"prov", p}});
     for (const DemoTown& t : demo_towns())
-      town_ids_ << insert("towns", {{"town", t.town},
-                                    {"prov_id", provs.value(t.prov)},
-                                    {"country_id", country_}});
+      town_ids_ << insert(
+          "towns", {{"town", t.town}, {"prov_id", provs.value(t.prov)}, {"country_id", country_}});
     service_ = insert("services", {{"is_visit", true}});
   }
 
@@ -234,7 +234,7 @@ class DemoWriter {
     for (const DemoGemPair& g : demo_gem_pairs())
       insert("icdgem", {{"icd9", g.icd9}, {"icd10", g.icd10}, {"flags", g.flags}});
     for (const DemoIcd10& c : demo_icd10_codes())
-      insert("icd10_import", {{"diag_code", c.code}, {"diag_desc", c.desc}});
+      insert("icd10_import", {{"diag_code", c.code}, {"diag_desc", c.desc}, {"valid", c.valid}});
   }
 
   // --- Patients --------------------------------------------------------------------------
@@ -279,10 +279,18 @@ class DemoWriter {
     const QString f = plain(first), l = plain(last);
     QString local;
     switch (rng_.below(4)) {
-      case 0: local = f + "." + l; break;
-      case 1: local = f + l; break;
-      case 2: local = f.left(1) + l; break;
-      default: local = f + "." + l + QString::number(rng_.between(1, 99)); break;
+      case 0:
+        local = f + "." + l;
+        break;
+      case 1:
+        local = f + l;
+        break;
+      case 2:
+        local = f.left(1) + l;
+        break;
+      default:
+        local = f + "." + l + QString::number(rng_.between(1, 99));
+        break;
     }
     return local + "@" + domains[rng_.below(int(domains.size()))];
   }
@@ -349,8 +357,8 @@ class DemoWriter {
                                 : QDate(2008, 3, 3).addDays(rng_.below(2650));
     entered = std::max(entered, born.addDays(30));
     const bool seen = status == 1 || status == 2 || status == 6;
-    const QDate statement =
-        seen && rng_.chance(30) ? std::min(entered.addDays(rng_.between(30, 900)), kLastEnded)
+    const QDate statement = seen && rng_.chance(30)
+                                ? std::min(entered.addDays(rng_.between(30, 900)), kLastEnded)
                                 : QDate();
 
     QVariantMap row = {{"status_id", status},
@@ -422,10 +430,14 @@ class DemoWriter {
     for (int j = 0; j < codes.size(); ++j) {
       // 0 in effect, 1 ended in the past, 2 starting after today.
       int state = 0;
-      if (kind == PlanKind::old) state = 1;
-      else if (kind == PlanKind::dormant) state = rng_.chance(50) ? 1 : 0;
-      else if (j == 0) state = rng_.chance(5) ? 1 : 0;
-      else state = rng_.weighted({78, 12, 10});
+      if (kind == PlanKind::old)
+        state = 1;
+      else if (kind == PlanKind::dormant)
+        state = rng_.chance(50) ? 1 : 0;
+      else if (j == 0)
+        state = rng_.chance(5) ? 1 : 0;
+      else
+        state = rng_.weighted({78, 12, 10});
 
       QDate effective = start.addDays(j == 0 ? 0 : 7 * rng_.below(3));
       QDate ended;
@@ -527,9 +539,12 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
     } else {
       Transaction tx(db);
       DemoWriter writer(db, today);
-      if (!tx.ok()) why = db.last_error();
-      else if (!writer.write()) why = writer.error();
-      else if (!tx.commit()) why = db.last_error();
+      if (!tx.ok())
+        why = db.last_error();
+      else if (!writer.write())
+        why = writer.error();
+      else if (!tx.commit())
+        why = db.last_error();
     }
   }
   if (why.isEmpty() && !write_demo_settings(settings))

@@ -27,6 +27,7 @@ struct DemoGemPair {
 struct DemoIcd10 {
   QString code;
   QString desc;
+  bool valid = true;  // false for a category header, as the order file flags it
 };
 
 struct DemoProvider {

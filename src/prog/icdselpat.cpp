@@ -55,7 +55,7 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
   barProgress = new QProgressBar(this);
   barProgress->setObjectName("barProgress");
   barProgress->setTextVisible(true);
-  barProgress->setFormat("%p% of diagnoses done");
+  barProgress->setFormat("%v of %m diagnoses done");
 
   model_ =
       new WorkTableModel(nullptr,

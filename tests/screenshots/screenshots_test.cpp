@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/demo_clinic.h"
 #include "app/demo_facts.h"
+#include "classes/conversion/patient_claims.h"
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
@@ -116,25 +118,35 @@ TEST_F(Screenshots, EveryConversionScreen) {
   ASSERT_TRUE(show_and_activate(&selection));
   shoot(selection, "03-patient-selection");
 
-  // The first listed patient whose first diagnosis has GEM matches, in the picker.
+  // The first listed patient with a diagnosis whose matches include one found only by
+  // containment, in the picker, on that diagnosis.
   std::unique_ptr<icdpicker> picker;
   for (int row = 0; row < selection.grdPatients->model()->rowCount() && !picker; ++row) {
     const qint64 patient = selection.grdPatients->model()->index(row, 0).data().toLongLong();
     auto p = std::make_unique<icdpicker>(*session_, patient, &selection);
     if (!show_and_activate(p.get())) continue;
-    click_cell(p->grdPatDiag, 0, 1);
-    if (p->grdMatch->model()->rowCount() > 1) picker = std::move(p);
+    for (int d = 0; d < p->grdPatDiag->model()->rowCount(); ++d) {
+      click_cell(p->grdPatDiag, d, 1);
+      if (p->cMatch->locate([](const WorkTable& t, int r) {
+            return !to_bool(t.value(r, "same_code"));
+          })) {
+        picker = std::move(p);
+        break;
+      }
+    }
   }
-  ASSERT_TRUE(picker) << "no patient with matches in the demo clinic";
+  ASSERT_TRUE(picker) << "no patient with containment matches in the demo clinic";
+  picker->cMatch->go_top();
+  settle();
   shoot(*picker, "04-picker-matches");
 
   // Every diagnosis chosen or ended: the rows ticked, the patient complete.
-  click_cell(picker->grdMatch, 0, 1);
-  for (int row = 1; row < picker->grdPatDiag->model()->rowCount(); ++row) {
+  for (int row = 0; row < picker->grdPatDiag->model()->rowCount(); ++row) {
     click_cell(picker->grdPatDiag, row, 1);
     if (picker->grdMatch->model()->rowCount() > 0) click_cell(picker->grdMatch, 0, 1);
     else QTest::mouseClick(picker->bEnd, Qt::LeftButton);
   }
+  ASSERT_FALSE(picker->lblStatus->text().isEmpty());
   shoot(*picker, "05-picker-converted");
 
   {
@@ -155,8 +167,25 @@ TEST_F(Screenshots, EveryConversionScreen) {
   QTest::mouseClick(selection.chkShowCompleted, Qt::LeftButton);
   settle();
   shoot(selection, "07-patient-selection-completed");
+
+  // What a second workstation is told about a patient open here.
+  {
+    const qint64 patient = selection.current_patient();
+    ClaimHolder holder{"FRONT", "RECEPTION-1", QDateTime::currentDateTime().addSecs(-240)};
+    Message m;
+    m.title = orvex_title("Patient Selection");
+    m.kind = MessageKind::Warning;
+    m.text = held_claim_message(
+        patient, selection.grdPatients->model()->index(0, 2).data().toString() + " " +
+                     selection.grdPatients->model()->index(0, 1).data().toString(),
+        holder);
+    auto box = make_message_box(m, &selection);
+    box->show();
+    settle();
+    shoot(*box, "08-patient-open-elsewhere");
+  }
   EXPECT_EQ(ui.unexpected(), 0);
-  EXPECT_EQ(shot_.size(), 7);
+  EXPECT_EQ(shot_.size(), 8);
   std::printf("Screenshots in %s: %s\n", qPrintable(out_), qPrintable(shot_.join(", ")));
 }
 

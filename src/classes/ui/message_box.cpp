@@ -81,13 +81,18 @@ MessageAnswer escape_answer(MessageButtons b) {
 
 QString orvex_title(const QString& area) { return "Orvex - " + area; }
 
-MessageAnswer show_message_box(const Message& message, QWidget* parent) {
+std::unique_ptr<QMessageBox> make_message_box(const Message& message, QWidget* parent) {
   const QString title =
       message.title.isEmpty() ? QGuiApplication::applicationDisplayName() : message.title;
-  QMessageBox box(icon(message.kind), title, message.text, standard(message.buttons), parent);
+  auto box = std::make_unique<QMessageBox>(icon(message.kind), title, message.text,
+                                           standard(message.buttons), parent);
   const QMessageBox::StandardButton def = standard(message.default_answer);
-  if (box.button(def)) box.setDefaultButton(def);
-  switch (box.exec()) {
+  if (box->button(def)) box->setDefaultButton(def);
+  return box;
+}
+
+MessageAnswer show_message_box(const Message& message, QWidget* parent) {
+  switch (make_message_box(message, parent)->exec()) {
     case QMessageBox::Ok:
       return MessageAnswer::Ok;
     case QMessageBox::Cancel:

@@ -7,9 +7,12 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
+
+class QMessageBox;
 
 namespace orx {
 
@@ -46,6 +49,8 @@ using MessageHandler = std::function<MessageAnswer(const Message&, QWidget* pare
 MessageHandler set_message_handler(MessageHandler handler);
 // The real message box: the toolkit's box with the icon and buttons of the message's kind.
 MessageAnswer show_message_box(const Message& message, QWidget* parent);
+// The box show_message_box runs, not yet shown: for looking at a message without answering it.
+std::unique_ptr<QMessageBox> make_message_box(const Message& message, QWidget* parent);
 
 // Opens a screen modally and returns what it hands back (its return_value). A screen whose Init
 // refuses to open returns an invalid value without being shown.
