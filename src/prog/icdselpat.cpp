@@ -209,22 +209,51 @@ void icdselpat::refresh_grid() {
                        {"converted", fresh->value(r, "converted")}});
   }
   data_session().close("cRemPat2");
+  settle_on(remembered);
+}
 
+void icdselpat::refresh_patient(qint64 patient_id) {
+  if (!cRemPat || !oRemPat) return;
+  const qint64 remembered = current_patient();
+  cRemPat->clear_filter();
+  const int row = cRemPat->find_by_order("patient_id", patient_id);
+  if (oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1) {
+    auto fresh = data_session().table("cRemPat2");
+    const QVariantMap values = {{"patient_id", patient_id},
+                                {"lastname", fresh->value(0, "lastname")},
+                                {"firstname", fresh->value(0, "firstname")},
+                                {"converted", fresh->value(0, "converted")}};
+    if (row < 0) {
+      cRemPat->append(values);
+    } else {
+      for (auto it = values.begin(); it != values.end(); ++it)
+        cRemPat->set_value(row, it.key(), it.value());
+    }
+  } else if (row >= 0) {
+    cRemPat->remove_row(row);  // no longer in the work list
+  }
+  data_session().close("cRemPat2");
+  settle_on(remembered);
+}
+
+void icdselpat::settle_on(qint64 remembered) {
   // The remembered patient, and where it stands in the order, before the filter hides anything.
+  cRemPat->clear_filter();
   const QVector<int> ordered = cRemPat->visible_rows();
   const int patient_col = cRemPat->column("patient_id");
   int at = -1;
-  for (int i = 0; i < ordered.size(); ++i)
+  for (int i = 0; i < ordered.size() && at < 0; ++i)
     if (to_int(cRemPat->value(ordered[i], patient_col)) == remembered) at = i;
   apply_filter();
-  const QVector<int> shown = cRemPat->visible_rows();
+  QVector<bool> shown(cRemPat->physical_count(), false);
+  for (int r : cRemPat->visible_rows()) shown[r] = true;
   // A patient hidden now (just completed) hands the place to the next one in the order, else
   // to the one before it.
   int current = -1;
   for (int i = at; i >= 0 && i < ordered.size() && current < 0; ++i)
-    if (shown.contains(ordered[i])) current = ordered[i];
+    if (shown[ordered[i]]) current = ordered[i];
   for (int i = at - 1; i >= 0 && current < 0; --i)
-    if (shown.contains(ordered[i])) current = ordered[i];
+    if (shown[ordered[i]]) current = ordered[i];
   if (current >= 0)
     cRemPat->go_to(current);
   else
@@ -249,6 +278,11 @@ bool icdselpat::eventFilter(QObject* watched, QEvent* event) {
     // Enter opens the highlighted patient, whichever column the keyboard is on.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cRemPat && !cRemPat->eof()) {
       select_patient(cRemPat->recno());
+      return true;
+    }
+    // What other workstations did since: the whole list read again.
+    if (key == Qt::Key_F5) {
+      refresh_grid();
       return true;
     }
   }

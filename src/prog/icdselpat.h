@@ -28,6 +28,9 @@ class icdselpat : public form_base {
   // Reloads the list from the work list, keeping the current patient, the ordering and the
   // "Show Completed" choice.
   void refresh_grid();
+  // The same for one patient, after the picker closed on it: the list is left as refresh_grid
+  // would leave it, without reading every patient again. F5 reads them all.
+  void refresh_patient(qint64 patient_id);
   // A header click: its column ascending, or descending when it already orders ascending.
   void order_by(const QString& key);
   // "Show Completed".
@@ -60,6 +63,9 @@ class icdselpat : public form_base {
   void apply_filter();
   void redraw();
   void show_progress();
+  // Makes the remembered patient current again after the rows changed, or its neighbour in
+  // the order when the filter now hides it.
+  void settle_on(qint64 remembered);
   void show_order();
   void build_layout();
 

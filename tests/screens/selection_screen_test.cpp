@@ -217,6 +217,67 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
   EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed
 }
 
+// After the picker, only its patient is read again; the list must come out as a full reload
+// leaves it, under every order and filter, whatever happened to the patient.
+TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
+  // A larger clinic: 40 more patients with one to three diagnoses each.
+  const qint64 lumbago = diag_id("7242");
+  std::vector<qint64> patients = {ann, zoe, cy, dee};
+  for (int i = 0; i < 40; ++i) {
+    const qint64 p = clinic.patient(QString("Name%1").arg(i % 7), QString("First%1").arg(i));
+    const qint64 plan = clinic.plan(p);
+    for (int d = 0; d <= i % 3; ++d) clinic.diagnosis(plan, lumbago, {}, {}, d + 1);
+    patients.push_back(p);
+  }
+  clinic.db().exec("DELETE FROM remainingpatdiag");
+  ASSERT_TRUE(prepare_conversion(clinic.db(), session.data).ok);
+  auto partial = open_selection();
+  quint32 seed = 7;
+  auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    if (step % 10 == 0) click_header(partial->grdPatients, int(next(3)));
+    if (step % 15 == 7) QTest::mouseClick(partial->chkShowCompleted, Qt::LeftButton);
+    const int shown = partial->grdPatients->model()->rowCount();
+    if (shown > 0) click_cell(partial->grdPatients, int(next(quint32(shown))), kLast);
+    // The same screen, read whole, in the same state.
+    const qint64 before = partial->current_patient();
+    icdselpat full(session);
+    ASSERT_TRUE(full.ensure_init());
+    if (full.showconverted != partial->showconverted) full.show_completed(partial->showconverted);
+    full.corder = "";
+    full.order_by(partial->corder);
+    if (full.isdesc != partial->isdesc) full.order_by(partial->corder);
+    ASSERT_TRUE(full.cRemPat->locate([&](const WorkTable& t, int r) {
+      return to_int(t.value(r, "patient_id")) == before;
+    }) || before == 0);
+    // What the picker would have done to the current patient, or another one.
+    const qint64 p = next(4) == 0 ? patients[next(quint32(patients.size()))] : before;
+    switch (next(3)) {
+      case 0:
+        complete(p);
+        break;
+      case 1:
+        clinic.db().exec(
+            "UPDATE remainingpatdiag SET converted = 0 WHERE rempat_id = (SELECT min(rempat_id) "
+            "FROM remainingpatdiag WHERE patient_id = ?)",
+            {p});
+        break;
+      default:
+        break;
+    }
+    partial->refresh_patient(p);
+    full.refresh_grid();
+    for (int col : {kId, kLast, kFirst})
+      EXPECT_EQ(column_texts(partial->grdPatients, col), column_texts(full.grdPatients, col));
+    for (int r = 0; r < full.grdPatients->model()->rowCount(); ++r)
+      EXPECT_EQ(background(*partial, r), background(full, r)) << r;
+    EXPECT_EQ(partial->current_patient(), full.current_patient());
+    EXPECT_EQ(partial->lblProgress->text(), full.lblProgress->text());
+    session.oicdselpat = partial.get();
+  }
+}
+
 TEST(SelectionEmpty, EmptyWorkListIsToldAndTheGridDisabled) {
   TestClinic clinic;
   Session session(clinic.db());

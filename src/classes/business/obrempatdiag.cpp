@@ -10,11 +10,19 @@ obrempatdiag::obrempatdiag(Database& db, DataSession& session)
   lfreetable = true;
 }
 
-int obrempatdiag::get_rem_pat(const QString& cursor) {
-  return Query(
-      "SELECT patient_id, MAX(lastname) AS lastname, MAX(firstname) AS firstname, "
-      "MIN(COALESCE(converted, 0)) AS converted FROM remainingpatdiag GROUP BY patient_id",
-      cursor);
+namespace {
+// One row per patient; a patient is converted when every one of its rows is.
+QString patients_sql(const QString& where) {
+  return "SELECT patient_id, MAX(lastname) AS lastname, MAX(firstname) AS firstname, "
+         "MIN(COALESCE(converted, 0)) AS converted FROM remainingpatdiag " +
+         where + " GROUP BY patient_id";
+}
+}  // namespace
+
+int obrempatdiag::get_rem_pat(const QString& cursor) { return Query(patients_sql({}), cursor); }
+
+int obrempatdiag::get_rem_pat_of(const QString& cursor, qint64 patient_id) {
+  return Query(patients_sql("WHERE patient_id = ?"), cursor, {patient_id});
 }
 
 int obrempatdiag::get_pat_diag(const QString& cursor, qint64 patient_id) {

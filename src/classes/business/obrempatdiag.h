@@ -10,7 +10,8 @@ class obrempatdiag : public orxitemlist {
 
   // One row per patient; converted is true when all of the patient's rows are.
   int get_rem_pat(const QString& cursor);
-  int get_pat_diag(const QString& cursor, qint64 patient_id);  // in stored order
+  int get_rem_pat_of(const QString& cursor, qint64 patient_id);  // that patient's row alone
+  int get_pat_diag(const QString& cursor, qint64 patient_id);    // in stored order
   int get_unique_codes(const QString& cursor);  // distinct org_diag, trimmed and upper-cased
 
   // How far the whole work list is, counted where it is stored.
