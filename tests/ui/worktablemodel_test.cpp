@@ -74,8 +74,13 @@ TEST_F(WorkTableModelTest, FollowsTheTablesOrderAndFilterOnRefresh) {
   table->set_filter([](const WorkTable& t, int r) { return !to_bool(t.value(r, "converted")); });
   EXPECT_EQ(model->rowCount(), 3);  // until told
   QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+  QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+  // A row a view holds on to (its current row, say) keeps pointing at the same patient.
+  const QPersistentModelIndex brown = model->index(2, 1);
   model->refresh();
-  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(reset.count(), 0);  // row by row, so views keep their selection and scroll place
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(brown.row(), 0);
   ASSERT_EQ(model->rowCount(), 2);
   EXPECT_EQ(at(0, 1).toString(), "Brown");
   EXPECT_EQ(at(1, 1).toString(), "Young");
@@ -90,6 +95,49 @@ TEST_F(WorkTableModelTest, FollowsTheTablesOrderAndFilterOnRefresh) {
   EXPECT_FALSE(at(0, 0).isValid());
   model->refresh();
   EXPECT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(WorkTableModelTest, RefreshShowsWhateverTheTableBecame) {
+  // Sequences of changes by code, each refresh checked against the table's own visible rows (the
+  // tester checks every signal on the way).
+  quint32 seed = 11;
+  auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  for (int step = 0; step < 300; ++step) {
+    switch (next(6)) {
+      case 0:
+        add(int(next(50)), QString("N%1").arg(next(9)), "x", next(2) == 0, {});
+        break;
+      case 1:
+        if (table->physical_count() > 0)
+          table->remove_row(int(next(quint32(table->physical_count()))));
+        break;
+      case 2:
+        table->set_order(next(2) ? "lastname" : "patient_id", next(2) == 0);
+        break;
+      case 3:
+        if (next(2))
+          table->clear_filter();
+        else
+          table->set_filter(
+              [](const WorkTable& t, int r) { return !to_bool(t.value(r, "converted")); });
+        break;
+      case 4:
+        if (table->physical_count() > 0)
+          table->set_value(int(next(quint32(table->physical_count()))), "converted", next(2) == 0);
+        break;
+      default:
+        table->set_order("");
+        break;
+    }
+    model->refresh();
+    QVector<int> shown;
+    for (int r = 0; r < model->rowCount(); ++r) shown << model->table_row(r);
+    ASSERT_EQ(shown, table->visible_rows()) << "step " << step;
+  }
+  table->zap();
+  model->refresh();
+  EXPECT_EQ(model->rowCount(), 0);
 }
 
 TEST_F(WorkTableModelTest, EditsGoIntoTheTableAndReadOnlyColumnsRefuse) {

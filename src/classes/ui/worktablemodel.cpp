@@ -87,9 +87,72 @@ void WorkTableModel::set_row_foreground(RowColour colour) {
 }
 
 void WorkTableModel::refresh() {
-  beginResetModel();
-  read_rows();
-  endResetModel();
+  const QVector<int> wanted = table_ ? table_->visible_rows() : QVector<int>();
+  const int rows = table_ ? table_->physical_count() : 0;
+  auto positions = [rows](const QVector<int>& list) {
+    QVector<int> at(rows, -1);
+    for (int i = 0; i < list.size(); ++i)
+      if (list[i] >= 0 && list[i] < rows) at[list[i]] = i;
+    return at;
+  };
+  // Row numbers that left the table (zapped, say) cannot be mapped: start afresh.
+  for (int r : rows_)
+    if (r >= rows) {
+      beginResetModel();
+      rows_ = wanted;
+      endResetModel();
+      return;
+    }
+  // Rows no longer shown go, from the end, a run of neighbours at a time.
+  const QVector<int> wanted_at = positions(wanted);
+  for (int i = int(rows_.size()) - 1; i >= 0;) {
+    if (wanted_at[rows_[i]] >= 0) {
+      --i;
+      continue;
+    }
+    int first = i;
+    while (first > 0 && wanted_at[rows_[first - 1]] < 0) --first;
+    beginRemoveRows({}, first, i);
+    rows_.remove(first, i - first + 1);
+    endRemoveRows();
+    i = first - 1;
+  }
+  // The rows kept, in their new order: a layout change that moves the views' current rows and
+  // selections with them.
+  QVector<int> kept;
+  kept.reserve(rows_.size());
+  const QVector<int> old_at = positions(rows_);
+  for (int r : wanted)
+    if (old_at[r] >= 0) kept.push_back(r);
+  if (kept != rows_) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QVector<int> kept_at = positions(kept);
+    QModelIndexList from, to;
+    for (const QModelIndex& index : persistentIndexList()) {
+      from << index;
+      to << (index.row() < rows_.size() ? this->index(kept_at[rows_[index.row()]], index.column())
+                                        : QModelIndex());
+    }
+    rows_ = kept;
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+  // Rows shown anew, at their places, a run of neighbours at a time.
+  for (int i = 0; i < wanted.size();) {
+    if (i < rows_.size() && rows_[i] == wanted[i]) {
+      ++i;
+      continue;
+    }
+    int last = i;
+    while (last + 1 < wanted.size() && old_at[wanted[last + 1]] < 0) ++last;
+    beginInsertRows({}, i, last);
+    rows_.insert(i, last - i + 1, 0);
+    for (int k = i; k <= last; ++k) rows_[k] = wanted[k];
+    endInsertRows();
+    i = last + 1;
+  }
+  // Values may have changed with the rows.
+  values_changed();
 }
 
 void WorkTableModel::values_changed() {
