@@ -9,7 +9,9 @@ QString usage_text() {
          "  prepare                   prepare the conversion and print its outcome\n"
          "  import-gem FILE [--dotted]    load a CMS ICD-9 to ICD-10 GEM file into icdgem\n"
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
-         "  demo DIR                  make a demo clinic in DIR\n";
+         "  demo DIR                  make a demo clinic in DIR\n"
+         "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
+         "                            --csv writes the rows to FILE as CSV\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -23,22 +25,36 @@ CommandLine parse_command_line(const QStringList& arguments) {
       }
       into = arguments[++i];
     };
-    if (a == "--data") value(cl.data_dir);
-    else if (a == "--settings") value(cl.settings_file);
-    else if (a == "--dotted") cl.dotted = true;
-    else if (a == "-h" || a == "--help") cl.command = "help";
-    else if (a.startsWith("--")) cl.error = "unknown option " + a;
-    else if (cl.command.isEmpty()) cl.command = a;
-    else cl.args << a;
+    if (a == "--data")
+      value(cl.data_dir);
+    else if (a == "--settings")
+      value(cl.settings_file);
+    else if (a == "--dotted")
+      cl.dotted = true;
+    else if (a == "--csv")
+      value(cl.csv_file);
+    else if (a == "-h" || a == "--help")
+      cl.command = "help";
+    else if (a.startsWith("--"))
+      cl.error = "unknown option " + a;
+    else if (cl.command.isEmpty())
+      cl.command = a;
+    else
+      cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"", "help", "prepare", "import-gem", "import-icd10", "demo"};
-  if (!known.contains(cl.command)) cl.error = "unknown command " + cl.command;
+  static const QStringList known = {"",     "help",  "prepare", "import-gem", "import-icd10",
+                                    "demo", "report"};
+  if (!known.contains(cl.command))
+    cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
-  else if ((cl.command == "prepare" || cl.command.isEmpty()) && !cl.args.isEmpty())
+  else if ((cl.command == "prepare" || cl.command == "report" || cl.command.isEmpty()) &&
+           !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
+  else if (!cl.csv_file.isEmpty() && cl.command != "report")
+    cl.error = "--csv is an option of report only";
   return cl;
 }
 

@@ -11,7 +11,8 @@ struct CommandLine {
   QString command;        // empty: run the utility
   QStringList args;
   bool dotted = false;
-  QString error;  // set when the line cannot be understood
+  QString csv_file;  // report: write CSV there instead of the table
+  QString error;     // set when the line cannot be understood
 };
 
 CommandLine parse_command_line(const QStringList& arguments);

@@ -5,13 +5,14 @@
 #include <cstdio>
 
 #include "app/demo_clinic.h"
+#include "app/report_command.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
 #include "app/utility.h"
-#include "classes/session/session.h"
 #include "classes/conversion/preparation.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
+#include "classes/session/session.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -25,7 +26,9 @@ int fail(const QString& s) {
   return 1;
 }
 
-void warn(const QString& s) { std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData()); }
+void warn(const QString& s) {
+  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
+}
 
 int run_prepare(const CommandLine& cl) {
   StartUp start;
@@ -60,9 +63,13 @@ int run_import(const CommandLine& cl) {
   opt.progress = [&](qint64 done, qint64 total) { progress.show("Loading " + file, done, total); };
   const ImportResult r = gem ? import_gem(db, file, opt) : import_icd10(db, file, opt);
   progress.finish();
-  if (!r.ok) return fail(QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
+  if (!r.ok)
+    return fail(
+        QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
   if (gem)
-    out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped").arg(r.loaded).arg(r.skipped));
+    out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
+            .arg(r.loaded)
+            .arg(r.skipped));
   else
     out(QString("%1 ICD-10 codes loaded into icd10_import").arg(r.loaded));
   return 0;
@@ -90,6 +97,7 @@ int run_command(const CommandLine& cl) {
   if (cl.command.isEmpty()) return run_utility(cl);
   if (cl.command == "prepare") return run_prepare(cl);
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
+  if (cl.command == "report") return run_report(cl);
   if (cl.command == "demo") {
     QString error;
     if (!make_demo_clinic(cl.args.first(), &error)) return fail(error);

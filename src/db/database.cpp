@@ -25,17 +25,23 @@ void sqlite_strpos(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-  const QString part = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  const QString part =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
   sqlite3_result_int64(ctx, text.indexOf(part) + 1);
 }
 
 FieldType infer_type(const QVariant& v) {
   switch (v.typeId()) {
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
       return FieldType::Integer;
-    case QMetaType::Double: return FieldType::Number;
-    default: return FieldType::Text;
+    case QMetaType::Double:
+      return FieldType::Number;
+    default:
+      return FieldType::Text;
   }
 }
 
@@ -45,7 +51,9 @@ Database::Database() : connection_name_("orxdb-" + QUuid::createUuid().toString(
 
 Database::~Database() { close(); }
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(connection_name_, false); }
+QSqlDatabase Database::connection() const {
+  return QSqlDatabase::database(connection_name_, false);
+}
 
 bool Database::is_open() const { return connection().isOpen(); }
 
@@ -79,6 +87,51 @@ bool Database::open(const QString& folder) {
     return false;
   }
   return true;
+}
+
+bool Database::open_read_only(const QString& folder) {
+  close();
+  error_.clear();
+  folder_ = folder;
+  file_ = QDir(folder).filePath("orxdb.db");
+  if (!QFileInfo(folder).isDir()) {
+    error_ = QString("The data folder %1 does not exist.").arg(folder);
+    return false;
+  }
+  if (!QFileInfo(file_).isFile()) {
+    error_ = QString("There is no practice database in %1 (no orxdb.db).").arg(folder);
+    return false;
+  }
+  bool opened = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+    db.setDatabaseName(file_);
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
+    opened = db.open();
+    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+  }
+  if (opened) {
+    QSqlQuery q(connection());
+    // Reading the header tells a foreign file apart; the journal mode is left as the file has it.
+    opened = q.exec("SELECT count(*) FROM sqlite_master");
+    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+  }
+  if (!opened) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  register_functions();
+  return true;
+}
+
+bool Database::has_table(const QString& name) const {
+  const QSqlDatabase db = connection();
+  const QStringList all = db.tables(QSql::AllTables);
+  for (const QString& t : all)
+    if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 void Database::close() {
@@ -178,7 +231,7 @@ qint64 Database::table_stamp(const QString& table, const QString& key) {
   QSqlQuery q(connection());
   q.setForwardOnly(true);
   if (!q.exec(QString("SELECT COALESCE((SELECT MIN(\"%1\") FROM \"%2\"), 0), "
-                              "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0)")
+                      "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0)")
                   .arg(key, table)) ||
       !q.next())
     return -1;

@@ -27,8 +27,13 @@ class Database {
   // Opens folder/orxdb.db, creating the file (not the folder) when absent, and adds missing
   // tables and columns. False with last_error() naming the file when it cannot.
   bool open(const QString& folder);
+  // Opens an existing folder/orxdb.db for reading only: nothing is created or changed, not even
+  // a missing table, and no write can succeed. False with last_error() naming what is missing.
+  bool open_read_only(const QString& folder);
   void close();
   bool is_open() const;
+  // Whether the database holds a table (or view) of this name, in any case.
+  bool has_table(const QString& name) const;
   QString file_path() const { return file_; }
   QString folder() const { return folder_; }
   const QString& last_error() const { return error_; }

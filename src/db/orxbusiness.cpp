@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/dates.h"
 #include "core/text.h"
 #include "db/schema.h"
 
@@ -21,9 +22,18 @@ qsizetype find_keyword(const QString& sql, const QString& word, qsizetype from =
       if (c == quote) quote = QChar();
       continue;
     }
-    if (c == '\'' || c == '"') { quote = c; continue; }
-    if (c == '(') { ++depth; continue; }
-    if (c == ')') { --depth; continue; }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+      continue;
+    }
+    if (c == ')') {
+      --depth;
+      continue;
+    }
     if (depth != 0) continue;
     if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0) continue;
     const bool start_ok = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_');
@@ -53,9 +63,15 @@ QString with_own_table(const QString& select, const QString& table) {
   return at < 0 ? select + from : select.left(at) + from + select.mid(at);
 }
 
-orxbusiness::orxbusiness(Database& db, DataSession& session, const QString& table, const QString& key)
-    : cfilename(table), calias(table), cpkfield(key), cskipfieldsforupdates(key), db_(db),
-      session_(session), def_(find_table(table)) {}
+orxbusiness::orxbusiness(Database& db, DataSession& session, const QString& table,
+                         const QString& key)
+    : cfilename(table),
+      calias(table),
+      cpkfield(key),
+      cskipfieldsforupdates(key),
+      db_(db),
+      session_(session),
+      def_(find_table(table)) {}
 
 QList<Column> orxbusiness::table_columns() const {
   QList<Column> out;
@@ -93,8 +109,8 @@ void orxbusiness::GetBlankRecord() {
 
 bool orxbusiness::Load(const QVariant& key) {
   SetError();
-  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key},
-                      "_load", cfilename);
+  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield),
+                      {key}, "_load", cfilename);
   if (!t || t->row_count() == 0) {
     GetBlankRecord();
     return fail(t ? QString("No %1 record with %2 %3").arg(cfilename, cpkfield, to_text(key))
@@ -167,25 +183,65 @@ bool orxbusiness::update_record() {
   params << oData.value(cpkfield);
   Transaction tx(db_);
   const qint64 n = db_.exec(
-      QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?").arg(cfilename, sets.join(", "), cpkfield), params);
+      QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?").arg(cfilename, sets.join(", "), cpkfield),
+      params);
   if (n < 0) return fail(db_.last_error());
-  if (n == 0) return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(oData.value(cpkfield))));
+  if (n == 0)
+    return fail(QString("The %1 record %2 no longer exists")
+                    .arg(cfilename, to_text(oData.value(cpkfield))));
   if (llogchanges) log_changes(oOrigData, oData, false);
   if (!tx.commit()) return fail(db_.last_error());
   if (lcompareupdates || llogchanges) oOrigData = oData;
   return true;
 }
 
+qint64 orxbusiness::log_patient_id(const Record& row) { return to_int(row.value("patient_id")); }
+
+Record orxbusiness::stored_row(const QVariant& key) {
+  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield),
+                      {key}, "_row", cfilename);
+  if (!t || t->row_count() == 0) return Record();
+  Record row(t->columns());
+  for (int i = 0; i < t->column_count(); ++i) row.set(i, t->value(0, i));
+  return row;
+}
+
+namespace {
+
+// A change row keeps dates in their storage form, so that the log reads like the table it
+// describes; other values take the activity log's text.
+// An empty value is an empty text, not a null.
+QString change_text(const QVariant& v, FieldType type) {
+  const QString text = type == FieldType::Date || type == FieldType::DateTime
+                           ? to_storage(v, type).toString()
+                           : activity_log_text(v);
+  return text.isNull() ? QString("") : text;
+}
+
+// Texts of a change row cut to the log's own widths.
+QString log_field(const QString& field, const QString& text) {
+  static const TableDef* log = find_table("userlog");
+  const FieldDef* f = log ? log->field(field) : nullptr;
+  const QString stored = rtrim(text);
+  return f && f->width > 0 ? cut(stored, f->width) : stored;
+}
+
+const char* const kChangeRowSql =
+    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
+    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
 void orxbusiness::log_changes(const Record& before, const Record& after, bool added) {
   const qint64 key = to_int(after.value(cpkfield));
-  const qint64 patient = to_int(after.value("patient_id"));
-  const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  const QString sql =
-      "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
-      "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  const qint64 patient = log_patient_id(after);
+  const QString now = format_datetime(QDateTime::currentDateTime());
+  const QString form = log_field("form_name", cfilename);
+  const QString comp = log_field("comp_name", db_.log_comp_name);
   if (added) {
-    db_.exec(sql, {db_.log_user_id, now, "New", cfilename, patient, cpkfield, "", activity_log_text(key),
-                   key, db_.log_comp_name});
+    db_.exec(kChangeRowSql,
+             {db_.log_user_id, now, "New", form, patient, log_field("mod_field", cpkfield), "",
+              activity_log_text(key), key, comp});
     return;
   }
   for (int i = 0; i < after.columns().size(); ++i) {
@@ -193,22 +249,26 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
     if (c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
     const QVariant old = before.is_empty() ? QVariant() : before.value(c.name);
     if (!before.is_empty() && same_value(after.value(i), old, c.type)) continue;
-    db_.exec(sql, {db_.log_user_id, now, "Chg", cfilename, patient, c.name,
-                   before.is_empty() ? QString() : activity_log_text(old),
-                   activity_log_text(after.value(i)), key, db_.log_comp_name});
+    db_.exec(kChangeRowSql,
+             {db_.log_user_id, now, "Chg", form, patient, log_field("mod_field", c.name),
+              before.is_empty() ? QString("") : change_text(old, c.type),
+              change_text(after.value(i), c.type), key, comp});
   }
 }
 
 bool orxbusiness::Delete(const QVariant& key) {
   SetError();
   Transaction tx(db_);
-  const qint64 n = db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
+  // The patient is read before the row goes; the delete and its log row land together.
+  const qint64 patient = llogchanges ? log_patient_id(stored_row(key)) : 0;
+  const qint64 n =
+      db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
   if (n < 0) return fail(db_.last_error());
   if (llogchanges && n > 0)
-    db_.exec("INSERT INTO userlog (user_id, time_stamp, user_action, form_name, mod_field, old_val, "
-             "new_val, rec_id, comp_name) VALUES (?, ?, 'Del', ?, ?, ?, '', ?, ?)",
-             {db_.log_user_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), cfilename,
-              cpkfield, activity_log_text(to_int(key)), to_int(key), db_.log_comp_name});
+    db_.exec(kChangeRowSql, {db_.log_user_id, format_datetime(QDateTime::currentDateTime()), "Del",
+                             log_field("form_name", cfilename), patient,
+                             log_field("mod_field", cpkfield), activity_log_text(to_int(key)), "",
+                             to_int(key), log_field("comp_name", db_.log_comp_name)});
   if (!tx.commit()) return fail(db_.last_error());
   return n > 0;
 }

@@ -58,10 +58,15 @@ class orxbusiness {
   // The table's columns as a work table or record takes them.
   QList<Column> table_columns() const;
   bool fail(const QString& message);
+  // The patient a change row of this record is filed under: its patient_id field by default; a
+  // table without one looks the patient up through its parent record.
+  virtual qint64 log_patient_id(const Record& row);
 
  private:
   bool insert_record();
   bool update_record();
+  // The stored row with this key; an empty record when there is none.
+  Record stored_row(const QVariant& key);
   void log_changes(const Record& before, const Record& after, bool added);
 
   Database& db_;

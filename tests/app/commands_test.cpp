@@ -2,35 +2,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/cli.h"
+#include "run_binary.h"
 
 using namespace orx;
 
-namespace {
-struct Outcome {
-  int code;
-  QString out, err;
-};
-
-Outcome run(const QStringList& args, const QString& cwd = {}) {
-  QProcess p;
-  if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("QT_QPA_PLATFORM");  // the commands need no display at all
-  p.setProcessEnvironment(env);
-  p.start(ORX_ICD10_BIN, args);
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-          QString::fromLocal8Bit(p.readAllStandardError())};
-}
-}  // namespace
+using test::Outcome;
+using test::run;
 
 TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
-  struct Case { QStringList args; QString command, error; };
+  struct Case {
+    QStringList args;
+    QString command, error;
+  };
   const Case cases[] = {
       {{"x"}, "", ""},
       {{"x", "--data", "d", "prepare"}, "prepare", ""},
@@ -40,6 +26,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
       {{"x", "frobnicate"}, "frobnicate", "unknown command frobnicate"},
       {{"x", "--bogus"}, "", "unknown option --bogus"},
       {{"x", "prepare", "extra"}, "prepare", "unexpected argument extra"},
+      {{"x", "report", "extra"}, "report", "unexpected argument extra"},
+      {{"x", "report", "--csv", "r.csv"}, "report", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -48,6 +36,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
     EXPECT_EQ(cl.error, c.error);
   }
   EXPECT_TRUE(parse_command_line({"x", "import-icd10", "f", "--dotted"}).dotted);
+  EXPECT_EQ(parse_command_line({"x", "--csv", "r.csv", "report"}).csv_file, "r.csv");
 }
 
 TEST(Commands, MissingDataFolderIsOneErrorLineAndCreatesNothing) {

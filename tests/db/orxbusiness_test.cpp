@@ -1,9 +1,10 @@
+#include "db/orxbusiness.h"
+
 #include <gtest/gtest.h>
 
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
-#include "db/orxbusiness.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -54,9 +55,60 @@ TEST(orxbusiness, LoggedSavesWriteOneChangeRowPerField) {
   td.oData.set("disp_order", 3);
   ASSERT_TRUE(td.Save());
   EXPECT_EQ(clinic.count("userlog", "user_action = 'Chg' AND user_id = 9 AND rec_id = ?", {id}), 2);
-  EXPECT_EQ(clinic.count("userlog", "mod_field = 'ended_date' AND new_val = '20150930'"), 1);
   ASSERT_TRUE(td.Delete(id));
   EXPECT_FALSE(td.Load(id));
+  EXPECT_EQ(clinic.count("userlog", "user_action = 'Del' AND rec_id = ?", {id}), 1);
+}
+
+// A plan diagnosis has no patient field: its change rows carry the plan's patient, and its dates
+// in the stored form, like the table they describe.
+TEST(orxbusiness, PlanDiagnosisChangeRowsCarryThePatientAndStoredDates) {
+  test::TestClinic clinic;
+  DataSession session;
+  clinic.patient("Other", "Patient");  // so that the patient's id is not the plan's
+  const qint64 patient = clinic.patient("Smith", "Ann");
+  const qint64 plan = clinic.plan(patient);
+  const qint64 old_row = clinic.diagnosis(plan, 1, QDate(2014, 2, 3));
+  ASSERT_NE(patient, plan);
+  clinic.db().log_comp_name = QString(40, 'W');  // wider than the log's field
+
+  obtreatment_diag td(clinic.db(), session);
+  ASSERT_TRUE(td.Load(old_row));
+  td.oData.set("effective_date", QDate(2014, 2, 4));
+  td.oData.set("ended_date", QDate(2015, 9, 30));
+  td.oData.set("entered_date", QDateTime(QDate(2015, 10, 1), QTime(8, 30, 5)));
+  ASSERT_TRUE(td.Save());
+  td.GetBlankRecord();
+  td.oData.set("trtplan_id", plan);
+  td.oData.set("diag_id", 2);
+  ASSERT_TRUE(td.Save());
+  const qint64 added = td.oData["trtdiag_id"].toLongLong();
+  ASSERT_TRUE(td.Delete(added));
+
+  struct Row {
+    const char* action;
+    qint64 rec_id;
+    const char* field;
+    QString old_val, new_val;
+  };
+  const Row rows[] = {
+      {"Chg", old_row, "effective_date", "2014-02-03", "2014-02-04"},
+      {"Chg", old_row, "ended_date", "", "2015-09-30"},
+      {"Chg", old_row, "entered_date", "", "2015-10-01 08:30:05"},
+      {"New", added, "trtdiag_id", "", QString::number(added).rightJustified(10)},
+      {"Del", added, "trtdiag_id", QString::number(added).rightJustified(10), ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.action) + " " + r.field);
+    EXPECT_EQ(clinic.count(
+                  "userlog",
+                  "user_action = ? AND rec_id = ? AND mod_field = ? AND old_val = ? AND "
+                  "new_val = ? AND patient_id = ? AND form_name = 'treatment_diag' AND "
+                  "comp_name = ?",
+                  {r.action, r.rec_id, r.field, r.old_val, r.new_val, patient, QString(30, 'W')}),
+              1);
+  }
+  EXPECT_EQ(clinic.count("userlog"), 5);
 }
 
 TEST(orxbusiness, SaveOfARowDeletedElsewhereFails) {
@@ -79,7 +131,8 @@ TEST(orxbusiness, QueryWithoutFromReadsOwnTableAndLeavesColumnsWhenEmpty) {
   obdiagnostics d(clinic.db(), session);
   EXPECT_EQ(d.Query("SELECT diag_code WHERE icd10 = 1", "cX"), 1);
   EXPECT_EQ(session.table("cX")->field("diag_code").toString(), "M545");
-  EXPECT_EQ(d.Query("SELECT diag_id, diag_code WHERE diag_code = ? ORDER BY diag_id", "cY", {"none"}), 0);
+  EXPECT_EQ(
+      d.Query("SELECT diag_id, diag_code WHERE diag_code = ? ORDER BY diag_id", "cY", {"none"}), 0);
   EXPECT_EQ(session.table("cY")->column_count(), 2);
   EXPECT_EQ(d.Query("SELECT nonsense FROM", "cZ"), 0);
   EXPECT_TRUE(d.lError);

@@ -10,6 +10,10 @@ class obtreatment_diag : public orxbusiness {
       : orxbusiness(db, session, "treatment_diag", "trtdiag_id") {
     llogchanges = true;
   }
+
+ protected:
+  // A plan diagnosis has no patient of its own: it is the plan's patient.
+  qint64 log_patient_id(const Record& row) override;
 };
 
 }  // namespace orx

@@ -1,0 +1,165 @@
+#include "app/report_command.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "core/text.h"
+#include "db/database.h"
+
+namespace orx {
+
+namespace {
+
+void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
+
+int fail(const QString& s) {
+  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
+  return 1;
+}
+
+QString state_text(ReportState s) {
+  switch (s) {
+    case ReportState::Converted:
+      return "Converted";
+    case ReportState::Ended:
+      return "Ended";
+    case ReportState::Open:
+      return "Open";
+  }
+  return {};
+}
+
+QString when_text(const QDateTime& t, const char* format) {
+  return t.isValid() ? t.toString(format) : QString();
+}
+
+// Control characters (line ends, tabs, escapes) become blanks on the terminal.
+QString printable(const QString& s) {
+  QString out = s;
+  for (QChar& c : out)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator)
+      c = ' ';
+  return out;
+}
+
+QString fit(const QString& s, int width) {
+  const QString p = printable(s);
+  return p.size() <= width ? p : p.left(width - 1) + QChar(0x2026);
+}
+
+}  // namespace
+
+QStringList report_table(const ConversionReportResult& report) {
+  struct Col {
+    QString header;
+    int cap;
+    bool right = false;
+  };
+  const QList<Col> cols = {{"Patient", 10, true}, {"Last name", 20},   {"First name", 20},
+                           {"ICD 9", 10},         {"Description", 30}, {"ICD 10", 10},
+                           {"Description", 30},   {"By", 20},          {"When", 16}};
+  QList<QStringList> cells;
+  for (const ReportRow& r : report.rows) {
+    const QString code = r.state == ReportState::Open ? QString("(open)") : r.new_code;
+    cells.push_back({QString::number(r.patient_id), r.lastname, r.firstname, r.old_code, r.old_desc,
+                     code, r.new_desc, r.user_name, when_text(r.when, "yyyy-MM-dd HH:mm")});
+  }
+  QList<int> widths;
+  for (const Col& c : cols) widths << int(c.header.size());
+  for (QStringList& line : cells)
+    for (int i = 0; i < cols.size(); ++i) {
+      line[i] = fit(line[i], cols[i].cap);
+      widths[i] = std::max(widths[i], int(line[i].size()));
+    }
+  auto join = [&](const QStringList& line) {
+    QStringList parts;
+    for (int i = 0; i < cols.size(); ++i)
+      parts << (cols[i].right ? line[i].rightJustified(widths[i])
+                              : line[i].leftJustified(widths[i]));
+    return rtrim(parts.join("  "));
+  };
+  QStringList headers, rules;
+  for (int i = 0; i < cols.size(); ++i) {
+    headers << cols[i].header;
+    rules << QString(widths[i], '-');
+  }
+  QStringList lines = {join(headers), join(rules)};
+  for (const QStringList& line : cells) lines << join(line);
+  return lines;
+}
+
+QStringList report_totals(const ReportTotals& t) {
+  return {QString("Converted: %1  Ended: %2  Open: %3  (%4 diagnoses)")
+              .arg(t.done)
+              .arg(t.ended)
+              .arg(t.open)
+              .arg(t.done + t.ended + t.open),
+          QString("Patients complete: %1 of %2").arg(t.patients_complete).arg(t.patients)};
+}
+
+QString csv_field(const QString& text) {
+  QString s = text;
+  static const QString formula_leads = "=+-@\t\r";
+  if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
+  s.replace('"', "\"\"");
+  return '"' + s + '"';
+}
+
+QByteArray report_csv(const ConversionReportResult& report) {
+  auto line = [](const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& f : fields) quoted << csv_field(f);
+    return quoted.join(',') + "\r\n";
+  };
+  QString text = line({"Patient ID", "Last name", "First name", "ICD 9", "ICD 9 description",
+                       "ICD 10", "ICD 10 description", "Status", "User", "Date"});
+  for (const ReportRow& r : report.rows)
+    text += line({QString::number(r.patient_id), r.lastname, r.firstname, r.old_code, r.old_desc,
+                  r.new_code, r.new_desc, state_text(r.state), r.user_name,
+                  when_text(r.when, "yyyy-MM-dd HH:mm:ss")});
+  return text.toUtf8();
+}
+
+bool write_report_csv(const ConversionReportResult& report, const QString& file,
+                      const QString& database_file, QString* error) {
+  // The practice database and its journal files are never a report's place.
+  const QFileInfo target(file);
+  const QString db = QFileInfo(database_file).canonicalFilePath();
+  if (target.exists() && !db.isEmpty())
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      if (target.canonicalFilePath() == db + suffix) {
+        *error = QString("Cannot write the report to %1: that is the practice database.").arg(file);
+        return false;
+      }
+  QSaveFile f(file);
+  const QByteArray data = report_csv(report);
+  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+    *error = QString("Cannot write the report to %1: %2").arg(file, f.errorString());
+    return false;
+  }
+  return true;
+}
+
+int run_report(const CommandLine& cl) {
+  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  Database db;
+  // Read only: a report never prepares or changes the database it describes.
+  if (!db.open_read_only(folder)) return fail(db.last_error());
+  const ConversionReportResult report = ConversionReport(db).read();
+  if (!report.ok) return fail(report.error);
+  if (cl.csv_file.isEmpty()) {
+    for (const QString& l : report_table(report)) out(l);
+    out("");
+  } else {
+    QString error;
+    if (!write_report_csv(report, cl.csv_file, db.file_path(), &error)) return fail(error);
+    out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));
+  }
+  for (const QString& l : report_totals(report.totals)) out(l);
+  return 0;
+}
+
+}  // namespace orx

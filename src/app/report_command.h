@@ -1,0 +1,31 @@
+#pragma once
+// orx-icd10 report [--csv FILE]: the conversion report as an aligned table on the terminal, or as
+// a CSV file with the totals on the terminal.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "app/cli.h"
+#include "classes/conversion/conversion_report.h"
+
+namespace orx {
+
+int run_report(const CommandLine& cl);
+
+// The table's lines: a header, a rule and one line per row, columns aligned; long texts cut with
+// an ellipsis and control characters shown as blanks, so no name can upset the terminal.
+QStringList report_table(const ConversionReportResult& report);
+QStringList report_totals(const ReportTotals& totals);
+
+// One CSV field: always quoted, inner quotes doubled, and a text a spreadsheet would take for a
+// formula (= + - @, tab, carriage return first) led by an apostrophe.
+QString csv_field(const QString& text);
+// The whole CSV file (RFC 4180: UTF-8, CRLF line ends, a header line).
+QByteArray report_csv(const ConversionReportResult& report);
+
+// Writes the CSV through a temporary file beside it that is renamed into place, so a failure
+// leaves no half file and an older report whole. False with *error naming the file.
+bool write_report_csv(const ConversionReportResult& report, const QString& file,
+                      const QString& database_file, QString* error);
+
+}  // namespace orx

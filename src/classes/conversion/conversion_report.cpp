@@ -1,0 +1,100 @@
+#include "classes/conversion/conversion_report.h"
+
+#include <QHash>
+
+#include "core/text.h"
+#include "core/value.h"
+#include "db/database.h"
+
+namespace orx {
+
+namespace {
+
+ConversionReportResult failed(const QString& error) {
+  ConversionReportResult r;
+  r.error = error;
+  return r;
+}
+
+// A converted row is told by the plan diagnosis it added. An ended row added none of its own, so
+// the last logged change of its old plan diagnosis (the ending) tells who and when; several
+// fields of one save share a time stamp, hence the grouping down to one row per diagnosis.
+const char* const kReportSql =
+    "SELECT r.rempat_id, r.patient_id, r.lastname, r.firstname, r.org_diag, r.diag_desc, "
+    "r.converted, r.new_diag, nd.diag_desc AS new_desc, eu.user_name AS entered_name, "
+    "td.entered_date AS entered_at, lu.user_name AS changed_name, lc.time_stamp AS changed_at "
+    "FROM remainingpatdiag r "
+    "LEFT JOIN diagnostics nd ON nd.diag_id = r.new_id "
+    "LEFT JOIN treatment_diag td ON td.trtdiag_id = r.newtrtdiag "
+    "LEFT JOIN users eu ON eu.user_id = td.entered_by "
+    "LEFT JOIN (SELECT l.rec_id, l.time_stamp, MAX(l.user_id) AS user_id FROM userlog l "
+    "  JOIN (SELECT rec_id, MAX(time_stamp) AS last_at FROM userlog "
+    "        WHERE form_name = ? AND user_action = ? AND rec_id IN "
+    "          (SELECT trtdiag_id FROM remainingpatdiag WHERE rtrim(new_diag) = ?) "
+    "        GROUP BY rec_id) m ON m.rec_id = l.rec_id AND m.last_at = l.time_stamp "
+    "  WHERE l.form_name = ? AND l.user_action = ? "
+    "  GROUP BY l.rec_id, l.time_stamp) lc ON lc.rec_id = r.trtdiag_id "
+    "LEFT JOIN users lu ON lu.user_id = lc.user_id "
+    "ORDER BY r.lastname, r.firstname, r.patient_id, r.rempat_id";
+
+const QString kEnded = "ENDED";
+
+}  // namespace
+
+ConversionReportResult ConversionReport::read() const {
+  if (!db_.has_table("remainingpatdiag"))
+    return failed(QString("There is no conversion work list in %1; the conversion has not been "
+                          "prepared yet.")
+                      .arg(db_.folder()));
+  const QString log_form = "treatment_diag", log_action = "Chg";
+  auto t = db_.select(kReportSql, {log_form, log_action, kEnded, log_form, log_action}, "cReport");
+  if (!t) return failed("Cannot read the conversion work list: " + db_.last_error());
+  if (t->physical_count() == 0)
+    return failed(QString("The conversion work list in %1 is empty; the conversion has not been "
+                          "prepared yet, or found nothing to convert.")
+                      .arg(db_.folder()));
+
+  ConversionReportResult out;
+  out.ok = true;
+  QHash<qint64, bool> complete;  // patient -> every row so far done or ended
+  for (int i = 0; i < t->physical_count(); ++i) {
+    auto v = [&](const char* field) { return t->value(i, field); };
+    ReportRow row;
+    row.rempat_id = to_int(v("rempat_id"));
+    row.patient_id = to_int(v("patient_id"));
+    row.lastname = rtrim(to_text(v("lastname")));
+    row.firstname = rtrim(to_text(v("firstname")));
+    row.old_code = alltrim(to_text(v("org_diag")));
+    row.old_desc = rtrim(to_text(v("diag_desc")));
+    const QString new_diag = alltrim(to_text(v("new_diag")));
+    if (!to_bool(v("converted"))) {
+      row.state = ReportState::Open;
+      ++out.totals.open;
+    } else if (equals_trimmed(new_diag, kEnded)) {
+      row.state = ReportState::Ended;
+      row.new_code = kEnded;
+      row.user_name = rtrim(to_text(v("changed_name")));
+      row.when = to_datetime(v("changed_at"));
+      ++out.totals.ended;
+    } else {
+      row.state = ReportState::Converted;
+      row.new_code = new_diag;
+      row.new_desc = rtrim(to_text(v("new_desc")));
+      row.user_name = rtrim(to_text(v("entered_name")));
+      row.when = to_datetime(v("entered_at"));
+      ++out.totals.done;
+    }
+    auto it = complete.find(row.patient_id);
+    const bool finished = row.state != ReportState::Open;
+    if (it == complete.end())
+      complete.insert(row.patient_id, finished);
+    else
+      *it = *it && finished;
+    out.rows.push_back(std::move(row));
+  }
+  out.totals.patients = int(complete.size());
+  for (bool c : complete) out.totals.patients_complete += c ? 1 : 0;
+  return out;
+}
+
+}  // namespace orx

@@ -1,0 +1,256 @@
+// The report command: the CSV survives any name a patient can have, a spreadsheet never runs a
+// formula from it, the terminal table stays one line per row, and the command only reads.
+#include "app/report_command.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/preparation.h"
+#include "core/datasession.h"
+#include "core/value.h"
+#include "prog/conversion_writer.h"
+#include "run_binary.h"
+#include "test_clinic.h"
+
+using namespace orx;
+
+using test::Outcome;
+using test::run;
+
+namespace {
+
+// A strict RFC 4180 reader: fields quoted or bare, "" inside quotes, CRLF between records.
+QList<QStringList> parse_csv(const QByteArray& bytes, QString* problem) {
+  const QString s = QString::fromUtf8(bytes);
+  QList<QStringList> records;
+  QStringList record;
+  QString field;
+  bool quoted = false, was_quoted = false;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (quoted) {
+      if (c != '"')
+        field += c;
+      else if (i + 1 < s.size() && s[i + 1] == '"')
+        field += '"', ++i;
+      else
+        quoted = false;
+    } else if (c == '"' && field.isEmpty() && !was_quoted) {
+      quoted = was_quoted = true;
+    } else if (c == ',') {
+      record << field, field.clear(), was_quoted = false;
+    } else if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+      record << field, field.clear(), was_quoted = false, ++i;
+      records << record, record.clear();
+    } else if (was_quoted || c == '\n' || c == '\r' || c == '"') {
+      *problem = QString("stray character at %1").arg(i);
+      return {};
+    } else {
+      field += c;
+    }
+  }
+  if (quoted || !field.isEmpty() || !record.isEmpty()) *problem = "last record not ended by CRLF";
+  return records;
+}
+
+ReportRow row(const QString& last, const QString& first, const QString& old_desc) {
+  ReportRow r;
+  r.patient_id = 7;
+  r.lastname = last;
+  r.firstname = first;
+  r.old_code = "7242";
+  r.old_desc = old_desc;
+  r.state = ReportState::Converted;
+  r.new_code = "M545";
+  r.new_desc = "Low back pain";
+  r.user_name = "Front Desk";
+  r.when = QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7));
+  return r;
+}
+
+}  // namespace
+
+TEST(ReportCsv, FieldsRoundTripAndFormulasAreNeutralised) {
+  struct Case {
+    QString text, read_back;
+  };
+  const QList<Case> cases = {
+      {"O\"Brien, Jr", "O\"Brien, Jr"},
+      {"Mary\r\nAnn", "Mary\r\nAnn"},
+      {"Line\nfeed", "Line\nfeed"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+      {"+1+2", "'+1+2"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "'\r=1"},
+      {"a=b", "a=b"},  // only a leading sign is a formula
+      {"", ""},
+      {"Zoë Ñúñez", "Zoë Ñúñez"},
+  };
+  ConversionReportResult report;
+  for (const Case& c : cases) report.rows << row(c.text, "Ann", "Lumbago");
+  report.rows << row("Smith", "Ann", "Lumbago");
+  report.rows.last().state = ReportState::Open;
+  report.rows.last().new_code.clear();
+  report.rows.last().user_name.clear();
+  report.rows.last().when = QDateTime();
+
+  QString problem;
+  const QList<QStringList> records = parse_csv(report_csv(report), &problem);
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+  ASSERT_EQ(records.size(), cases.size() + 2);
+  EXPECT_EQ(records[0],
+            QStringList({"Patient ID", "Last name", "First name", "ICD 9", "ICD 9 description",
+                         "ICD 10", "ICD 10 description", "Status", "User", "Date"}));
+  for (int i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].text.toStdString());
+    ASSERT_EQ(records[i + 1].size(), 10);
+    EXPECT_EQ(records[i + 1][1], cases[i].read_back);
+  }
+  EXPECT_EQ(records[1],
+            QStringList({"7", "O\"Brien, Jr", "Ann", "7242", "Lumbago", "M545", "Low back pain",
+                         "Converted", "Front Desk", "2015-10-02 09:15:07"}));
+  EXPECT_EQ(records.last(), QStringList({"7", "Smith", "Ann", "7242", "Lumbago", "",
+                                         "Low back pain", "Open", "", ""}));
+}
+
+TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
+  ConversionReportResult report;
+  report.rows << row("Smith", "Ann", QString(60, 'x'));
+  report.rows << row("Two\nLines", "Esc\x1b[2J", "Short");
+  report.rows.last().state = ReportState::Open;
+  report.rows.last().patient_id = 12345;
+  const QStringList lines = report_table(report);
+  ASSERT_EQ(lines.size(), 4);
+  for (const QString& l : lines) {
+    EXPECT_FALSE(l.contains('\n') || l.contains(QChar(0x1b))) << l.toStdString();
+  }
+  // Every column starts where its header does.
+  const qsizetype icd10 = lines[0].indexOf("ICD 10");
+  EXPECT_EQ(lines[2].mid(icd10, 4), "M545");
+  EXPECT_EQ(lines[3].mid(icd10, 6), "(open)");
+  EXPECT_EQ(lines[3].indexOf("Two Lines"), lines[0].indexOf("Last name"));
+  EXPECT_TRUE(lines[2].contains(QString(29, 'x') + QChar(0x2026)));
+  EXPECT_FALSE(lines[2].contains(QString(30, 'x')));
+  EXPECT_EQ(lines[3].left(7), "  12345");
+  EXPECT_EQ(
+      report_totals({3, 2, 1, 1, 4}),
+      QStringList({"Converted: 3  Ended: 2  Open: 1  (6 diagnoses)", "Patients complete: 1 of 4"}));
+}
+
+// The built program on a clinic with a converted row and names that test the CSV.
+TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
+  test::TestClinic clinic;
+  const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
+  const qint64 lumbago = clinic.diag("7242", "Lumbago");
+  const qint64 m545 = clinic.diag("M545", "Low back pain", true);
+  const qint64 odd = clinic.patient("O\"Brien, Jr", "Mary\nAnn");
+  const qint64 formula = clinic.patient("Zed", "=cmd|' /C calc'!A0");
+  const qint64 converted = clinic.diagnosis(clinic.plan(odd), lumbago);
+  clinic.diagnosis(clinic.plan(formula), lumbago);
+  DataSession session;
+  ASSERT_TRUE(prepare_conversion(clinic.db(), session, QDate(2015, 9, 1)).ok);
+  obtreatment_diag td(clinic.db(), session);
+  conversion_writer writer(clinic.db(), td);
+  WorkRow w;
+  w.rempat_id =
+      clinic.db()
+          .scalar("SELECT rempat_id FROM remainingpatdiag WHERE trtdiag_id = ?", {converted})
+          .toLongLong();
+  w.trtplan_id =
+      clinic.db()
+          .scalar("SELECT trtplan_id FROM treatment_diag WHERE trtdiag_id = ?", {converted})
+          .toLongLong();
+  w.trtdiag_id = converted;
+  w.org_diag = "7242";
+  ASSERT_TRUE(
+      writer.convert(w, m545, "M545", 1, front, QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7))).ok);
+  // A table the report does not need: were the database prepared, it would come back.
+  ASSERT_GE(clinic.db().exec("DROP TABLE pitstop"), 0);
+  const qint64 log_rows = clinic.count("userlog");
+
+  Outcome r = run({"--data", clinic.folder(), "report"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n');
+  ASSERT_GE(lines.size(), 6) << r.out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("Patient  Last name")) << r.out.toStdString();
+  EXPECT_TRUE(lines[2].contains("O\"Brien, Jr") && lines[2].contains("Mary Ann") &&
+              lines[2].contains("Front Desk") && lines[2].contains("2015-10-02 09:15"))
+      << r.out.toStdString();
+  EXPECT_TRUE(lines[3].contains("(open)")) << r.out.toStdString();
+  EXPECT_TRUE(
+      r.out.contains("Converted: 1  Ended: 0  Open: 1  (2 diagnoses)\n"
+                     "Patients complete: 1 of 2\n"))
+      << r.out.toStdString();
+
+  QTemporaryDir out_dir;
+  const QString csv = out_dir.filePath("report.csv");
+  r = run({"--data", clinic.folder(), "report", "--csv", csv});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("Patients complete: 1 of 2")) << r.out.toStdString();
+  EXPECT_EQ(QDir(out_dir.path()).entryList(QDir::Files), QStringList({"report.csv"}));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QString problem;
+  const QList<QStringList> records = parse_csv(f.readAll(), &problem);
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+  ASSERT_EQ(records.size(), 3);
+  EXPECT_EQ(records[1], QStringList({QString::number(odd), "O\"Brien, Jr", "Mary\nAnn", "7242",
+                                     "Lumbago", "M545", "Low back pain", "Converted", "Front Desk",
+                                     "2015-10-02 09:15:07"}));
+  EXPECT_EQ(records[2].mid(0, 3),
+            QStringList({QString::number(formula), "Zed", "'=cmd|' /C calc'!A0"}));
+
+  // Only read: no table made, no log row written.
+  EXPECT_FALSE(clinic.db().has_table("pitstop"));
+  EXPECT_EQ(clinic.count("userlog"), log_rows);
+}
+
+TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
+  QTemporaryDir dir;
+  struct Case {
+    QStringList args;
+    QString says;
+  };
+  test::TestClinic unprepared;
+  const QList<Case> cases = {
+      {{"--data", dir.filePath("missing"), "report"}, "does not exist"},
+      {{"--data", dir.path(), "report"}, "no practice database"},
+      {{"--data", unprepared.folder(), "report"}, "work list"},
+      {{"report", "--csv"}, "--csv needs a value"},
+      {{"prepare", "--csv", "x.csv"}, "--csv is an option of report only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome r = run(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+  // A prepared clinic, but a CSV that cannot be written: the error names the file.
+  test::TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Smith", "Ann")), clinic.diag("7242", "Lumbago"));
+  DataSession session;
+  ASSERT_TRUE(prepare_conversion(clinic.db(), session, QDate(2015, 9, 1)).ok);
+  const QString nowhere = dir.filePath("no/such/folder/report.csv");
+  Outcome r = run({"--data", clinic.folder(), "report", "--csv", nowhere});
+  EXPECT_NE(r.code, 0);
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(nowhere)) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+
+  const QString db_file = QDir(clinic.folder()).filePath("orxdb.db");
+  const qint64 size = QFileInfo(db_file).size();
+  r = run({"--data", clinic.folder(), "report", "--csv", db_file});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains("practice database")) << r.err.toStdString();
+  EXPECT_EQ(QFileInfo(db_file).size(), size);
+  EXPECT_EQ(clinic.count("remainingpatdiag"), 1);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Runs the built orx-icd10 without a display and collects what it says.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace orx::test {
+
+struct Outcome {
+  int code;
+  QString out, err;
+};
+
+inline Outcome run(const QStringList& args, const QString& cwd = {}) {
+  QProcess p;
+  if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("QT_QPA_PLATFORM");  // the commands need no display at all
+  p.setProcessEnvironment(env);
+  p.start(ORX_ICD10_BIN, args);
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace orx::test
