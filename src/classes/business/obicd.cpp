@@ -19,8 +19,11 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
   return d.cached_table<IcdDescriptions>(
       "icd10-descriptions", "icd10_import", "icd_id",
       [&d]() -> std::shared_ptr<const IcdDescriptions> {
-        auto t = d.select("SELECT diag_code, diag_desc, valid FROM icd10_import ORDER BY icd_id",
-                          {}, "_icd", "icd10_import");
+        // An empty flag reads as billable here: the work table would turn it into 0.
+        auto t = d.select(
+            "SELECT diag_code, diag_desc, COALESCE(valid, 1) AS valid FROM icd10_import "
+            "ORDER BY icd_id",
+            {}, "_icd", "icd10_import");
         if (!t) return nullptr;
         auto out = std::make_shared<IcdDescriptions>();
         out->by_code.reserve(t->row_count());
@@ -28,8 +31,7 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
           const QString c = alltrim(t->value(r, 0).toString());
           if (out->by_code.contains(c)) continue;
           out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
-          const QVariant valid = t->value(r, 2);
-          if (!valid.isNull() && valid.toInt() == 0) out->headers.insert(c);
+          if (t->value(r, 2).toInt() == 0) out->headers.insert(c);
         }
         return out;
       });
