@@ -67,6 +67,7 @@ mygrid::mygrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   verticalHeader()->hide();
+  setTabKeyNavigation(false);
 }
 
 void mygrid::bind(WorkTableModel* model) {
