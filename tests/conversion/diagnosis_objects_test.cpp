@@ -168,4 +168,5 @@ TEST(obicd, OnlyACodeFlaggedZeroIsACategoryHeader) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(icd.is_billable(c.code), c.billable);
   }
+  EXPECT_EQ(icd.is_billable(QStringList{"S13", "M54 ", "M545"}), QList<bool>({true, false, true}));
 }

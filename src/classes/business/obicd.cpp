@@ -57,9 +57,14 @@ QString obicd::get_desc(const QString& code) {
   }
 }
 
-bool obicd::is_billable(const QString& code) {
+bool obicd::is_billable(const QString& code) { return is_billable(QStringList{code}).front(); }
+
+QList<bool> obicd::is_billable(const QStringList& codes) {
   auto list = descriptions(db());
-  return !list || !list->headers.contains(alltrim(code));
+  QList<bool> out;
+  out.reserve(codes.size());
+  for (const QString& code : codes) out << (!list || !list->headers.contains(alltrim(code)));
+  return out;
 }
 
 int obicd::get_codes(const QString& cursor) {
