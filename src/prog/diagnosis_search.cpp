@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -19,19 +20,36 @@ namespace orx {
 
 namespace {
 
-// The grid's model with coloured headers: the ordering column in one colour, the other in
-// another, with a text colour that reads on each.
-class header_coloured_model : public WorkTableModel {
+const char* const category_note = "Not billable (category)";
+const char* const category_tip = "A category header: choose a more specific code for a claim";
+const QColor category_colour(139, 0, 0);
+
+// The grid's model with coloured headers (the ordering column in one colour, the others in
+// another, with a text colour that reads on each) and the note that marks a category header.
+class search_model : public WorkTableModel {
  public:
-  header_coloured_model(const diagnosis_search& screen, QList<ColumnBinding> columns,
-                        QObject* parent)
+  search_model(const diagnosis_search& screen, QList<ColumnBinding> columns, QObject* parent)
       : WorkTableModel(nullptr, std::move(columns), parent), screen_(screen) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.isValid() && index.column() == diagnosis_search::col_note &&
+        screen_.is_category(table_row(index.row()))) {
+      if (role == Qt::DisplayRole) return QString(category_note);
+      if (role == Qt::ForegroundRole) return category_colour;
+      if (role == Qt::ToolTipRole) return QString(category_tip);
+    }
+    return WorkTableModel::data(index, role);
+  }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Horizontal && section >= 0 && section < columnCount()) {
       const qint64 back = screen_.header_colour(section);
       if (role == Qt::BackgroundRole) return QBrush(to_qcolor(back));
       if (role == Qt::ForegroundRole) return QBrush(to_qcolor(contrast_colour(back)));
+      if (role == Qt::ToolTipRole && section == diagnosis_search::col_code)
+        return QString("Order by code (Alt+C)");
+      if (role == Qt::ToolTipRole && section == diagnosis_search::col_desc)
+        return QString("Order by description (Alt+D)");
     }
     return WorkTableModel::headerData(section, orientation, role);
   }
@@ -63,27 +81,28 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent) {
   setObjectName("diagnosis_search");
   setWindowTitle("Diagnosis Search");
-  // No close box: the exit button is the way out.
+  // No close box: the exit button, or Escape to cancel, is the way out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
   resize(640, 520);
   // Wide enough for its longest caption, so the button need not move when the caption changes.
   const QString base_caption = bExit->text();
-  bExit->setText("Update Diagnosis");
+  bExit->setText("&Update Diagnosis");
   bExit->resize(bExit->sizeHint().expandedTo(bExit->size()));
   bExit->setText(base_caption);
 
   lblKeywords = new mylabel(this);
   lblKeywords->setObjectName("lblKeywords");
-  lblKeywords->setText("Please enter a maximum of 5 keywords separated by a comma (,):");
+  lblKeywords->setText("Please enter a maximum of 5 &keywords separated by a comma (,):");
   txtKeywords = new mytextbox(this);
   txtKeywords->setObjectName("txtKeywords");
+  lblKeywords->setBuddy(txtKeywords);
   optAny = new myoptionbutton(this);
   optAny->setObjectName("optAny");
-  optAny->setText("Any");
+  optAny->setText("&Any");
   optAll = new myoptionbutton(this);
   optAll->setObjectName("optAll");
-  optAll->setText("All");
+  optAll->setText("A&ll");
   anyall_ = new QButtonGroup(this);
   anyall_->addButton(optAny);
   anyall_->addButton(optAll);
@@ -96,11 +115,21 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   bSearch->setAutoDefault(false);
   lblGrid = new mylabel(this);
   lblGrid->setObjectName("lblGrid");
-  lblGrid->setText("Click on a diagnosis in the grid to select or clear it:");
+  lblGrid->setText("Click on a diagnosis in the &grid to select or clear it:");
   grdDiagnosis = new mygrid(this);
   grdDiagnosis->setObjectName("grdDiagnosis");
   grdDiagnosis->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdDiagnosis->setItemDelegate(new row_colour_delegate(grdDiagnosis));
+  grdDiagnosis->installEventFilter(this);
+  lblGrid->setBuddy(grdDiagnosis);
+  lblNoMatch = new mylabel(grdDiagnosis->viewport());
+  lblNoMatch->setObjectName("lblNoMatch");
+  lblNoMatch->setText("No diagnosis contains these keywords.");
+  lblNoMatch->setAlignment(Qt::AlignCenter);
+  lblNoMatch->setWordWrap(true);
+  lblNoMatch->hide();
+  auto* over_grid = new QVBoxLayout(grdDiagnosis->viewport());
+  over_grid->addWidget(lblNoMatch);
   lblSelected = new mylabel(this);
   lblSelected->setObjectName("lblSelected");
   lblSelected->setText("Selected:");
@@ -109,8 +138,10 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   txtSelected->setReadOnly(true);
   txtSelected->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
 
-  model_ = new header_coloured_model(
-      *this, {text_column("Code", "diag_code"), text_column("Description", "diag_desc")}, this);
+  model_ = new search_model(*this,
+                            {text_column("Code", "diag_code"),
+                             text_column("Description", "diag_desc"), text_column("Note", "")},
+                            this);
   model_->set_row_background([](const WorkTable& t, int row) {
     return to_qcolor(to_bool(t.value(row, "is_selected")) ? selected_back : plain_back);
   });
@@ -118,8 +149,9 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   QHeaderView* header = grdDiagnosis->horizontalHeader();
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
-  header->setStretchLastSection(true);
-  grdDiagnosis->setColumnWidth(0, 110);
+  header->setSortIndicatorShown(true);
+  show_sort_indicator();
+  size_columns();
 
   auto* keywords = new QHBoxLayout;
   keywords->addWidget(txtKeywords, 1);
@@ -141,12 +173,28 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   layout->addWidget(grdDiagnosis, 1);
   layout->addLayout(selected);
 
+  // Tab walks the screen top to bottom; the selected box is never on the way.
+  setTabOrder(txtKeywords, optAny);
+  setTabOrder(optAny, optAll);
+  setTabOrder(optAll, bSearch);
+  setTabOrder(bSearch, grdDiagnosis);
+  setTabOrder(grdDiagnosis, bExit);
+
   connect(bSearch, &QPushButton::clicked, this, [this] { search(); });
   connect(txtKeywords, &QLineEdit::returnPressed, this, [this] { search(); });
   connect(header, &QHeaderView::sectionClicked, this, [this](int section) { order_by(section); });
-  connect(grdDiagnosis, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    toggle_row(model_->table_row(index.row()));
-  });
+  connect(grdDiagnosis, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { toggle_row(model_->table_row(index.row())); });
+  // The headers' clicks from the keyboard.
+  auto* by_code = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+  connect(by_code, &QShortcut::activated, this, [this] { order_by(col_code); });
+  auto* by_desc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+  connect(by_desc, &QShortcut::activated, this, [this] { order_by(col_desc); });
+  // Alt+X leaves whatever the exit button reads; while its caption carries its own access key
+  // this one is off, or the two would cancel each other out.
+  exit_key_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+  exit_key_->setEnabled(false);
+  connect(exit_key_, &QShortcut::activated, this, [this] { bExit->animateClick(); });
   return_value = diag_id;
 }
 
@@ -167,16 +215,46 @@ bool diagnosis_search::Init() {
     message_box(m, this);
     return false;
   }
+  // Category headers are marked once: the list does not change while the screen is open.
+  oIcd = std::make_unique<obicd>(db(), data_session());
+  const int code = cDiagnosis->column("diag_code");
+  QStringList codes;
+  for (int r = 0; r < cDiagnosis->physical_count(); ++r)
+    codes << to_text(cDiagnosis->value(r, code));
+  const QList<bool> billable = oIcd->is_billable(codes);
+  for (int r = 0; r < billable.size(); ++r)
+    if (!billable[r]) category_rows_.insert(r);
   red_ = oColours->colours("all", "red", true);
   green_ = oColours->colours("all", "green", true);
   for (const char* tag : order_tags) cDiagnosis->define_order(tag, tag);
   cDiagnosis->set_order(order_tags[0]);
   cDiagnosis->go_top();
   model_->set_table(cDiagnosis);
-  order_column_ = 0;
+  order_column_ = col_code;
+  show_sort_indicator();
+  size_columns();
   emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
   centre();
+  txtKeywords->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void diagnosis_search::size_columns() {
+  // Codes and notes keep the width their longest text needs; descriptions take the rest.
+  QHeaderView* header = grdDiagnosis->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setSectionResizeMode(col_desc, QHeaderView::Stretch);
+  const QFontMetrics cells(grdDiagnosis->font());
+  const int margin = 2 * grdDiagnosis->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+  header->resizeSection(col_code, std::max(header->sectionSizeHint(col_code),
+                                           cells.horizontalAdvance("S33.5XXAW") + margin));
+  header->resizeSection(col_note, std::max(header->sectionSizeHint(col_note),
+                                           cells.horizontalAdvance(category_note) + margin));
+}
+
+void diagnosis_search::show_sort_indicator() {
+  grdDiagnosis->horizontalHeader()->setSortIndicator(order_column_, Qt::AscendingOrder);
 }
 
 void diagnosis_search::centre() {
@@ -204,20 +282,26 @@ void diagnosis_search::search() {
     cDiagnosis->clear_filter();
   } else {
     const int desc = cDiagnosis->column("diag_desc");
-    cDiagnosis->set_filter([keywords = split_keywords(text), how = mode(), desc](
-                               const WorkTable& t, int row) {
-      return keywords_match(keywords, how, to_text(t.value(row, desc)));
-    });
+    cDiagnosis->set_filter(
+        [keywords = split_keywords(text), how = mode(), desc](const WorkTable& t, int row) {
+          return keywords_match(keywords, how, to_text(t.value(row, desc)));
+        });
   }
   cDiagnosis->go_top();
   model_->refresh();
+  lblNoMatch->setVisible(!is_blank_search(text) && cDiagnosis->visible_count() == 0);
 }
 
 void diagnosis_search::order_by(int column) {
-  if (!cDiagnosis || column < 0 || column >= int(std::size(order_tags))) return;
+  // The header moves its indicator on any click; the note column orders nothing, so put it back.
+  if (!cDiagnosis || column < 0 || column >= int(std::size(order_tags))) {
+    show_sort_indicator();
+    return;
+  }
   cDiagnosis->set_order(order_tags[column]);  // the record pointer stays on its row
   order_column_ = column;
   model_->refresh();
+  show_sort_indicator();
   emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
 }
 
@@ -235,12 +319,17 @@ void diagnosis_search::toggle_row(int table_row) {
   }
   if (id == diag_id) {
     set_selection(0, QString());
-    bExit->setText("Exit");
+    set_exit_caption("E&xit");
   } else {
     set_selection(id, rtrim(to_text(cDiagnosis->value(table_row, "diag_desc"))));
-    bExit->setText("Update Diagnosis");
+    set_exit_caption("&Update Diagnosis");
   }
   model_->values_changed();
+}
+
+void diagnosis_search::set_exit_caption(const QString& caption) {
+  bExit->setText(caption);
+  exit_key_->setEnabled(QKeySequence::mnemonic(caption) != QKeySequence(Qt::ALT | Qt::Key_X));
 }
 
 void diagnosis_search::set_selection(qint64 id, const QString& desc) {
@@ -257,8 +346,42 @@ void diagnosis_search::bExit_Click() {
   leaving_ = false;
 }
 
+void diagnosis_search::cancel() {
+  set_selection(0, QString());
+  bExit_Click();
+}
+
 void diagnosis_search::reject() {
   if (leaving_) form_base::reject();
+}
+
+void diagnosis_search::showEvent(QShowEvent* event) {
+  form_base::showEvent(event);
+  // Focus frames show from the start, not only after the first Tab (showing clears the flag).
+  setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void diagnosis_search::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    cancel();
+    return;
+  }
+  form_base::keyPressEvent(event);
+}
+
+bool diagnosis_search::eventFilter(QObject* watched, QEvent* event) {
+  // Enter or Space on a row does what a click on it does.
+  if (watched == grdDiagnosis && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                  key->key() == Qt::Key_Space)) {
+      const QModelIndex current = grdDiagnosis->currentIndex();
+      if (current.isValid()) toggle_row(model_->table_row(current.row()));
+      return true;
+    }
+  }
+  return form_base::eventFilter(watched, event);
 }
 
 }  // namespace orx

@@ -7,11 +7,16 @@
 //   const qint64 chosen = search.selected_diag_id();  // 0 when the user chose none
 // open_modal's value is the same diag_id (an invalid value, read as 0, when the screen refused
 // to open because the clinic has no active ICD-10 diagnosis; the user was told so). The exit
-// button is the only way out: Escape and the title bar's close do nothing.
+// button hands back the selection; Escape cancels and hands back 0; the title bar's close does
+// nothing. Everything works from the keyboard: Enter searches, Enter or Space in the grid
+// selects or clears the current row, Alt+C and Alt+D order the list.
 #include <QButtonGroup>
+#include <QSet>
+#include <QShortcut>
 #include <memory>
 
 #include "classes/business/obdiagnostics.h"
+#include "classes/business/obicd.h"
 #include "classes/ui/form_base.h"
 #include "prog/keyword_match.h"
 
@@ -40,12 +45,20 @@ class diagnosis_search : public form_base {
   // Selects the diagnosis of a row of cDiagnosis, or clears the selection when it is the one
   // selected.
   void toggle_row(int table_row);
+  // Escape: closes the screen with nothing chosen, whatever was selected.
+  void cancel();
   // The packed colour of a column's header: the entry "red" of "all" for the ordering column,
-  // "green" for the other.
+  // "green" for the others.
   qint64 header_colour(int column) const;
   KeywordMode mode() const;
+  // A row of cDiagnosis whose code the ICD-10 list marks as a category header: not for a claim.
+  bool is_category(int table_row) const { return category_rows_.contains(table_row); }
+
+  // Grid columns.
+  enum column : int { col_code = 0, col_desc = 1, col_note = 2 };
 
   std::unique_ptr<obdiagnostics> oDiagnosis;
+  std::unique_ptr<obicd> oIcd;
   std::shared_ptr<WorkTable> cDiagnosis;
   qint64 diag_id = 0;
 
@@ -56,17 +69,26 @@ class diagnosis_search : public form_base {
   mybutton* bSearch;
   mylabel* lblGrid;
   mygrid* grdDiagnosis;
+  mylabel* lblNoMatch;  // over the grid while a search finds nothing
   mylabel* lblSelected;
   mytextbox* txtSelected;
 
  protected:
-  void reject() override;  // Escape and the window's close leave the screen open
+  void reject() override;  // the window's close leaves the screen open
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void set_selection(qint64 id, const QString& desc);
+  void set_exit_caption(const QString& caption);
+  void show_sort_indicator();
+  void size_columns();
   void centre();
 
   QButtonGroup* anyall_;
+  QShortcut* exit_key_ = nullptr;  // Alt+X while the exit button's caption has no X
+  QSet<int> category_rows_;
   WorkTableModel* model_ = nullptr;
   int order_column_ = 0;
   qint64 red_ = 0;

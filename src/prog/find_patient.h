@@ -1,8 +1,8 @@
 #pragma once
 // The find-patient screen (2find_patient): picks one patient of the whole clinic by the
 // beginning of a name, phone number, miscellaneous number, patient number or e-mail address, or
-// by a card or fob held to the reader. Modal, without a close box; its result is the chosen
-// patient's number, 0 when none was chosen:
+// by a card or fob held to the reader. Modal, without a close box; Escape leaves as the exit
+// button does. Its result is the chosen patient's number, 0 when none was chosen:
 //   find_patient find(session);
 //   const qint64 id = to_int(open_modal(find));
 // Both search lists are built once when the screen is made; typing searches them only.
@@ -94,7 +94,9 @@ class find_patient : public form_base {
   myoptionbutton* option_button(int option) const;
 
  protected:
-  void reject() override;  // Escape leaves the screen open
+  void reject() override;  // the window's close leaves the screen open
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

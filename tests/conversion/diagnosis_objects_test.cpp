@@ -151,3 +151,22 @@ TEST(obicd, DescriptionFallsBackToShorterCodesDownToThree) {
   }
   EXPECT_EQ(icd.get_codes("cIcd"), 4);
 }
+
+TEST(obicd, OnlyACodeFlaggedZeroIsACategoryHeader) {
+  test::TestClinic clinic;
+  DataSession s;
+  clinic.icd10("M54", "Dorsalgia", 0);
+  clinic.icd10("M545 ", "Low back pain", 1);
+  clinic.icd10("S13", "Sprains at neck level");  // a codes file carries no flag
+  obicd icd(clinic.db(), s);
+  struct Case {
+    const char* code;
+    bool billable;
+  };
+  for (const Case& c : {Case{"M54", false}, Case{" M54 ", false}, Case{"M545", true},
+                        Case{"S13", true}, Case{"Z999", true}, Case{"", true}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(icd.is_billable(c.code), c.billable);
+  }
+  EXPECT_EQ(icd.is_billable(QStringList{"S13", "M54 ", "M545"}), QList<bool>({true, false, true}));
+}

@@ -165,11 +165,6 @@ TEST_F(FindTyping, EnterClickAndTabInTheGrid) {
     EXPECT_EQ(f->return_value, QVariant(qint64(0)));  // leaving without choosing
     EXPECT_FALSE(f->isVisible());
   }
-  {
-    auto f = open();
-    QTest::keyClick(f.get(), Qt::Key_Escape);  // no way out but a choice or the exit button
-    EXPECT_TRUE(f->isVisible());
-  }
 }
 
 TEST_F(FindTyping, AnyTypedTextIsSearchedLocallyWithoutFailing) {

@@ -12,6 +12,7 @@
 #include "classes/ui/worktablemodel.h"
 #include "prog/diagnosis_search.h"
 #include "qt_print.h"
+#include "support/access_keys.h"
 #include "support/test_clinic.h"
 
 namespace orx::test {
@@ -23,8 +24,8 @@ class SearchScreen : public ::testing::Test {
     low_back = clinic.diag("M54.5", "Low back pain", true);
     cervical = clinic.diag("M54.2", "Cervicalgia", true);
     thoracic = clinic.diag("M54.6", "Pain in thoracic spine", true);
-    sprain = clinic.diag("S33.5XXA", "Sprain of ligaments of lumbar spine, initial encounter",
-                         true);
+    sprain =
+        clinic.diag("S33.5XXA", "Sprain of ligaments of lumbar spine, initial encounter", true);
     segmental = clinic.diag("M99.03", "Segmental and somatic dysfunction of LUMBAR region", true);
     odd = clinic.diag("Z00.01", "Rated 100% (o'brien) [m54] \"disc\" back", true);
     clinic.diag("M54.9", "Dorsalgia, unspecified back pain", true, /*inactive=*/true);

@@ -18,7 +18,7 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
   click_cell("M54.6", 1);  // a Description cell
   EXPECT_EQ(s.selected_diag_id(), thoracic);
   EXPECT_EQ(s.txtSelected->text(), "Pain in thoracic spine");
-  EXPECT_EQ(s.bExit->text(), "Update Diagnosis");
+  EXPECT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
   EXPECT_EQ(row_background("M54.6"), selected_colour);
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
@@ -35,13 +35,13 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
   click_cell("M54.5", 1);  // the selected row again clears it
   EXPECT_EQ(s.selected_diag_id(), 0);
   EXPECT_TRUE(s.txtSelected->text().isEmpty());
-  EXPECT_EQ(s.bExit->text(), "Exit");
+  EXPECT_EQ(shown_caption(s.bExit->text()), "Exit");
   for (int r = 0; r < s.cDiagnosis->physical_count(); ++r)
     EXPECT_FALSE(to_bool(s.cDiagnosis->value(r, "is_selected")));
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
   click_cell("S33.5XXA", 1);
-  EXPECT_EQ(s.bExit->text(), "Update Diagnosis");
+  EXPECT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
   EXPECT_EQ(s.selected_diag_id(), sprain);
 }
 
@@ -116,22 +116,24 @@ TEST_F(SearchScreen, ExitAfterClearingReturnsZero) {
   EXPECT_EQ(screen->selected_diag_id(), 0);
 }
 
-TEST_F(SearchScreen, OnlyTheExitButtonLeaves) {
+TEST_F(SearchScreen, EscapeCancelsWithNothingChosenAndTheCloseBoxDoesNothing) {
   screen = std::make_unique<diagnosis_search>(session);
-  bool still_open_after_escape = false, still_open_after_close = false;
+  bool still_open_after_close = false, still_open_after_return = false;
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.2");
-    QTest::keyClick(screen.get(), Qt::Key_Escape);
-    still_open_after_escape = screen->isVisible();
+    ASSERT_EQ(screen->selected_diag_id(), cervical);
     screen->close();  // what the window manager's close would do
     still_open_after_close = screen->isVisible();
     QTest::keyClick(screen.get(), Qt::Key_Return);  // no default button either
-    EXPECT_TRUE(screen->isVisible());
-    QTest::mouseClick(screen->bExit, Qt::LeftButton);
+    still_open_after_return = screen->isVisible();
+    QTest::keyClick(screen->focusWidget(), Qt::Key_Escape);
   });
-  EXPECT_TRUE(still_open_after_escape);
   EXPECT_TRUE(still_open_after_close);
-  EXPECT_EQ(result.toLongLong(), cervical);
+  EXPECT_TRUE(still_open_after_return);
+  // A key that cancels never hands back the selection.
+  EXPECT_TRUE(result.isValid());
+  EXPECT_EQ(result.toLongLong(), 0);
+  EXPECT_EQ(screen->selected_diag_id(), 0);
 }
 
 TEST_F(SearchScreen, AltXLeavesWhileTheCaptionHasItsAccessKey) {
@@ -147,8 +149,8 @@ TEST_F(SearchScreen, AltXLeavesWhileTheCaptionHasItsAccessKey) {
 
 TEST(SearchScreenEmpty, NoActiveIcd10DiagnosisTellsTheUserAndReturnsZero) {
   TestClinic clinic;
-  clinic.diag("7242", "Lumbago");                                       // older set only
-  clinic.diag("M54.5", "Low back pain", true, /*inactive=*/true);      // and an inactive one
+  clinic.diag("7242", "Lumbago");                                  // older set only
+  clinic.diag("M54.5", "Low back pain", true, /*inactive=*/true);  // and an inactive one
   Session session(clinic.db());
   ASSERT_TRUE(start_session(session));
   ScriptedUi ui;
@@ -164,18 +166,30 @@ TEST(SearchScreenEmpty, NoActiveIcd10DiagnosisTellsTheUserAndReturnsZero) {
   EXPECT_EQ(s.selected_diag_id(), 0);
 }
 
-TEST_F(SearchScreen, ScreenshotWithResultsListed) {
+TEST_F(SearchScreen, ScreenshotsWithResultsAndWithNothingFound) {
   const QString folder = qEnvironmentVariable("ORX_SCREENSHOTS");
   if (folder.isEmpty()) GTEST_SKIP() << "set ORX_SCREENSHOTS to a folder to write screenshots";
-  clinic.insert("syscolours", {{"form_name", "all"}, {"ctrl_name", "red"},
-                               {"back_colour", rgb(232, 120, 110)}});
-  clinic.insert("syscolours", {{"form_name", "all"}, {"ctrl_name", "green"},
-                               {"back_colour", rgb(150, 205, 150)}});
+  clinic.insert("syscolours",
+                {{"form_name", "all"}, {"ctrl_name", "red"}, {"back_colour", rgb(232, 120, 110)}});
+  clinic.insert(
+      "syscolours",
+      {{"form_name", "all"}, {"ctrl_name", "green"}, {"back_colour", rgb(150, 205, 150)}});
+  clinic.icd10("M54.5", "Low back pain", 1);
+  clinic.icd10("M99.03", "Segmental and somatic dysfunction of lumbar region", 0);
   diagnosis_search& s = open();
   search_for("pain, lumbar", KeywordMode::Any);
   click_cell("M99.03", 1);
+  // Where keyboard work leaves it: the focus on the grid's current row.
+  QTest::keyClick(s.grdDiagnosis, Qt::Key_Down);
   QDir().mkpath(folder);
   ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search.png"));
+  search_for("zzz", KeywordMode::Any);
+  ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search_nothing_found.png"));
+  s.resize(1000, 420);
+  search_for("", KeywordMode::Any);
+  s.txtKeywords->setFocus();
+  QTest::keyClick(s.txtKeywords, Qt::Key_Tab);
+  ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search_wide.png"));
 }
 
 }  // namespace

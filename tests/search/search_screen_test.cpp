@@ -19,11 +19,14 @@ TEST_F(SearchScreen, OpensWithActiveIcd10DiagnosesOrderedByCode) {
   EXPECT_EQ(s.cDiagnosis->field("diag_code").toString(), "M54.2");  // first row current
   EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), "Code");
   EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), "Description");
-  EXPECT_EQ(s.lblKeywords->text(),
+  EXPECT_EQ(shown_caption(s.lblKeywords->text()),
             "Please enter a maximum of 5 keywords separated by a comma (,):");
-  EXPECT_EQ(s.lblGrid->text(), "Click on a diagnosis in the grid to select or clear it:");
+  EXPECT_EQ(shown_caption(s.lblGrid->text()),
+            "Click on a diagnosis in the grid to select or clear it:");
   EXPECT_EQ(s.lblSelected->text(), "Selected:");
   EXPECT_TRUE(s.optAny->isChecked());
+  EXPECT_EQ(shown_caption(s.optAny->text()), "Any");
+  EXPECT_EQ(shown_caption(s.optAll->text()), "All");
   EXPECT_EQ(s.bExit->text(), "E&xit");
   EXPECT_EQ(s.selected_diag_id(), 0);
   EXPECT_TRUE(s.txtSelected->text().isEmpty());
@@ -77,15 +80,12 @@ TEST_F(SearchScreen, KeywordsTypedAndSearchedShowOnlyWhatTheyFind) {
       {"%' OR diag_desc LIKE '%", KeywordMode::Any, {}},
       {long_text, KeywordMode::Any, {}},
       // A blank search shows the whole list again.
-      {"", KeywordMode::All,
-       {"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}},
+      {"", KeywordMode::All, {"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}},
       {"back", KeywordMode::Any, {"M54.5", "Z00.01"}},
-      {"     ", KeywordMode::Any,
-       {"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}},
+      {"     ", KeywordMode::Any, {"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}},
   };
   for (const SearchCase& c : cases) {
-    SCOPED_TRACE(c.text.left(60).toStdString() +
-                 (c.how == KeywordMode::All ? " [All]" : " [Any]"));
+    SCOPED_TRACE(c.text.left(60).toStdString() + (c.how == KeywordMode::All ? " [All]" : " [Any]"));
     search_for(c.text, c.how);
     ASSERT_EQ(screen->txtKeywords->text(), c.text);  // typed whole
     EXPECT_EQ(shown_codes(), c.expected);
@@ -125,10 +125,12 @@ TEST_F(SearchScreen, ChoosingAnyOrAllTakesEffectOnSearch) {
 }
 
 TEST_F(SearchScreen, HeaderClicksOrderTheListAndMoveTheRedHeader) {
-  clinic.insert("syscolours", {{"form_name", "all"}, {"ctrl_name", "red"},
+  clinic.insert("syscolours", {{"form_name", "all"},
+                               {"ctrl_name", "red"},
                                {"fore_colour", rgb(255, 255, 255)},
                                {"back_colour", rgb(200, 30, 30)}});
-  clinic.insert("syscolours", {{"form_name", "all"}, {"ctrl_name", "green"},
+  clinic.insert("syscolours", {{"form_name", "all"},
+                               {"ctrl_name", "green"},
                                {"fore_colour", rgb(0, 0, 0)},
                                {"back_colour", rgb(40, 170, 70)}});
   diagnosis_search& s = open();

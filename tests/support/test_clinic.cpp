@@ -65,8 +65,10 @@ void TestClinic::gem(const QString& icd9, const QString& icd10) {
   insert("icdgem", {{"icd9", icd9}, {"icd10", icd10}});
 }
 
-void TestClinic::icd10(const QString& code, const QString& desc) {
-  insert("icd10_import", {{"diag_code", code}, {"diag_desc", desc}});
+void TestClinic::icd10(const QString& code, const QString& desc, QVariant valid) {
+  QVariantMap fields{{"diag_code", code}, {"diag_desc", desc}};
+  if (valid.isValid()) fields.insert("valid", valid);
+  insert("icd10_import", fields);
 }
 
 qint64 TestClinic::provider(const QString& name, QVariantMap more) {

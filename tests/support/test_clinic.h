@@ -31,7 +31,8 @@ class TestClinic {
   qint64 diagnosis(qint64 plan_id, qint64 diag_id, QDate effective = {}, QDate ended = {},
                    double disp_order = 1);
   void gem(const QString& icd9, const QString& icd10);
-  void icd10(const QString& code, const QString& desc);
+  // valid: the order file's flag, 1 a billable code, 0 a category header; none leaves it empty.
+  void icd10(const QString& code, const QString& desc, QVariant valid = {});
   qint64 provider(const QString& name, QVariantMap more = {});
   qint64 user(const QString& code, QVariantMap more = {});
 

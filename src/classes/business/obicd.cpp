@@ -19,9 +19,10 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
   return d.cached_table<IcdDescriptions>(
       "icd10-descriptions", "icd10_import", "icd_id",
       [&d]() -> std::shared_ptr<const IcdDescriptions> {
+        // An empty flag reads as billable here: the work table would turn it into 0.
         auto t = d.select(
-            "SELECT diag_code, diag_desc, CASE WHEN valid = 0 THEN 1 ELSE 0 END "
-            "FROM icd10_import ORDER BY icd_id",
+            "SELECT diag_code, diag_desc, COALESCE(valid, 1) AS valid FROM icd10_import "
+            "ORDER BY icd_id",
             {}, "_icd", "icd10_import");
         if (!t) return nullptr;
         auto out = std::make_shared<IcdDescriptions>();
@@ -30,8 +31,7 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
           const QString c = alltrim(t->value(r, 0).toString());
           if (out->by_code.contains(c)) continue;
           out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
-          // Only a stated 0 marks a header: a list without flags marks nothing.
-          if (t->value(r, 2).toInt() == 1) out->headers.insert(c);
+          if (t->value(r, 2).toInt() == 0) out->headers.insert(c);
         }
         return out;
       });
@@ -58,9 +58,14 @@ QString obicd::get_desc(const QString& code) {
   }
 }
 
-bool obicd::is_billable(const QString& code) {
+bool obicd::is_billable(const QString& code) { return is_billable(QStringList{code}).front(); }
+
+QList<bool> obicd::is_billable(const QStringList& codes) {
   auto list = descriptions(db());
-  return !list || !list->headers.contains(alltrim(code));
+  QList<bool> out;
+  out.reserve(codes.size());
+  for (const QString& code : codes) out << (!list || !list->headers.contains(alltrim(code)));
+  return out;
 }
 
 int obicd::get_codes(const QString& cursor) {

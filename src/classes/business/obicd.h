@@ -15,6 +15,8 @@ class obicd : public orxitemlist {
   // False only for a code the list marks as a category header (not billable on a claim); a code
   // the list does not hold, or holds without a flag, is not marked.
   bool is_billable(const QString& code);
+  // The same answer for each code of a list, with one look at the list.
+  QList<bool> is_billable(const QStringList& codes);
 };
 
 }  // namespace orx

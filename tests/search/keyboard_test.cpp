@@ -1,0 +1,183 @@
+// The search screen worked from the keyboard alone, as staff at the front desk do: focus at
+// opening, Tab through the screen, Enter and Space in the grid, access keys, Escape.
+#include <QApplication>
+#include <QTimer>
+
+#include "classes/ui/message_box.h"
+#include "search_fixture.h"
+
+namespace orx::test {
+namespace {
+
+// Runs the screen through the one modal seam with the real event loop; the steps run once the
+// screen is up.
+QVariant run_modal(diagnosis_search& s, const std::function<void()>& steps) {
+  QTimer::singleShot(0, &s, [&] {
+    s.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    steps();
+    if (s.isVisible()) {  // a failed step must not leave the test waiting forever
+      ADD_FAILURE() << "the screen is still open";
+      s.bExit_Click();
+    }
+  });
+  return open_modal(s);
+}
+
+class SearchKeyboard : public SearchScreen {
+ protected:
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+  }
+  // Tabs on until the grid has the focus.
+  void tab_to_grid() {
+    for (int i = 0; i < 8 && QApplication::focusWidget() != screen->grdDiagnosis; ++i)
+      key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->grdDiagnosis);
+  }
+  QString current_code() {
+    return model().index(screen->grdDiagnosis->currentIndex().row(), 0).data().toString();
+  }
+  // Access keys press their button a moment later, as a click would.
+  bool closes() {
+    return QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000);
+  }
+};
+
+TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
+  diagnosis_search& s = open();
+  ASSERT_EQ(QApplication::focusWidget(), s.txtKeywords);  // the keyword box, at opening
+  const QList<QWidget*> forward = {s.optAny, s.bSearch, s.grdDiagnosis, s.bExit, s.txtKeywords};
+  QList<QWidget*> seen;
+  for (int i = 0; i < forward.size(); ++i) {
+    key(Qt::Key_Tab);
+    seen << QApplication::focusWidget();
+  }
+  EXPECT_EQ(seen, forward);
+  seen.clear();
+  for (int i = 0; i < forward.size(); ++i) {
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    seen << QApplication::focusWidget();
+  }
+  EXPECT_EQ(seen, QList<QWidget*>({s.bExit, s.grdDiagnosis, s.bSearch, s.optAny, s.txtKeywords}));
+
+  // The option not chosen is reached by the arrows, as in any option group, and then by Tab.
+  key(Qt::Key_Tab);
+  key(Qt::Key_Right);
+  EXPECT_TRUE(s.optAll->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), s.optAll);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s.bSearch);
+}
+
+TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
+  screen = std::make_unique<diagnosis_search>(session);
+  qint64 after_space = -1, after_enter = -1, after_enter_again = -1;
+  QString caption_selected, caption_cleared;
+  const QVariant result = run_modal(*screen, [&] {
+    QTest::keyClicks(QApplication::focusWidget(), "back, pain");
+    key(Qt::Key_Return);
+    ASSERT_EQ(shown_codes(), QStringList({"M54.5", "M54.6", "Z00.01"}));
+    tab_to_grid();
+    EXPECT_EQ(current_code(), "M54.5");  // the first row found is current
+    key(Qt::Key_Down);
+    EXPECT_EQ(current_code(), "M54.6");
+    key(Qt::Key_Space);
+    after_space = screen->selected_diag_id();
+    caption_selected = shown_caption(screen->bExit->text());
+    key(Qt::Key_Up);
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    after_enter = screen->selected_diag_id();  // the second replaces the first
+    key(Qt::Key_Return);
+    after_enter_again = screen->selected_diag_id();  // the selected row again clears it
+    caption_cleared = shown_caption(screen->bExit->text());
+    EXPECT_EQ(QApplication::focusWidget(), screen->grdDiagnosis);  // the keys stay in the grid
+    key(Qt::Key_Space);
+    key(Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(closes());
+  });
+  EXPECT_EQ(after_space, thoracic);
+  EXPECT_EQ(caption_selected, "Update Diagnosis");
+  EXPECT_EQ(after_enter, low_back);
+  EXPECT_EQ(after_enter_again, 0);
+  EXPECT_EQ(caption_cleared, "Exit");
+  EXPECT_EQ(result.toLongLong(), low_back);
+}
+
+TEST_F(SearchKeyboard, EscapeFromAnyControlReturnsZeroWhateverWasSelected) {
+  for (int tabs = 0; tabs < 5; ++tabs) {  // keyword box, option, Search, grid, exit button
+    SCOPED_TRACE(tabs);
+    screen = std::make_unique<diagnosis_search>(session);
+    const QVariant result = run_modal(*screen, [&] {
+      click_cell("M54.6");
+      ASSERT_EQ(screen->selected_diag_id(), thoracic);
+      screen->txtKeywords->setFocus();
+      for (int i = 0; i < tabs; ++i) key(Qt::Key_Tab);
+      key(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(result.isValid());
+    EXPECT_EQ(result.toLongLong(), 0);
+    EXPECT_EQ(screen->selected_diag_id(), 0);
+  }
+}
+
+TEST_F(SearchKeyboard, AltXAndAltULeaveWithTheSelection) {
+  for (Qt::Key k : {Qt::Key_X, Qt::Key_U}) {
+    SCOPED_TRACE(QKeySequence(k).toString().toStdString());
+    screen = std::make_unique<diagnosis_search>(session);
+    const QVariant result = run_modal(*screen, [&] {
+      click_cell("S33.5XXA");
+      key(k, Qt::AltModifier);
+      EXPECT_TRUE(closes());
+    });
+    EXPECT_EQ(result.toLongLong(), sprain);
+  }
+}
+
+TEST_F(SearchKeyboard, AccessKeysAreDistinctWhateverTheExitButtonReads) {
+  diagnosis_search& s = open();
+  EXPECT_TRUE(distinct_access_keys(s));
+  click_cell("M54.5");
+  ASSERT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
+  EXPECT_TRUE(distinct_access_keys(s));
+  click_cell("M54.5");
+  ASSERT_EQ(shown_caption(s.bExit->text()), "Exit");
+  EXPECT_TRUE(distinct_access_keys(s));
+}
+
+TEST_F(SearchKeyboard, AccessKeysReachTheBoxTheGridAndTheOrder) {
+  diagnosis_search& s = open();
+  key(Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), s.grdDiagnosis);
+  key(Qt::Key_K, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), s.txtKeywords);
+  key(Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(s.cDiagnosis->order(), "diag_desc");
+  EXPECT_EQ(shown_codes(),  // Cervicalgia, Low back pain, ..., Sprain of ligaments
+            QStringList({"M54.2", "M54.5", "M54.6", "Z00.01", "M99.03", "S33.5XXA"}));
+  key(Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(s.cDiagnosis->order(), "diag_code");
+  EXPECT_EQ(shown_codes(),
+            QStringList({"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}));
+  key(Qt::Key_L, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.optAll->isChecked(); }, 5000));
+  key(Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.optAny->isChecked(); }, 5000));
+}
+
+// The focus frame of each kind of control is drawn: the control looks different with the focus.
+TEST_F(SearchKeyboard, TheFocusedControlIsDrawnWithItsFocusFrame) {
+  diagnosis_search& s = open();
+  for (QWidget* w : std::initializer_list<QWidget*>{s.bSearch, s.optAny, s.grdDiagnosis}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    s.txtKeywords->setFocus();
+    const QImage without = w->grab().toImage();
+    w->setFocus(Qt::OtherFocusReason);  // by code, as a screen moves the focus
+    ASSERT_TRUE(w->hasFocus());
+    const QImage with = w->grab().toImage();
+    EXPECT_TRUE(with != without) << "the focus changes nothing on screen";
+  }
+}
+
+}  // namespace
+}  // namespace orx::test
