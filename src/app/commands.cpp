@@ -12,6 +12,7 @@
 #include "classes/conversion/preparation.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
+#include "classes/reference/reference_import.h"
 #include "classes/session/session.h"
 #include "core/datasession.h"
 #include "db/database.h"
@@ -34,6 +35,8 @@ int run_prepare(const CommandLine& cl) {
   StartUp start;
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
+  // The preparation's result carries its error, printed below; through the trap it came twice.
+  start.session->stop_routing_errors();
   TerminalProgress progress;
   const PreparationResult r = prepare_conversion(
       start.db, start.session->data, QDate::currentDate(),
@@ -64,8 +67,8 @@ int run_import(const CommandLine& cl) {
   const ImportResult r = gem ? import_gem(db, file, opt) : import_icd10(db, file, opt);
   progress.finish();
   if (!r.ok)
-    return fail(
-        QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
+    return fail(QString("%1: %2 (%3 left as it was)")
+                    .arg(reference::printable(file), r.error, gem ? "icdgem" : "icd10_import"));
   if (gem)
     out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
             .arg(r.loaded)

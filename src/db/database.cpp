@@ -32,6 +32,15 @@ void sqlite_strpos(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, text.indexOf(part) + 1);
 }
 
+// A failed statement as the user reads it: the database's own words, "disk full" when it is;
+// the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
+QString statement_error(const QSqlError& e, const QString& sql) {
+  QString text = e.databaseText();
+  if (e.nativeErrorCode() == QString::number(SQLITE_FULL)) text = "disk full (" + text + ")";
+  if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
+  return text;
+}
+
 FieldType infer_type(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -256,7 +265,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   QSqlQuery q(connection());
   q.setForwardOnly(true);
   if (!run(q, sql, params)) {
-    report("select", q.lastError().databaseText() + " [" + sql + "]");
+    report("select", statement_error(q.lastError(), sql));
     return nullptr;
   }
   const QSqlRecord rec = q.record();
@@ -298,7 +307,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   QSqlQuery q(connection());
   if (!run(q, sql, params)) {
-    report("exec", q.lastError().databaseText() + " [" + sql + "]");
+    report("exec", statement_error(q.lastError(), sql));
     return -1;
   }
   return q.numRowsAffected();
@@ -308,7 +317,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   QSqlQuery q(connection());
   q.setForwardOnly(true);
   if (!run(q, sql, params)) {
-    report("scalar", q.lastError().databaseText() + " [" + sql + "]");
+    report("scalar", statement_error(q.lastError(), sql));
     return {};
   }
   return q.next() ? q.value(0) : QVariant();
@@ -318,14 +327,14 @@ bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
   QSqlQuery q(connection());
   if (!q.prepare(sql)) {
-    report("exec_batch", q.lastError().databaseText() + " [" + sql + "]");
+    report("exec_batch", statement_error(q.lastError(), sql));
     return false;
   }
   for (qsizetype r = 0; r < rows.size(); ++r) {
     const QVariantList& params = rows[r];
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
     if (!q.exec()) {
-      report("exec_batch", q.lastError().databaseText() + " [" + sql + "]");
+      report("exec_batch", statement_error(q.lastError(), sql));
       return false;
     }
     if (progress && (r % 4096 == 0)) progress(r);
@@ -358,7 +367,7 @@ bool Database::commit() {
     return false;
   }
   if (!q.exec("COMMIT")) {
-    report("commit", QString("%1: %2").arg(file_, q.lastError().databaseText()));
+    report("commit", QString("%1: %2").arg(file_, statement_error(q.lastError(), "COMMIT")));
     q.exec("ROLLBACK");
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "app/cli.h"
 #include "run_binary.h"
+#include "db/database.h"
 
 using namespace orx;
 
@@ -79,4 +80,46 @@ TEST(Commands, DemoThenPrepareConvertsSomethingAndImportsReport) {
   r = run({"--data", demo, "import-gem", gem.fileName()});
   EXPECT_NE(r.code, 0);
   EXPECT_TRUE(r.err.contains("line 2")) << r.err.toStdString();
+}
+
+TEST(Commands, FailuresAreOneLineNamingTheFileWithoutTheStatement) {
+  QTemporaryDir dir;
+  const QString demo = dir.filePath("demo");
+  ASSERT_EQ(run({"demo", demo}).code, 0);
+  {
+    Database db;
+    ASSERT_TRUE(db.open(demo)) << db.last_error().toStdString();
+    for (const char* table : {"icdgem", "remainingpatdiag"})
+      ASSERT_GE(db.exec(QString("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END")
+                            .arg(table)),
+                0);
+  }
+  const QString gem = dir.filePath("gem.txt");
+  QFile f(gem);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("7242  M545    00000\n");
+  f.close();
+
+  struct Case {
+    QStringList args;
+    QString says;
+  };
+  const Case cases[] = {
+      {{"import-gem", gem}, gem + ": cannot write icdgem: refused by a trigger"},
+      {{"import-icd10", gem}, gem + ": line 1: this is a line of a GEM file"},
+      {{"import-gem", "/dev/zero"}, "/dev/zero: cannot load it: it is a device"},
+      {{"prepare"}, "The preparation failed and changed nothing: refused by a trigger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome r = run(QStringList{"--data", demo} + c.args, dir.path());
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.err.count(c.says), 1) << r.err.toStdString();
+    if (c.args.size() == 2) {
+      EXPECT_EQ(r.err.count(c.args[1]), 1) << r.err.toStdString();
+    }
+    EXPECT_LE(r.err.count("refused"), 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("INSERT")) << r.err.toStdString();
+  }
 }

@@ -99,6 +99,17 @@ TEST(Preparation, ExistingCodeIsLeftAloneButOtherCaseIsAdded) {
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'S134XXA'"), 1);
 }
 
+TEST(Preparation, GemRowsWithoutATargetAddNoDiagnosis) {
+  Clinic c;
+  c.gem("7242", "");
+  c.gem("8470", "   ");
+  c.insert("icdgem", {{"icd9", "7242"}});  // a null target
+  const PreparationResult r = c.prepare();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.codes_added, 3);
+  EXPECT_EQ(c.count("diagnostics", "trim(COALESCE(diag_code, '')) = ''"), 0);
+}
+
 TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
   Clinic c;
   // A trigger stands in for a full disk halfway through the added codes.

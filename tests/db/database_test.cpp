@@ -123,3 +123,27 @@ TEST(Database, ErrorsReachTheTrap) {
   EXPECT_FALSE(clinic.db().select("SELECT nope FROM diagnostics", {}, "c"));
   EXPECT_EQ(trapped.size(), 2);
 }
+
+TEST(Database, ErrorTextsLeaveTheStatementToDevelopersAndSayDiskFull) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  qunsetenv("ORX_DEBUG_SQL");
+  EXPECT_EQ(db.exec("UPDATE nosuchtable SET x = 1"), -1);
+  EXPECT_TRUE(db.last_error().contains("nosuchtable")) << db.last_error().toStdString();
+  EXPECT_FALSE(db.last_error().contains("UPDATE")) << db.last_error().toStdString();
+
+  qputenv("ORX_DEBUG_SQL", "1");
+  EXPECT_EQ(db.exec("UPDATE nosuchtable SET x = 1"), -1);
+  qunsetenv("ORX_DEBUG_SQL");
+  EXPECT_TRUE(db.last_error().contains("[UPDATE nosuchtable SET x = 1]"))
+      << db.last_error().toStdString();
+
+  // The file may not grow: the same error as a full disk.
+  const qint64 pages = db.scalar("PRAGMA page_count").toLongLong();
+  ASSERT_GE(db.exec(QString("PRAGMA max_page_count = %1").arg(pages)), 0);
+  QVector<QVariantList> rows;
+  for (int n = 0; n < 2000; ++n) rows.push_back({QString(200, 'x')});
+  EXPECT_FALSE(db.exec_batch("INSERT INTO icd10_import (diag_desc) VALUES (?)", rows));
+  EXPECT_TRUE(db.last_error().startsWith("disk full")) << db.last_error().toStdString();
+  EXPECT_FALSE(db.last_error().contains("INSERT")) << db.last_error().toStdString();
+}

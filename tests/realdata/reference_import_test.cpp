@@ -3,8 +3,10 @@
 
 #include <QFileInfo>
 
+#include "classes/business/obicd.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
+#include "core/datasession.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -14,9 +16,9 @@ namespace {
 
 QString shared_file(const char* relative) { return QString(ORX_SHARED_DATA) + "/" + relative; }
 
-#define REQUIRE_SHARED_FILE(path)                                                       \
-  if (!QFileInfo::exists(path))                                                         \
-  GTEST_SKIP() << "real CMS data not found at " << (path).toStdString()                 \
+#define REQUIRE_SHARED_FILE(path)                                       \
+  if (!QFileInfo::exists(path))                                         \
+  GTEST_SKIP() << "real CMS data not found at " << (path).toStdString() \
                << " (the shared data folder ../shared/data is not present)"
 
 QString gem_flags(TestClinic& clinic, const char* icd9, const char* icd10) {
@@ -56,13 +58,52 @@ TEST(RealGem, Loads2013I9GemWithLfLineEnds) {
   EXPECT_EQ(gem_flags(clinic, "72273", "M5107"), "10000");
 }
 
-TEST(RealGem, RefusesTheReverseGemAtItsFirstLine) {
-  const QString file = shared_file("cdc/2016/2016_I10gem.txt");
-  REQUIRE_SHARED_FILE(file);
+// Files of another kind, given by mistake, are refused and leave the table as it was.
+struct WrongFile {
+  const char* file;
+  const char* says;
+};
+
+TEST(RealGem, RefusesFilesOfAnotherKindAtTheirFirstLine) {
+  const WrongFile cases[] = {
+      {"cdc/2016/2016_I10gem.txt", "may be the ICD-10 to ICD-9 GEM"},
+      {"cms/2013_I10gem.txt", "may be the ICD-10 to ICD-9 GEM"},
+      {"cms/CMS31_DESC_LONG_DX.txt", "a GEM line has 19 characters"},
+      {"cdc/2016/icd10cm_order_2016.txt", "a GEM line has 19 characters"},
+  };
   TestClinic clinic;
-  const ImportResult r = import_gem(clinic.db(), file);
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.error.startsWith("line 1: ")) << r.error.toStdString();
+  clinic.gem("7242", "M545");
+  for (const WrongFile& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString file = shared_file(c.file);
+    REQUIRE_SHARED_FILE(file);
+    const ImportResult r = import_gem(clinic.db(), file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("line 1: ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(c.says)) << r.error.toStdString();
+    EXPECT_EQ(clinic.count("icdgem"), 1);
+  }
+}
+
+TEST(RealIcd10, RefusesFilesOfAnotherKindAtTheirFirstLine) {
+  const WrongFile cases[] = {
+      {"cdc/2016/2016_I9gem.txt", "a GEM file"},
+      {"cms/2013_I9gem.txt", "a GEM file"},
+      {"cdc/2016/2016_I10gem.txt", "a GEM file"},
+      {"cms/CMS31_DESC_LONG_DX.txt", "may be a list of ICD-9 titles"},
+  };
+  TestClinic clinic;
+  clinic.icd10("M545", "Low back pain");
+  for (const WrongFile& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString file = shared_file(c.file);
+    REQUIRE_SHARED_FILE(file);
+    const ImportResult r = import_icd10(clinic.db(), file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("line 1: ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(c.says)) << r.error.toStdString();
+    EXPECT_EQ(clinic.count("icd10_import"), 1);
+  }
 }
 
 TEST(RealIcd10, Loads2016OrderFileWithHeaders) {
@@ -82,6 +123,14 @@ TEST(RealIcd10, Loads2016OrderFileWithHeaders) {
   EXPECT_EQ(desc("M54"), "Dorsalgia");
   EXPECT_EQ(desc("S134XXA"), "Sprain of ligaments of cervical spine, initial encounter");
   EXPECT_EQ(clinic.count("icd10_import", "diag_desc <> trim(diag_desc) OR diag_desc = ''"), 0);
+  EXPECT_EQ(clinic.count("icd10_import", "valid = 1"), 69823);
+  EXPECT_EQ(clinic.count("icd10_import", "valid = 0"), 21914);
+  DataSession session;
+  obicd icd(clinic.db(), session);
+  EXPECT_FALSE(icd.is_billable("M54"));  // Dorsalgia, a category header
+  EXPECT_TRUE(icd.is_billable("M545"));
+  EXPECT_FALSE(icd.is_billable("S134"));
+  EXPECT_TRUE(icd.is_billable("S134XXA"));
 }
 
 TEST(RealIcd10, Decodes2013OrderFileUtf8Line) {
@@ -91,10 +140,10 @@ TEST(RealIcd10, Decodes2013OrderFileUtf8Line) {
   const ImportResult r = import_icd10(clinic.db(), file);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.loaded, 79502);
-  EXPECT_EQ(clinic.db()
-                .scalar("SELECT diag_desc FROM icd10_import WHERE diag_code = 'L705'")
-                .toString(),
-            QString::fromUtf8("Acne excori\xC3\xA9" "e des jeunes filles"));
+  EXPECT_EQ(
+      clinic.db().scalar("SELECT diag_desc FROM icd10_import WHERE diag_code = 'L705'").toString(),
+      QString::fromUtf8("Acne excori\xC3\xA9"
+                        "e des jeunes filles"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
+#include "classes/reference/gem_import.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "classes/reference/gem_import.h"
 #include "import_fixture.h"
 #include "test_clinic.h"
 
@@ -17,16 +18,15 @@ QByteArray gem_line(const char* icd9, const char* icd10, const char* flags) {
 }
 
 const QList<QByteArray> kGoodLines = {
-    gem_line("0010", "A000", "00000"), gem_line("7840", "G441", "10000"),
-    gem_line("7840", "R51", "10000"),  gem_line("E0000", "NoDx", "11000"),
+    gem_line("0010", "A000", "00000"),   gem_line("7840", "G441", "10000"),
+    gem_line("7840", "R51", "10000"),    gem_line("E0000", "NoDx", "11000"),
     gem_line("V7242", "Z0000", "10000"),
 };
 const Rows kGoodRows = {"0010|A000|00000", "7840|G441|10000", "7840|R51|10000",
-                               "V7242|Z0000|10000"};
+                        "V7242|Z0000|10000"};
 
 Rows gem_rows(TestClinic& clinic) {
-  return table_rows(clinic.db(), "SELECT icd9, icd10, flags FROM icdgem ORDER BY gem_id",
-                    "icdgem");
+  return table_rows(clinic.db(), "SELECT icd9, icd10, flags FROM icdgem ORDER BY gem_id", "icdgem");
 }
 
 class GemImport : public ::testing::Test {
@@ -46,9 +46,12 @@ class GemImport : public ::testing::Test {
 };
 
 TEST_F(GemImport, LoadsPairsWithAnyLineEndAndSkipsNoDx) {
-  struct Variant { const char* end; bool last_end; };
-  for (const Variant v : {Variant{"\n", true}, Variant{"\r\n", true}, Variant{"\n", false},
-                          Variant{"\r\n", false}}) {
+  struct Variant {
+    const char* end;
+    bool last_end;
+  };
+  for (const Variant v :
+       {Variant{"\n", true}, Variant{"\r\n", true}, Variant{"\n", false}, Variant{"\r\n", false}}) {
     SCOPED_TRACE(testing::Message() << (v.end[0] == '\r' ? "CRLF" : "LF")
                                     << (v.last_end ? "" : " without a last line end"));
     const ImportResult r =
@@ -78,7 +81,10 @@ TEST_F(GemImport, ReplacesEveryEarlierRow) {
 
 TEST_F(GemImport, MalformedLineFailsWithItsNumberAndLeavesTheTable) {
   load_good();
-  struct Case { const char* line; const char* says; };
+  struct Case {
+    QByteArray line;
+    const char* says;
+  };
   const Case cases[] = {
       {"7242  M545    0000", "has 18"},
       {"7242  M545    000000", "has 20"},
@@ -93,11 +99,22 @@ TEST_F(GemImport, MalformedLineFailsWithItsNumberAndLeavesTheTable) {
       {"7242 XM545    00000", "column 6"},
       {"7242  M545   X00000", "column 14"},
       {"7242  NoDx    00000", "no-map flag (column 16) is not set"},
-      {"7242  M545    01000", "target is M545, not NoDx"},
+      {"7242  M545    01000", "no-map flag (column 16) is set but the target is not NoDx"},
       {"", "empty"},
+      // Sources that are not ICD-9 codes: the reverse GEM's first field is an ICD-10 code.
+      {"A000    0010  00000", "ICD-10 to ICD-9 GEM"},
+      {"M5450 M545    00000", "ICD-10 to ICD-9 GEM"},
+      {"72    M545    00000", "(columns 1-5) is not an ICD-9 code"},
+      {"V12X  M545    00000", "(columns 1-5) is not an ICD-9 code"},
+      {"E12A  M545    00000", "(columns 1-5) is not an ICD-9 code"},
+      // Targets that are not ICD-10 codes.
+      {"7242  7240    00000", "(columns 7-13) is not an ICD-10-CM code"},
+      {"7242  M5      00000", "(columns 7-13) is not an ICD-10-CM code"},
+      {"7242  5M45    00000", "(columns 7-13) is not an ICD-10-CM code"},
+      {"7242  M545    00000" + QByteArray(1000, 'x'), "more than the 1000"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.line.left(40).toStdString());
     QList<QByteArray> lines = kGoodLines;
     lines.insert(2, c.line);
     const ImportResult r = import_gem(clinic_.db(), fixture(join_lines(lines, "\r\n")));
@@ -109,10 +126,20 @@ TEST_F(GemImport, MalformedLineFailsWithItsNumberAndLeavesTheTable) {
   }
 }
 
+TEST_F(GemImport, StoresCodesUpperCased) {
+  const ImportResult r =
+      import_gem(clinic_.db(), fixture(join_lines({gem_line("v7242", "z0000", "10000"),
+                                                   gem_line("e9350", "t401x5a", "10000"),
+                                                   gem_line("0000", "nodx", "11000")})));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(gem_rows(clinic_), (Rows{"V7242|Z0000|10000", "E9350|T401X5A|10000"}));
+}
+
 TEST_F(GemImport, FileWithoutPairsIsAnError) {
   load_good();
-  for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n\n"),
-                                  join_lines({gem_line("E0000", "NoDx", "11000")})}) {
+  for (const QByteArray& bytes :
+       {QByteArray(), QByteArray("\r\n\n"), join_lines({gem_line("E0000", "NoDx", "11000")})}) {
     SCOPED_TRACE(bytes.toStdString());
     const ImportResult r = import_gem(clinic_.db(), fixture(bytes));
     EXPECT_FALSE(r.ok);
@@ -121,12 +148,12 @@ TEST_F(GemImport, FileWithoutPairsIsAnError) {
   }
 }
 
-TEST_F(GemImport, MissingFileNamesTheFile) {
+TEST_F(GemImport, MissingFileIsAnError) {
   load_good();
   const QString missing = dir_.filePath("absent_I9gem.txt");
   const ImportResult r = import_gem(clinic_.db(), missing);
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.error.contains(missing)) << r.error.toStdString();
+  EXPECT_TRUE(r.error.startsWith("cannot open it: ")) << r.error.toStdString();
   EXPECT_EQ(gem_rows(clinic_), kGoodRows);
 }
 
@@ -137,12 +164,28 @@ TEST_F(GemImport, FailedWriteRollsBackTheDeleteAndEarlierInserts) {
                               "WHEN NEW.icd9 = '9999' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
             0);
   const ImportResult r = import_gem(
-      clinic_.db(), fixture(join_lines({gem_line("7242", "M545", "00000"),
-                                        gem_line("7241", "M546", "00000"),
-                                        gem_line("9999", "Z0000", "00000")})));
+      clinic_.db(),
+      fixture(join_lines({gem_line("7242", "M545", "00000"), gem_line("7241", "M546", "00000"),
+                          gem_line("9999", "Z0000", "00000")})));
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("refused")) << r.error.toStdString();
+  EXPECT_FALSE(r.error.contains("INSERT")) << r.error.toStdString();
   EXPECT_EQ(clinic_.db().transaction_depth(), 0);
+  EXPECT_EQ(gem_rows(clinic_), kGoodRows);
+}
+
+TEST_F(GemImport, FullDiskIsSaidAndLeavesTheTable) {
+  load_good();
+  QList<QByteArray> lines;
+  for (int code = 10000; code < 14000; ++code)
+    lines << gem_line(QByteArray::number(code).constData(), "M545", "00000");
+  // The database file may not grow, as on a full disk.
+  const qint64 pages = clinic_.db().scalar("PRAGMA page_count").toLongLong();
+  ASSERT_GE(clinic_.db().exec(QString("PRAGMA max_page_count = %1").arg(pages)), 0);
+  const ImportResult r = import_gem(clinic_.db(), fixture(join_lines(lines)));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.startsWith("cannot write icdgem: disk full")) << r.error.toStdString();
+  EXPECT_EQ(r.error.count('\n'), 0);
   EXPECT_EQ(gem_rows(clinic_), kGoodRows);
 }
 
@@ -151,8 +194,8 @@ TEST_F(GemImport, DottedWritesBothCodesDotted) {
   opt.dotted = true;
   const ImportResult r = import_gem(clinic_.db(), fixture(join_lines(kGoodLines)), opt);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(gem_rows(clinic_), (Rows{"001.0|A00.0|00000", "784.0|G44.1|10000",
-                                            "784.0|R51|10000", "V72.42|Z00.00|10000"}));
+  EXPECT_EQ(gem_rows(clinic_), (Rows{"001.0|A00.0|00000", "784.0|G44.1|10000", "784.0|R51|10000",
+                                     "V72.42|Z00.00|10000"}));
 }
 
 TEST_F(GemImport, ProgressRunsFromZeroToTheRowsWritten) {

@@ -123,7 +123,8 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     say("Adding ICD-10 codes", n, codes.size());
     const QString& code = codes[n];
     const QString wanted = alltrim(code);
-    if (!wanted.isEmpty() && (added.contains(wanted) || !existing->with_code(wanted).isEmpty()))
+    // A GEM row without a target offers no code to add.
+    if (wanted.isEmpty() || added.contains(wanted) || !existing->with_code(wanted).isEmpty())
       continue;
     diagnostics.GetBlankRecord();
     diagnostics.oData.set("diag_code", code);

@@ -9,10 +9,11 @@ namespace orx {
 
 class Database;
 
-// Replaces every row of icd10_import with the file's codes and descriptions in one transaction.
-// From an order file both headers and valid codes are loaded, with the long description. A
-// malformed line, an unreadable file or an empty file fails the whole import and leaves the
-// table as it was.
+// Replaces every row of icd10_import with the file's codes, descriptions and valid flags in one
+// transaction. From an order file both headers (valid 0) and billable codes (valid 1) are loaded,
+// with the long description; a codes file holds billable codes only. A line of neither kind
+// (a GEM or an ICD-9 title list given by mistake), an unreadable or special file, or an empty
+// file fails the whole import and leaves the table as it was.
 ImportResult import_icd10(Database& db, const QString& file, const ImportOptions& opt = {});
 
 }  // namespace orx
