@@ -355,12 +355,6 @@ void diagnosis_search::reject() {
   if (leaving_) form_base::reject();
 }
 
-void diagnosis_search::showEvent(QShowEvent* event) {
-  form_base::showEvent(event);
-  // Focus frames show from the start, not only after the first Tab (showing clears the flag).
-  setAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 void diagnosis_search::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     cancel();

@@ -76,7 +76,6 @@ class diagnosis_search : public form_base {
  protected:
   void reject() override;  // the window's close leaves the screen open
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

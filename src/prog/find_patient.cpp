@@ -336,12 +336,6 @@ void find_patient::reject() {
   if (leaving_) form_base::reject();
 }
 
-void find_patient::showEvent(QShowEvent* event) {
-  form_base::showEvent(event);
-  // Focus frames show from the start, not only after the first Tab (showing clears the flag).
-  setAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 void find_patient::keyPressEvent(QKeyEvent* event) {
   // Escape leaves without a choice, as the exit button does.
   if (event->matches(QKeySequence::Cancel)) {

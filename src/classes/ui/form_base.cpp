@@ -30,6 +30,12 @@ void form_base::place_exit() {
   if (lanchor_exit) bExit->move(width() - bExit->width() - 12, height() - bExit->height() - 12);
 }
 
+void form_base::showEvent(QShowEvent* event) {
+  form_bare::showEvent(event);
+  // Showing a window clears the flag that makes the style draw the focus frame.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void form_base::resizeEvent(QResizeEvent* event) {
   place_exit();
   form_bare::resizeEvent(event);

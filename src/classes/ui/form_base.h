@@ -24,6 +24,9 @@ class form_base : public form_bare {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Focus frames show from the start, not only after the first Tab: a screen worked by the
+  // keyboard must always show where the keyboard is.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void place_exit();
