@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace orx {
 namespace {
 
@@ -90,18 +94,45 @@ TEST_F(InstallationSettingsFile, NamedFileMissingIsAWarning) {
   EXPECT_TRUE(s.sql_password.isEmpty());
 }
 
-TEST_F(InstallationSettingsFile, FileReadableByOthersIsAWarningWithoutValues) {
-  for (QFile::Permissions perms :
-       {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup}) {
-    const auto s = InstallationSettings::load(write("open.ini", full_, perms), env_);
+#ifdef Q_OS_UNIX
+TEST_F(InstallationSettingsFile, FileOthersMayReadOrWriteIsAWarningWithoutValues) {
+  const struct {
+    int mode;
+    const char* exposure;  // nullptr: no warning
+  } cases[] = {
+      {0600, nullptr},
+      {0400, nullptr},
+      {0700, nullptr},
+      {0610, nullptr},
+      {0601, nullptr},  // executing it reads nothing
+      {0640, "read"},
+      {0604, "read"},
+      {0644, "read"},
+      {0620, "changed"},
+      {0602, "changed"},
+      {0622, "changed"},
+      {0660, "read and changed"},
+      {0606, "read and changed"},
+      {0666, "read and changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::number(c.mode, 8).toStdString());
+    const QString path = write("open.ini", full_);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.mode)), 0);
+    const auto s = InstallationSettings::load(path, env_);
+    EXPECT_EQ(s.sql_user, "orx");  // still read
+    if (!c.exposure) {
+      EXPECT_TRUE(s.warnings.isEmpty()) << joined(s).toStdString();
+      continue;
+    }
     ASSERT_EQ(s.warnings.size(), 1);
-    EXPECT_TRUE(s.warnings[0].contains("other users"));
-    EXPECT_EQ(s.sql_password, "p,w;1");  // still read
-    for (const QString& secret : {s.sql_password, s.update_password, s.cryptkey, s.pass_start})
-      EXPECT_FALSE(joined(s).contains(secret)) << secret.toStdString();
+    EXPECT_TRUE(s.warnings[0].contains(QString("can be %1 by other users").arg(c.exposure)))
+        << s.warnings[0].toStdString();
+    for (const char* secret : {"p,w;1", "UpdPw9", "0123456789abcdef", "Start#1"})
+      EXPECT_FALSE(joined(s).contains(secret)) << secret;
   }
 }
+#endif
 
 TEST_F(InstallationSettingsFile, MalformedValuesAreWarnings) {
   const auto s = InstallationSettings::load(

@@ -40,6 +40,20 @@ QString with_separator(QString folder) {
   return folder;
 }
 
+// Others who may read the file learn the passwords; others who may write it can point the
+// program at a server of theirs or set the login's starting value.
+QString exposure_warning(const QString& file) {
+  const QFile::Permissions p = QFile::permissions(file);
+  const bool read = p & (QFile::ReadGroup | QFile::ReadOther);
+  const bool write = p & (QFile::WriteGroup | QFile::WriteOther);
+  if (!read && !write) return {};
+  const QString how = read && write ? "read and changed" : read ? "read" : "changed";
+  return QString(
+             "The installation settings file %1 can be %2 by other users; it holds "
+             "passwords. Make it readable and writable by its owner only (chmod 600).")
+      .arg(file, how);
+}
+
 QString locate_file(const QString& path_option, const QProcessEnvironment& env,
                     bool& explicit_path) {
   explicit_path = true;
@@ -56,8 +70,8 @@ QString InstallationSettings::platform_default_data_folder() {
 #ifdef Q_OS_WIN
   return QStringLiteral("c:\\orx\\data\\");
 #else
-  return with_separator(
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/orx/data");
+  return with_separator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        "/orx/data");
 #endif
 }
 
@@ -75,10 +89,7 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
     } else {
       s.file = info.absoluteFilePath();
 #ifdef Q_OS_UNIX
-      if (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther))
-        s.warnings << QString("The installation settings file %1 can be read by other users; it "
-                              "holds passwords. Make it readable by its owner only (chmod 600).")
-                          .arg(s.file);
+      if (const QString w = exposure_warning(s.file); !w.isEmpty()) s.warnings << w;
 #endif
       QSettings ini(path, QSettings::IniFormat);
       if (ini.status() != QSettings::NoError)
