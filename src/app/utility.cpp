@@ -65,7 +65,7 @@ PreparationResult prepare_with_progress(Session& session) {
 
 }  // namespace
 
-void run_screen_sequence(Session& session, const QString& pass_start) {
+void run_screen_sequence(Session& session, const SecretReader& pass_start) {
   {
     frmSecurity login(session, pass_start);
     open_modal(login);
@@ -93,7 +93,7 @@ int run_utility(const CommandLine& cl) {
     message_box(m);
     return 0;
   }
-  run_screen_sequence(session, start.settings.pass_start);
+  run_screen_sequence(session, start.settings.secret(Secret::pass_start));
   return 0;
 }
 

@@ -273,6 +273,32 @@ TEST_F(LoginScreen, ExitOrvexLeavesWithoutAUserEvenFromAnEmptyPasswordBox) {
   EXPECT_EQ(shutdowns, 1);
 }
 
+// The starting value is read where the login checks, not held by the screen: a setting fixed
+// while the screen is open counts at the next check.
+TEST_F(LoginScreen, StartingValueIsReadAtEachCheck) {
+  account("ANNA", "right");
+  QString setting;
+  int reads = 0;
+  screen = std::make_unique<frmSecurity>(session, [&] {
+    ++reads;
+    return setting;
+  });
+  EXPECT_EQ(reads, 0);  // not at creation
+  screen->show();
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  settle();
+  attempt("ANNA", "right");
+  EXPECT_TRUE(screen->err_msg->text().contains("pass_start"));
+  EXPECT_FALSE(session.oUser.user_valid);
+  setting = QString::number(kPassStart);
+  const int before = reads;
+  click(screen->txtPassword);
+  press(Qt::Key_Tab);
+  EXPECT_GT(reads, before);
+  EXPECT_TRUE(session.oUser.user_valid);
+}
+
 TEST_F(LoginScreen, EscapeDoesNotCloseTheLogin) {
   frmSecurity& s = open();
   press(Qt::Key_Escape);

@@ -89,7 +89,7 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       QTest::mouseClick(s->bExit, Qt::LeftButton);
     });
     leave.start();
-    run_screen_sequence(session, QString::number(kPassStart));
+    run_screen_sequence(session, [] { return QString::number(kPassStart); });
     EXPECT_EQ(ui.screens(), QStringList{"frmSecurity"});
     EXPECT_EQ(session.oUser.user_valid, c.selection);
     EXPECT_EQ(selection_shown, c.selection);
