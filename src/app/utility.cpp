@@ -9,6 +9,7 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
+#include "classes/ui/pictures.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdselpat.h"
 
@@ -80,6 +81,7 @@ void run_screen_sequence(Session& session, const SecretReader& pass_start) {
 }
 
 int run_utility(const CommandLine& cl) {
+  QApplication::setWindowIcon(program_icon());  // every window of the run shows it
   StartUp start;
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);

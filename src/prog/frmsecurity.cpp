@@ -76,7 +76,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   imgBrushedAlu->setObjectName("imgBrushedAlu");
   imgBrushedAlu->setGeometry(0, 0, kWidth, kHeight);
   imgBrushedAlu->setScaledContents(true);  // stretched over the whole screen
-  imgBrushedAlu->setPixmap(brushed_alu_picture(size()));
+  imgBrushedAlu->setPixmap(brushed_alu_picture());
   imgBrushedAlu->lower();
 
   imgLogo->setObjectName("imgLogo");

@@ -373,6 +373,19 @@ TEST_F(LoginScreen, BrushedMetalInsteadOfTheThemeGradient) {
   EXPECT_TRUE(s.Gradientbackground1->picture().isNull());
   ASSERT_TRUE(s.imgBrushedAlu->isVisible());
   EXPECT_EQ(s.imgBrushedAlu->geometry(), s.rect());
+  // The program's own pictures: the backdrop as drawn for this size, the logo scaled into place.
+  const QImage alu(":/pictures/brushed_alu.png"), logo(":/pictures/smalllogo.png");
+  ASSERT_FALSE(alu.isNull());
+  ASSERT_FALSE(logo.isNull());
+  EXPECT_EQ(alu.size(), s.size());
+  EXPECT_EQ(s.imgBrushedAlu->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+            alu.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(s.imgLogo->pixmap().size(), QSize(150, 44));
+  EXPECT_EQ(s.imgLogo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            QPixmap::fromImage(logo)
+                .scaled(150, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32));
   const QImage shot = render_widget(s);
   // Streaks: neighbouring rows of the backdrop differ, and it is grey, not the warm theme.
   const QColor a = shot.pixelColor(440, 70), b = shot.pixelColor(440, 71);
