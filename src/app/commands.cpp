@@ -31,8 +31,9 @@ void warn(const QString& s) {
   std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
 }
 
-int run_prepare(const CommandLine& cl) {
-  StartUp start;
+}  // namespace
+
+int run_prepare(const CommandLine& cl, StartUp& start) {
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   // The preparation's result carries its error, printed below; through the trap it came twice.
@@ -53,6 +54,8 @@ int run_prepare(const CommandLine& cl) {
     out(QString("%1 diagnoses to convert, %2 ICD-10 codes added").arg(r.count).arg(r.codes_added));
   return 0;
 }
+
+namespace {
 
 int run_import(const CommandLine& cl) {
   Database db;
@@ -98,7 +101,10 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
 
 int run_command(const CommandLine& cl) {
   if (cl.command.isEmpty()) return run_utility(cl);
-  if (cl.command == "prepare") return run_prepare(cl);
+  if (cl.command == "prepare") {
+    StartUp start;
+    return run_prepare(cl, start);
+  }
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "report") return run_report(cl);
   if (cl.command == "demo") {

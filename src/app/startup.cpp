@@ -25,10 +25,12 @@ bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& war
   s.session = std::make_unique<Session>(s.db);
   s.session->g_setpath = QDir::toNativeSeparators(s.db.folder() + "/");
   s.spt_host = std::make_unique<SessionSptHost>(*s.session, warn);
-  return start_session(*s.session, error, s.settings.cryptkey, [&s](Session& session) {
-    session.oSpt = std::make_shared<spthelper>(*s.spt_host, s.db, session.g_setpath, s.settings,
-                                               QDir::currentPath());
-  });
+  // Each secret goes as a reader to the one object that uses it; none is read here.
+  return start_session(*s.session, error, s.settings.secret(Secret::cryptkey),
+                       [&s](Session& session) {
+                         session.oSpt = std::make_shared<spthelper>(
+                             *s.spt_host, s.db, session.g_setpath, s.settings, QDir::currentPath());
+                       });
 }
 
 }  // namespace orx

@@ -9,6 +9,7 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
+#include "classes/ui/pictures.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdselpat.h"
 
@@ -65,7 +66,7 @@ PreparationResult prepare_with_progress(Session& session) {
 
 }  // namespace
 
-void run_screen_sequence(Session& session, const QString& pass_start) {
+void run_screen_sequence(Session& session, const SecretReader& pass_start) {
   {
     frmSecurity login(session, pass_start);
     open_modal(login);
@@ -80,6 +81,7 @@ void run_screen_sequence(Session& session, const QString& pass_start) {
 }
 
 int run_utility(const CommandLine& cl) {
+  QApplication::setWindowIcon(program_icon());  // every window of the run shows it
   StartUp start;
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
@@ -93,7 +95,7 @@ int run_utility(const CommandLine& cl) {
     message_box(m);
     return 0;
   }
-  run_screen_sequence(session, start.settings.pass_start);
+  run_screen_sequence(session, start.settings.secret(Secret::pass_start));
   return 0;
 }
 

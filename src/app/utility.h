@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/cli.h"
+#include "classes/util/secret_memory.h"
 
 namespace orx {
 
@@ -14,6 +15,7 @@ int run_utility(const CommandLine& cl);
 
 // After a preparation that found something: the login screen, then, when it left a valid user,
 // the patient selection screen (as the session's oicdselpat), each waited for until it closes.
-void run_screen_sequence(Session& session, const QString& pass_start);
+// pass_start reads the installation's password starting value for the login's checks.
+void run_screen_sequence(Session& session, const SecretReader& pass_start);
 
 }  // namespace orx

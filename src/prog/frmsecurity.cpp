@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 #include "classes/session/session.h"
 #include "classes/util/caps_lock.h"
@@ -50,7 +51,7 @@ void set_text_colour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-frmSecurity::frmSecurity(Session& session, const QString& pass_start, QWidget* parent)
+frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent),
       imgBrushedAlu(new myimage(this)),
       imgLogo(new myimage(this)),
@@ -65,23 +66,17 @@ frmSecurity::frmSecurity(Session& session, const QString& pass_start, QWidget* p
       Mytimer1(new mytimer(this)),
       caps_lock_state(caps_lock_on),
       session_(session),
-      pass_start_(parse_pass_start(pass_start)) {
+      pass_start_(std::move(pass_start)) {
   setObjectName("frmSecurity");
   setWindowTitle("Security Login");
   setModal(true);
   setFixedSize(kWidth, kHeight);
   ldraw_background = false;  // the brushed metal is the backdrop
-  if (!pass_start_)
-    pass_start_problem_ =
-        pass_start.trimmed().isEmpty()
-            ? "No one can log in: the installation setting pass_start is missing."
-            : "No one can log in: the installation setting pass_start is not a whole number "
-              "from 1 to 9999.";
 
   imgBrushedAlu->setObjectName("imgBrushedAlu");
   imgBrushedAlu->setGeometry(0, 0, kWidth, kHeight);
   imgBrushedAlu->setScaledContents(true);  // stretched over the whole screen
-  imgBrushedAlu->setPixmap(brushed_alu_picture(size()));
+  imgBrushedAlu->setPixmap(brushed_alu_picture());
   imgBrushedAlu->lower();
 
   imgLogo->setObjectName("imgLogo");
@@ -171,7 +166,7 @@ bool frmSecurity::Init() {
   err_count = 0;
   is_shutdown = false;
   hide_error();
-  if (!pass_start_) show_error(pass_start_problem_);
+  if (QString problem; !read_pass_start(&problem)) show_error(problem);
   refresh_caps_lock();
   Mytimer1->set_enabled(true);
   txtAcct_ID->setFocus();
@@ -186,14 +181,29 @@ void frmSecurity::bExitOrvex_Click() {
   if (session_.oChas) session_.oChas->shutdown();
 }
 
+std::optional<int> frmSecurity::read_pass_start(QString* problem) const {
+  QString text = pass_start_ ? pass_start_() : QString();
+  const std::optional<int> value = parse_pass_start(text);
+  if (!value && problem)
+    *problem = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })
+                   ? "No one can log in: the installation setting pass_start is missing."
+                   : "No one can log in: the installation setting pass_start is not a whole "
+                     "number from 1 to 9999.";
+  wipe(text);
+  return value;
+}
+
 bool frmSecurity::cvtcomp(const QString& typed, const QVariant& stored) const {
-  return pass_start_ && orx::cvtcomp(typed, stored, *pass_start_);
+  const std::optional<int> pass_start = read_pass_start();
+  return pass_start && orx::cvtcomp(typed, stored, *pass_start);
 }
 
 void frmSecurity::ok_check() {
   if (closing_) return;
-  if (!pass_start_) {
-    show_error(pass_start_problem_);  // a setting to fix, not a failed attempt
+  QString problem;
+  const std::optional<int> pass_start = read_pass_start(&problem);
+  if (!pass_start) {
+    show_error(problem);  // a setting to fix, not a failed attempt
     return;
   }
   const int pass_strength = session_.oGlobal->pass_strength;
@@ -211,7 +221,7 @@ void frmSecurity::ok_check() {
       if (!stored_password_is_null(user_id)) return;  // a blank value: nothing happens
       stored = QVariant();                             // a null one never matches
     }
-    if (cvtcomp(trim_blanks(txtPassword->text()), stored)) {
+    if (orx::cvtcomp(trim_blanks(txtPassword->text()), stored, *pass_start)) {
       session_.oUser.log_in(session_, user_id);
       close_screen();
       return;

@@ -4,7 +4,7 @@
 // sets a number of attempts, and "Exit Orvex" to leave the program.
 //
 // Start-up opens it modally and then reads session.oUser.user_valid:
-//   frmSecurity login(session, settings.pass_start);
+//   frmSecurity login(session, settings.secret(Secret::pass_start));
 //   open_modal(login);
 // The OK button checks the entries whenever it receives the focus; a click alone does nothing.
 // Every message goes to the screen's own error line, never to a message box.
@@ -16,6 +16,7 @@
 
 #include "classes/business/obusers.h"
 #include "classes/ui/form_base.h"
+#include "classes/util/secret_memory.h"
 
 namespace orx {
 
@@ -24,9 +25,10 @@ class Session;
 class frmSecurity : public form_base {
   Q_OBJECT
  public:
-  // pass_start is the installation's password starting value as the settings hold it; when
-  // it is missing or malformed the screen says so and logs nobody in.
-  frmSecurity(Session& session, const QString& pass_start, QWidget* parent = nullptr);
+  // pass_start reads the installation's password starting value as the settings hold it, at
+  // the start and for each check, and nowhere else; when it is missing or malformed the screen
+  // says so and logs nobody in.
+  frmSecurity(Session& session, SecretReader pass_start, QWidget* parent = nullptr);
   ~frmSecurity() override;
 
   int err_count = 0;         // failed attempts during this showing, all accounts together
@@ -71,9 +73,11 @@ class frmSecurity : public form_base {
   void close_screen();
   bool refuses_to_leave_password(QFocusEvent* event) const;
 
+  // The starting value, or nothing with the reason in *problem.
+  std::optional<int> read_pass_start(QString* problem = nullptr) const;
+
   Session& session_;
-  std::optional<int> pass_start_;
-  QString pass_start_problem_;  // why there is no starting value; empty when there is one
+  SecretReader pass_start_;
   bool closing_ = false;
 };
 

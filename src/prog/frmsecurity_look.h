@@ -1,14 +1,13 @@
 #pragma once
-// The pictures of the login screen: the brushed-metal backdrop and the small product logo,
-// taken from the installation's picture files when they are there, else drawn.
+// The pictures of the login screen: the brushed-metal backdrop and the small product logo, from
+// the installation's picture files when they are there, else the program's own.
 #include <QPixmap>
-#include <QSize>
 
 namespace orx {
 
-// ../graphics/brushed_alu.png beside the program, else brushed aluminium drawn at that size.
-QPixmap brushed_alu_picture(const QSize& size);
-// ../icons/smalllogo.png beside the program, else a drawn emblem with the product name.
+// ../graphics/brushed_alu.png beside the program, else the program's brushed aluminium.
+QPixmap brushed_alu_picture();
+// ../icons/smalllogo.png beside the program, else the program's logo.
 QPixmap small_logo_picture();
 
 }  // namespace orx

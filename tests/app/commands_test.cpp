@@ -1,3 +1,5 @@
+#include "app/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +9,10 @@
 #include "app/cli.h"
 #include "run_binary.h"
 #include "db/database.h"
+#include "app/demo_clinic.h"
+#include "app/startup.h"
+#include "classes/session/session.h"
+#include "classes/spt/spthelper.h"
 
 using namespace orx;
 
@@ -122,4 +128,40 @@ TEST(Commands, FailuresAreOneLineNamingTheFileWithoutTheStatement) {
     EXPECT_LE(r.err.count("refused"), 1) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("INSERT")) << r.err.toStdString();
   }
+}
+
+TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(make_demo_clinic(dir.filePath("demo"), &error)) << error.toStdString();
+  const QString settings = dir.filePath("installation.ini");
+  QFile f(settings);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "[login]\npass_start=4711\n[security]\ncryptkey=0123456789abcdef\n"
+      "[sql]\nuser=orx\npassword=SqlPw1\n[update]\nhost=h\nuser=u\npassword=UpdPw9\n");
+  f.close();
+  ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner));
+  // Server mode, so that the link is made with the password's reader.
+  QFile ini(dir.filePath("orx.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("dbhost\r\n.t.\r\n");
+  ini.close();
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+  const CommandLine cl =
+      parse_command_line({"x", "--data", dir.filePath("demo"), "--settings", settings, "prepare"});
+  StartUp start;
+  const int code = run_prepare(cl, start);
+  QDir::setCurrent(cwd);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(start.settings.secret_reads(), 0);
+  ASSERT_TRUE(start.session && start.session->oSpt);
+  EXPECT_TRUE(start.session->oSpt->lpostgresql);
+  EXPECT_EQ(start.session->oSpt->cuser, "orx");
+  EXPECT_TRUE(start.session->oSpt->cpassword.isEmpty());
+  // What start-up handed on still reaches the secret where it is used.
+  EXPECT_EQ(start.session->oGlobal->cryptkey(), "0123456789abcdef");
+  EXPECT_EQ(start.settings.secret_reads(), 1);
 }

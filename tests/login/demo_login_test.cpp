@@ -26,7 +26,7 @@ TEST(DemoLogin, FrontDeskLogsInWithTheDemoSettings) {
 #endif
   const InstallationSettings settings = InstallationSettings::load(file, QProcessEnvironment());
   EXPECT_TRUE(settings.warnings.isEmpty()) << settings.warnings.join(' ').toStdString();
-  EXPECT_EQ(settings.pass_start, QString::number(kDemoPassStart));
+  EXPECT_EQ(settings.secret(Secret::pass_start)(), QString::number(kDemoPassStart));
 
   EXPECT_FALSE(make_demo_clinic(dir.path(), &error));  // a second demo there is refused
 
@@ -40,7 +40,7 @@ TEST(DemoLogin, FrontDeskLogsInWithTheDemoSettings) {
     EXPECT_TRUE(cvtcomp(kDemoPassword, stored, kDemoPassStart));
     EXPECT_FALSE(cvtcomp(QString(kDemoPassword).toUpper(), stored, kDemoPassStart));
 
-    frmSecurity s(session, settings.pass_start);
+    frmSecurity s(session, settings.secret(Secret::pass_start));
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));

@@ -53,7 +53,7 @@ class LoginFixture : public ::testing::Test {
   }
 
   frmSecurity& open(const QString& pass_start = QString::number(kPassStart)) {
-    screen = std::make_unique<frmSecurity>(session, pass_start);
+    screen = std::make_unique<frmSecurity>(session, [pass_start] { return pass_start; });
     screen->show();
     screen->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));

@@ -273,6 +273,32 @@ TEST_F(LoginScreen, ExitOrvexLeavesWithoutAUserEvenFromAnEmptyPasswordBox) {
   EXPECT_EQ(shutdowns, 1);
 }
 
+// The starting value is read where the login checks, not held by the screen: a setting fixed
+// while the screen is open counts at the next check.
+TEST_F(LoginScreen, StartingValueIsReadAtEachCheck) {
+  account("ANNA", "right");
+  QString setting;
+  int reads = 0;
+  screen = std::make_unique<frmSecurity>(session, [&] {
+    ++reads;
+    return setting;
+  });
+  EXPECT_EQ(reads, 0);  // not at creation
+  screen->show();
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  settle();
+  attempt("ANNA", "right");
+  EXPECT_TRUE(screen->err_msg->text().contains("pass_start"));
+  EXPECT_FALSE(session.oUser.user_valid);
+  setting = QString::number(kPassStart);
+  const int before = reads;
+  click(screen->txtPassword);
+  press(Qt::Key_Tab);
+  EXPECT_GT(reads, before);
+  EXPECT_TRUE(session.oUser.user_valid);
+}
+
 TEST_F(LoginScreen, EscapeDoesNotCloseTheLogin) {
   frmSecurity& s = open();
   press(Qt::Key_Escape);
@@ -347,6 +373,19 @@ TEST_F(LoginScreen, BrushedMetalInsteadOfTheThemeGradient) {
   EXPECT_TRUE(s.Gradientbackground1->picture().isNull());
   ASSERT_TRUE(s.imgBrushedAlu->isVisible());
   EXPECT_EQ(s.imgBrushedAlu->geometry(), s.rect());
+  // The program's own pictures: the backdrop as drawn for this size, the logo scaled into place.
+  const QImage alu(":/pictures/brushed_alu.png"), logo(":/pictures/smalllogo.png");
+  ASSERT_FALSE(alu.isNull());
+  ASSERT_FALSE(logo.isNull());
+  EXPECT_EQ(alu.size(), s.size());
+  EXPECT_EQ(s.imgBrushedAlu->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+            alu.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(s.imgLogo->pixmap().size(), QSize(150, 44));
+  EXPECT_EQ(s.imgLogo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            QPixmap::fromImage(logo)
+                .scaled(150, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32));
   const QImage shot = render_widget(s);
   // Streaks: neighbouring rows of the backdrop differ, and it is grey, not the warm theme.
   const QColor a = shot.pixelColor(440, 70), b = shot.pixelColor(440, 71);

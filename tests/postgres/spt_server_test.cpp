@@ -59,7 +59,8 @@ class SptServer : public ::testing::Test {
     f.close();
     InstallationSettings settings;
     settings.sql_user = user;
-    settings.sql_password = password;
+    settings.set_secret_source(
+        [password](Secret which) { return which == Secret::sql_password ? password : QString(); });
     settings.sql_port = pg_.port();
     spt_.reset();
     spt_ = std::make_unique<spthelper>(host_, clinic_.db(), g_setpath_, settings, work_.path());

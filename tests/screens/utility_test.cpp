@@ -1,10 +1,13 @@
 // The run of the utility: nothing to convert ends after saying so; otherwise the login screen,
 // then the patient selection screen for a valid user only.
+#include "app/utility.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/utility.h"
 #include "classes/util/cvtcomp.h"
 #include "prog/frmsecurity.h"
 #include "screens_fixture.h"
@@ -34,6 +37,14 @@ TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
   QStringList texts;
   for (const Message& m : ui.messages()) texts << m.text;
   EXPECT_TRUE(texts.contains("No Diagnosis to convert")) << texts.join(" | ").toStdString();
+
+  // The program's icon on its windows, at the sizes it was drawn at.
+  const QIcon icon = QApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{256, 256}, {32, 32}}));
+  for (const QSize size : {QSize(256, 256), QSize(32, 32)})
+    EXPECT_EQ(icon.pixmap(size).toImage(),
+              QImage(":/pictures/orx-icd10" + QString(size.width() == 32 ? "-32" : "") + ".png")
+                  .convertToFormat(icon.pixmap(size).toImage().format()));
 }
 
 class Sequence : public ConversionFixture {
@@ -89,7 +100,7 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       QTest::mouseClick(s->bExit, Qt::LeftButton);
     });
     leave.start();
-    run_screen_sequence(session, QString::number(kPassStart));
+    run_screen_sequence(session, [] { return QString::number(kPassStart); });
     EXPECT_EQ(ui.screens(), QStringList{"frmSecurity"});
     EXPECT_EQ(session.oUser.user_valid, c.selection);
     EXPECT_EQ(selection_shown, c.selection);

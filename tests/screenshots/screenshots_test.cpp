@@ -92,7 +92,7 @@ class Screenshots : public ::testing::Test {
 TEST_F(Screenshots, EveryConversionScreen) {
   ScriptedUi ui;  // no message box may block the run
   {
-    frmSecurity login(*session_, QString::number(kDemoPassStart));
+    frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
     shoot(login, "01-login");
     QTest::keyClicks(login.txtAcct_ID, "NOBODY");
@@ -104,7 +104,7 @@ TEST_F(Screenshots, EveryConversionScreen) {
     shoot(login, "02-login-error");
   }
   {
-    frmSecurity login(*session_, QString::number(kDemoPassStart));
+    frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
     QTest::keyClicks(login.txtAcct_ID, kDemoLoginAccount);
     QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);

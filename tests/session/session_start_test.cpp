@@ -29,12 +29,12 @@ TEST(SessionStart, CreatesEveryObjectWithItsStartValues) {
   Session s(clinic.db());
   s.g_setpath = "./clinic-data/";
   QString error = "stale";
-  ASSERT_TRUE(start_session(s, &error, "0123456789abcdef"));
+  ASSERT_TRUE(start_session(s, &error, [] { return QString("0123456789abcdef"); }));
   EXPECT_TRUE(error.isEmpty());
 
   ASSERT_TRUE(s.oGlobal);
   EXPECT_EQ(s.oGlobal->setpath, "./clinic-data/");
-  EXPECT_EQ(s.oGlobal->cryptkey, "0123456789abcdef");
+  EXPECT_EQ(s.oGlobal->cryptkey(), "0123456789abcdef");
   EXPECT_EQ(s.oGlobal->schedule_date, QDate::currentDate());
   EXPECT_TRUE(s.oGlobal->cashdate.isNull());
   EXPECT_FALSE(s.oGlobal->trace_dtl);

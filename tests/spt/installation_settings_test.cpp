@@ -4,7 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace orx {
 namespace {
@@ -35,14 +43,14 @@ class InstallationSettingsFile : public ::testing::Test {
 
 TEST_F(InstallationSettingsFile, ReadsEveryValue) {
   const auto s = InstallationSettings::load(write("orx.conf", full_), env_);
-  EXPECT_EQ(s.pass_start, "Start#1");
-  EXPECT_EQ(s.cryptkey, "0123456789abcdef");
+  EXPECT_EQ(s.secret(Secret::pass_start)(), "Start#1");
+  EXPECT_EQ(s.secret(Secret::cryptkey)(), "0123456789abcdef");
   EXPECT_EQ(s.sql_user, "orx");
-  EXPECT_EQ(s.sql_password, "p,w;1");
+  EXPECT_EQ(s.secret(Secret::sql_password)(), "p,w;1");
   EXPECT_EQ(s.sql_port, 5433);
   EXPECT_EQ(s.update_host, "ftp.example.org");
   EXPECT_EQ(s.update_user, "upd");
-  EXPECT_EQ(s.update_password, "UpdPw9");
+  EXPECT_EQ(s.secret(Secret::update_password)(), "UpdPw9");
   EXPECT_EQ(s.default_data_folder, "/srv/orx/data/");
   EXPECT_TRUE(s.warnings.isEmpty()) << joined(s).toStdString();
   EXPECT_FALSE(s.file.isEmpty());
@@ -50,7 +58,7 @@ TEST_F(InstallationSettingsFile, ReadsEveryValue) {
 
 TEST_F(InstallationSettingsFile, UnquotedCommasStayInTheValue) {
   const auto s = InstallationSettings::load(write("c.ini", "[sql]\npassword=a,b,c\n"), env_);
-  EXPECT_EQ(s.sql_password, "a,b,c");
+  EXPECT_EQ(s.secret(Secret::sql_password)(), "a,b,c");
 }
 
 TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
@@ -63,14 +71,14 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   env_.insert("ORX_UPDATE_USER", "u");
   env_.insert("ORX_UPDATE_PASSWORD", "p");
   const auto s = InstallationSettings::load(write("orx.conf", full_), env_);
-  EXPECT_EQ(s.sql_password, "fromenv");
+  EXPECT_EQ(s.secret(Secret::sql_password)(), "fromenv");
   EXPECT_EQ(s.sql_user, "");
   EXPECT_EQ(s.sql_port, 6543);
-  EXPECT_EQ(s.cryptkey, "fedcba9876543210");
-  EXPECT_EQ(s.pass_start, "env-start");
+  EXPECT_EQ(s.secret(Secret::cryptkey)(), "fedcba9876543210");
+  EXPECT_EQ(s.secret(Secret::pass_start)(), "env-start");
   EXPECT_EQ(s.update_host, "h");
   EXPECT_EQ(s.update_user, "u");
-  EXPECT_EQ(s.update_password, "p");
+  EXPECT_EQ(s.secret(Secret::update_password)(), "p");
   EXPECT_EQ(s.default_data_folder, "/srv/orx/data/");  // not overridden
 }
 
@@ -87,30 +95,131 @@ TEST_F(InstallationSettingsFile, NamedFileMissingIsAWarning) {
   EXPECT_TRUE(s.file.isEmpty());
   ASSERT_EQ(s.warnings.size(), 1);
   EXPECT_TRUE(s.warnings[0].contains("absent.ini"));
-  EXPECT_TRUE(s.sql_password.isEmpty());
+  EXPECT_TRUE(s.secret(Secret::sql_password)().isEmpty());
 }
 
-TEST_F(InstallationSettingsFile, FileReadableByOthersIsAWarningWithoutValues) {
-  for (QFile::Permissions perms :
-       {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther,
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup}) {
-    const auto s = InstallationSettings::load(write("open.ini", full_, perms), env_);
+#ifdef Q_OS_UNIX
+TEST_F(InstallationSettingsFile, FileOthersMayReadOrWriteIsAWarningWithoutValues) {
+  const struct {
+    int mode;
+    const char* exposure;  // nullptr: no warning
+  } cases[] = {
+      {0600, nullptr},
+      {0400, nullptr},
+      {0700, nullptr},
+      {0610, nullptr},
+      {0601, nullptr},  // executing it reads nothing
+      {0640, "read"},
+      {0604, "read"},
+      {0644, "read"},
+      {0620, "changed"},
+      {0602, "changed"},
+      {0622, "changed"},
+      {0660, "read and changed"},
+      {0606, "read and changed"},
+      {0666, "read and changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::number(c.mode, 8).toStdString());
+    const QString path = write("open.ini", full_);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.mode)), 0);
+    const auto s = InstallationSettings::load(path, env_);
+    EXPECT_EQ(s.sql_user, "orx");  // still read
+    if (!c.exposure) {
+      EXPECT_TRUE(s.warnings.isEmpty()) << joined(s).toStdString();
+      continue;
+    }
     ASSERT_EQ(s.warnings.size(), 1);
-    EXPECT_TRUE(s.warnings[0].contains("other users"));
-    EXPECT_EQ(s.sql_password, "p,w;1");  // still read
-    for (const QString& secret : {s.sql_password, s.update_password, s.cryptkey, s.pass_start})
-      EXPECT_FALSE(joined(s).contains(secret)) << secret.toStdString();
+    EXPECT_TRUE(s.warnings[0].contains(QString("can be %1 by other users").arg(c.exposure)))
+        << s.warnings[0].toStdString();
+    for (const char* secret : {"p,w;1", "UpdPw9", "0123456789abcdef", "Start#1"})
+      EXPECT_FALSE(joined(s).contains(secret)) << secret;
   }
 }
+#endif
 
 TEST_F(InstallationSettingsFile, MalformedValuesAreWarnings) {
   const auto s = InstallationSettings::load(
-      write("bad.ini", "[sql]\nport=54x32\n[security]\ncryptkey=tooShort99\n"), env_);
+      write("bad.ini", "[sql]\nport=54x32\npassword=\"open quote\n"), env_);
   EXPECT_EQ(s.sql_port, 5432);
   ASSERT_EQ(s.warnings.size(), 2) << joined(s).toStdString();
-  EXPECT_FALSE(joined(s).contains("tooShort99"));
+  EXPECT_FALSE(joined(s).contains("open quote"));
   EXPECT_FALSE(joined(s).contains("54x32"));
 }
+
+// The entries read as QSettings reads them, commas aside (kept as typed, where QSettings would
+// make a list of the parts).
+TEST_F(InstallationSettingsFile, ValuesReadAsQSettingsReadsThem) {
+  const struct {
+    const char* line;  // after "password="
+    const char* value;
+  } cases[] = {
+      {"plain", "plain"},
+      {"  blanks around  ", "blanks around"},
+      {"\"  kept blanks ; and semicolon \"", "  kept blanks ; and semicolon "},
+      {"cut ; a comment", "cut"},
+      {"a#b", "a#b"},
+      {"x=y", "x=y"},
+      {"back\\\\slash", "back\\slash"},
+      {"tab\\tin", "tab\tin"},
+      {"\\\"quote", "\"quote"},
+      {"half\"way\"", "halfway"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    // A file of its own each: QSettings keeps what it read of a file name.
+    const QString path =
+        write(QString("v%1.ini").arg(++n), QByteArray("; settings\n[General]\nport=1\n[sql]\n") +
+                                               "password=" + c.line + "\r\n[other]\npassword=no\n");
+    const auto s = InstallationSettings::load(path, env_);
+    EXPECT_TRUE(s.warnings.isEmpty()) << joined(s).toStdString();
+    EXPECT_EQ(s.secret(Secret::sql_password)(), QString::fromUtf8(c.value));
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("sql/password").toString(),
+              QString::fromUtf8(c.value));
+  }
+}
+
+TEST_F(InstallationSettingsFile, LoadingReadsNoSecretAndEachUseReadsAfresh) {
+  const QString path = write("orx.conf", full_);
+  const auto s = InstallationSettings::load(path, env_);
+  EXPECT_EQ(s.secret_reads(), 0);
+  const SecretReader password = s.secret(Secret::sql_password);
+  EXPECT_EQ(s.secret_reads(), 0);  // a reader reads only when it is called
+  EXPECT_EQ(password(), "p,w;1");
+  write("orx.conf", "[sql]\npassword=changed\n");
+  EXPECT_EQ(password(), "changed");
+  EXPECT_EQ(s.secret_reads(), 2);
+  const InstallationSettings copy = s;
+  EXPECT_EQ(copy.secret(Secret::cryptkey)(), "");
+  EXPECT_EQ(s.secret_reads(), 3);  // copies count together
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(InstallationSettingsFile, HoldingASecretMakesTheProcessNonDumpable) {
+  // As a fresh process is; an earlier test here may already have read a secret.
+  ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+  const auto s = InstallationSettings::load(write("orx.conf", full_), env_);
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+  EXPECT_EQ(s.secret(Secret::pass_start)(), "Start#1");
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+  EXPECT_FALSE(process_dumpable());
+
+  // A secret in the process's own environment is held from the start.
+  ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+  ASSERT_FALSE(qEnvironmentVariableIsSet("ORX_CRYPTKEY"));
+  qputenv("ORX_CRYPTKEY", "fedcba9876543210");
+  const auto from_env = InstallationSettings::load(write("plain.ini", "[sql]\nuser=u\n"));
+  const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  const QString key = from_env.secret(Secret::cryptkey)();
+  qunsetenv("ORX_CRYPTKEY");
+  EXPECT_EQ(dumpable, 0);
+  EXPECT_EQ(key, "fedcba9876543210");
+  EXPECT_EQ(from_env.secret_reads(), 1);
+}
+#endif
 
 TEST_F(InstallationSettingsFile, StandardLocationWhenNothingIsNamed) {
   // The standard configuration folders follow XDG_CONFIG_HOME/XDG_CONFIG_DIRS on this platform.

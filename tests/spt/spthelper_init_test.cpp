@@ -42,7 +42,8 @@ TEST_P(OrxIniReading, ChoosesModeAndDataFolder) {
   }
   InstallationSettings settings;
   settings.sql_user = "orx";
-  settings.sql_password = "s3cret";
+  settings.set_secret_source(
+      [](Secret which) { return which == Secret::sql_password ? QString("s3cret") : QString(); });
   settings.default_data_folder = "/opt/orx/data/";
   test::TestClinic clinic;
   test::RecordingHost host;
@@ -61,12 +62,13 @@ TEST_P(OrxIniReading, ChoosesModeAndDataFolder) {
   if (c.ini) {
     EXPECT_TRUE(host.warnings.isEmpty()) << c.what;
     EXPECT_EQ(spt.cuser, "orx") << c.what;
-    EXPECT_EQ(spt.cpassword, "s3cret") << c.what;
   } else {
     EXPECT_EQ(host.warnings, QStringList{"INI file not found.  Using default"}) << c.what;
     EXPECT_TRUE(spt.cuser.isEmpty()) << c.what;
-    EXPECT_TRUE(spt.cpassword.isEmpty()) << c.what;
   }
+  // The password waits for a connection; creating the link does not read it.
+  EXPECT_TRUE(spt.cpassword.isEmpty()) << c.what;
+  EXPECT_EQ(settings.secret_reads(), 0) << c.what;
   EXPECT_TRUE(host.traps.empty()) << c.what;
 }
 

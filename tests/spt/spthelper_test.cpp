@@ -24,7 +24,8 @@ class SptLink : public ::testing::Test {
     f.write(server ? "dbhost\r\n.t.\r\n" : (clinic_.folder() + "\r\n.f.\r\n").toUtf8());
     f.close();
     settings_.sql_user = "orx";
-    settings_.sql_password = password;
+    settings_.set_secret_source(
+        [password](Secret which) { return which == Secret::sql_password ? password : QString(); });
     settings_.sql_port = 5433;
     spt_ = std::make_unique<spthelper>(host_, clinic_.db(), g_setpath_, settings_, work_.path());
     return *spt_;
@@ -160,6 +161,7 @@ TEST_F(SptLink, LoadviewErrorGivesEmptyText) {
 
 TEST_F(SptLink, ErrorhandlerHandsOverSixValuesWithoutThePassword) {
   spthelper& spt = make(false, "Hunter2!");
+  spt.cpassword = "Hunter2!";  // as while connect holds it
   spt.errorhandler({1526, "login failed for Hunter2!", "Pwd=Hunter2!", "connect", 42});
   ASSERT_EQ(host_.traps.size(), 1u);
   const auto& t = host_.traps[0];
@@ -172,10 +174,10 @@ TEST_F(SptLink, ErrorhandlerHandsOverSixValuesWithoutThePassword) {
 }
 
 TEST_F(SptLink, ConnectionTextCarriesThePort) {
-  EXPECT_EQ(make(true, "plain").connection_text(),
+  EXPECT_EQ(make(true).connection_text("plain"),
             "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;Pwd=plain");
   // A separator inside a value is braced, so the password cannot add attributes.
-  EXPECT_EQ(make(true, "a;b}c").connection_text(),
+  EXPECT_EQ(make(true).connection_text("a;b}c"),
             "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
             "Pwd={a;b}}c}");
 }

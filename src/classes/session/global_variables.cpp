@@ -6,8 +6,8 @@
 
 namespace orx {
 
-global_variables::global_variables(Session& session, QString key)
-    : general_helpers(session), theme(session.db), cryptkey(std::move(key)) {
+global_variables::global_variables(Session& session, SecretReader cryptkey)
+    : general_helpers(session), theme(session.db), cryptkey_(std::move(cryptkey)) {
   cashdate = QDate();
   trace_dtl = false;
   schedule_date = QDate::currentDate();

@@ -7,6 +7,7 @@
 
 #include "classes/ui/theme.h"
 #include "classes/util/general_helpers.h"
+#include "classes/util/secret_memory.h"
 
 namespace orx {
 
@@ -16,12 +17,15 @@ class global_variables : public general_helpers, public theme {
  public:
   // Empties cashdate, clears trace_dtl, sets schedule_date to today, takes the phone mask of the
   // clinic's country (when it has one) into phone_mask and the session's g_phone_mask, and
-  // works out email_is_setup from the clinic's first row.
-  explicit global_variables(Session& session, QString cryptkey = QString());
+  // works out email_is_setup from the clinic's first row. cryptkey reads the installation's key
+  // when it is needed.
+  explicit global_variables(Session& session, SecretReader cryptkey = {});
 
   static constexpr const char* kDefaultPhoneMask = "(999) 999-9999";
 
-  QString cryptkey;  // the installation's key for stored encrypted texts
+  // The installation's key for stored encrypted texts, read afresh; wipe it after use.
+  QString cryptkey() const { return cryptkey_ ? cryptkey_() : QString(); }
+
   qint64 patient_id = 0;
   qint64 pro_id = 0;
   qint64 insgrp_id = 0;
@@ -80,6 +84,9 @@ class global_variables : public general_helpers, public theme {
   QString setpath = "c:\\orx\\data\\";  // the data folder; start-up sets the session's
   QString pro_first;
   QString pro_last;
+
+ private:
+  SecretReader cryptkey_;
 };
 
 }  // namespace orx

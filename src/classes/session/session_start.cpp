@@ -13,7 +13,7 @@ bool fail(QString* error, const QString& message) {
 
 }  // namespace
 
-bool start_session(Session& s, QString* error, const QString& cryptkey,
+bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
                    const std::function<void(Session&)>& create_spt) {
   if (error) error->clear();
   if (!s.db.is_open()) return fail(error, "The practice database is not open.");

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
+#include <optional>
+
+#include "classes/spt/settings_file.h"
 
 namespace orx {
 
@@ -13,26 +16,36 @@ namespace {
 struct Entry {
   const char* key;  // group/name in the INI file
   const char* env;
+};
+
+struct TextEntry : Entry {
   QString InstallationSettings::*field;
 };
 
-const Entry text_entries[] = {
-    {"login/pass_start", "ORX_PASS_START", &InstallationSettings::pass_start},
-    {"security/cryptkey", "ORX_CRYPTKEY", &InstallationSettings::cryptkey},
-    {"sql/user", "ORX_SQL_USER", &InstallationSettings::sql_user},
-    {"sql/password", "ORX_SQL_PASSWORD", &InstallationSettings::sql_password},
-    {"update/host", "ORX_UPDATE_HOST", &InstallationSettings::update_host},
-    {"update/user", "ORX_UPDATE_USER", &InstallationSettings::update_user},
-    {"update/password", "ORX_UPDATE_PASSWORD", &InstallationSettings::update_password},
-    {"paths/default_data", "ORX_DEFAULT_DATA", &InstallationSettings::default_data_folder},
+const TextEntry text_entries[] = {
+    {{"sql/user", "ORX_SQL_USER"}, &InstallationSettings::sql_user},
+    {{"update/host", "ORX_UPDATE_HOST"}, &InstallationSettings::update_host},
+    {{"update/user", "ORX_UPDATE_USER"}, &InstallationSettings::update_user},
+    {{"paths/default_data", "ORX_DEFAULT_DATA"}, &InstallationSettings::default_data_folder},
 };
+const Entry port_entry = {"sql/port", "ORX_SQL_PORT"};
 
-// QSettings reads an unquoted value with commas as a list; a password may hold commas.
-QString text_value(const QSettings& ini, const QString& key) {
-  const QVariant v = ini.value(key);
-  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',');
-  return v.toString();
+Entry secret_entry(Secret which) {
+  switch (which) {
+    case Secret::pass_start:
+      return {"login/pass_start", "ORX_PASS_START"};
+    case Secret::cryptkey:
+      return {"security/cryptkey", "ORX_CRYPTKEY"};
+    case Secret::sql_password:
+      return {"sql/password", "ORX_SQL_PASSWORD"};
+    case Secret::update_password:
+      return {"update/password", "ORX_UPDATE_PASSWORD"};
+  }
+  return {"", ""};
 }
+
+constexpr Secret all_secrets[] = {Secret::pass_start, Secret::cryptkey, Secret::sql_password,
+                                  Secret::update_password};
 
 QString with_separator(QString folder) {
   if (!folder.isEmpty() && !folder.endsWith('/') && !folder.endsWith('\\'))
@@ -40,58 +53,136 @@ QString with_separator(QString folder) {
   return folder;
 }
 
-QString locate_file(const QString& path_option, const QProcessEnvironment& env,
-                    bool& explicit_path) {
+QString locate_file(const QString& path_option, const QString& from_env, bool& explicit_path) {
   explicit_path = true;
   if (!path_option.isEmpty()) return path_option;
-  const QString from_env = env.value("ORX_SETTINGS");
   if (!from_env.isEmpty()) return from_env;
   explicit_path = false;
   return QStandardPaths::locate(QStandardPaths::GenericConfigLocation, "orx/installation.ini");
 }
 
+// Others who may read the file learn the passwords; others who may write it can point the
+// program at a server of theirs or set the login's starting value.
+QString exposure_warning(const QString& file) {
+  const QFile::Permissions p = QFile::permissions(file);
+  const bool read = p & (QFile::ReadGroup | QFile::ReadOther);
+  const bool write = p & (QFile::WriteGroup | QFile::WriteOther);
+  if (!read && !write) return {};
+  const QString how = read && write ? "read and changed" : read ? "read" : "changed";
+  return QString(
+             "The installation settings file %1 can be %2 by other users; it holds "
+             "passwords. Make it readable and writable by its owner only (chmod 600).")
+      .arg(file, how);
+}
+
 }  // namespace
+
+// What a secret is read from. A given environment keeps only the secrets' variables; without
+// one the process's environment is asked at each read.
+struct InstallationSettings::Source {
+  QString file;
+  std::optional<QProcessEnvironment> env;
+  std::function<QString(Secret)> custom;
+  std::atomic<int> reads{0};
+
+  bool env_has(const char* name) const {
+    return env ? env->contains(name) : qEnvironmentVariableIsSet(name);
+  }
+  QString env_value(const char* name) const {
+    return env ? env->value(name) : qEnvironmentVariable(name);
+  }
+
+  QString read(Secret which) {
+    ++reads;
+    hold_secrets();
+    if (custom) return custom(which);
+    const Entry e = secret_entry(which);
+    if (env_has(e.env)) return env_value(e.env);
+    if (file.isEmpty()) return {};
+    return read_settings_file(file, {e.key}).values.take(e.key);
+  }
+};
+
+InstallationSettings::InstallationSettings() : source_(std::make_shared<Source>()) {}
+
+SecretReader InstallationSettings::secret(Secret which) const {
+  return [source = source_, which] { return source->read(which); };
+}
+
+int InstallationSettings::secret_reads() const { return source_->reads; }
+
+void InstallationSettings::set_secret_source(std::function<QString(Secret)> source) {
+  source_->custom = std::move(source);
+}
 
 QString InstallationSettings::platform_default_data_folder() {
 #ifdef Q_OS_WIN
   return QStringLiteral("c:\\orx\\data\\");
 #else
-  return with_separator(
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/orx/data");
+  return with_separator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        "/orx/data");
 #endif
+}
+
+InstallationSettings InstallationSettings::load(const QString& path_option) {
+  return load(path_option, nullptr);
 }
 
 InstallationSettings InstallationSettings::load(const QString& path_option,
                                                 const QProcessEnvironment& env) {
+  return load(path_option, &env);
+}
+
+InstallationSettings InstallationSettings::load(const QString& path_option,
+                                                const QProcessEnvironment* env) {
   InstallationSettings s;
+  Source& source = *s.source_;
+  if (env) {
+    source.env = QProcessEnvironment();
+    for (const Secret which : all_secrets) {
+      const char* name = secret_entry(which).env;
+      if (env->contains(name)) source.env->insert(name, env->value(name));
+    }
+  } else {
+    // A secret in the process's environment is in its memory from the start.
+    for (const Secret which : all_secrets)
+      if (!qEnvironmentVariableIsEmpty(secret_entry(which).env)) hold_secrets();
+  }
+  auto env_has = [&](const char* name) {
+    return env ? env->contains(name) : qEnvironmentVariableIsSet(name);
+  };
+  auto env_value = [&](const char* name) {
+    return env ? env->value(name) : qEnvironmentVariable(name);
+  };
+
   bool explicit_path = false;
-  const QString path = locate_file(path_option, env, explicit_path);
+  const QString path = locate_file(path_option, env_value("ORX_SETTINGS"), explicit_path);
   QString port_text;
   if (!path.isEmpty()) {
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
+    QStringList keys{port_entry.key};
+    for (const TextEntry& e : text_entries) keys << e.key;
+    SettingsFileEntries entries;
+    if (info.isFile()) entries = read_settings_file(path, keys);
+    if (!entries.opened) {
       if (explicit_path)
         s.warnings << QString("The installation settings file %1 cannot be read.").arg(path);
     } else {
-      s.file = info.absoluteFilePath();
+      s.file = source.file = info.absoluteFilePath();
 #ifdef Q_OS_UNIX
-      if (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther))
-        s.warnings << QString("The installation settings file %1 can be read by other users; it "
-                              "holds passwords. Make it readable by its owner only (chmod 600).")
-                          .arg(s.file);
+      if (const QString w = exposure_warning(s.file); !w.isEmpty()) s.warnings << w;
 #endif
-      QSettings ini(path, QSettings::IniFormat);
-      if (ini.status() != QSettings::NoError)
+      if (!entries.well_formed)
         s.warnings
             << QString("The installation settings file %1 is not a valid INI file.").arg(s.file);
-      for (const Entry& e : text_entries)
-        if (ini.contains(e.key)) s.*e.field = text_value(ini, e.key);
-      if (ini.contains("sql/port")) port_text = text_value(ini, "sql/port");
+      for (const TextEntry& e : text_entries)
+        if (entries.values.contains(e.key)) s.*e.field = entries.values.value(e.key);
+      port_text = entries.values.value(port_entry.key);
     }
   }
-  for (const Entry& e : text_entries)
-    if (env.contains(e.env)) s.*e.field = env.value(e.env);
-  if (env.contains("ORX_SQL_PORT")) port_text = env.value("ORX_SQL_PORT");
+  for (const TextEntry& e : text_entries)
+    if (env_has(e.env)) s.*e.field = env_value(e.env);
+  if (env_has(port_entry.env)) port_text = env_value(port_entry.env);
 
   if (!port_text.isEmpty()) {
     bool ok = false;
@@ -101,8 +192,6 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
     else
       s.warnings << "The SQL server port setting is not a port number; 5432 is used.";
   }
-  if (!s.cryptkey.isEmpty() && s.cryptkey.size() != 16)
-    s.warnings << "The encryption key setting must be 16 characters long.";
   s.default_data_folder = with_separator(s.default_data_folder);
   return s;
 }

@@ -56,7 +56,7 @@ spthelper::spthelper(SptHost& host, Database& db, QString& g_setpath,
   if (ini.found) {
     cserver = ini.server;
     cuser = settings.sql_user;
-    cpassword = settings.sql_password;
+    password_ = settings.secret(Secret::sql_password);
     sql_port_ = settings.sql_port;
     lpostgresql = ini.server_mode();
     if (!lpostgresql) {
@@ -73,8 +73,8 @@ spthelper::spthelper(SptHost& host, Database& db, QString& g_setpath,
 
 spthelper::~spthelper() { disconnect(); }
 
-QString spthelper::connection_text() const {
-  return odbc_connection_text(cserver, sql_port_, cuser, odbc_value(cpassword));
+QString spthelper::connection_text(const QString& password) const {
+  return odbc_connection_text(cserver, sql_port_, cuser, odbc_value(password));
 }
 
 QString spthelper::scrub(QString text) const {
@@ -117,7 +117,14 @@ void spthelper::connect() {
   // One object holds one connection; a second connect replaces the first.
   disconnect();
   const QString shown = odbc_connection_text(cserver, sql_port_, cuser, masked_password);
+  // The password is read for this connection and overwritten on every way out; the errors are
+  // reported while it is still known, so that they go out masked.
+  struct Forget {
+    QString& password;
+    ~Forget() { wipe(password); }
+  } forget{cpassword};
   try {
+    cpassword = password_ ? password_() : QString();
     const int handle = ++last_handle;
     const QString name = QString("orxspt-%1").arg(handle);
     QString error;
@@ -127,10 +134,13 @@ void spthelper::connect() {
       if (!link.isValid()) {
         error = "The ODBC driver of Qt (QODBC) is not available.";
       } else {
-        link.setDatabaseName(connection_text());
+        QString text = connection_text(cpassword);
+        link.setDatabaseName(text);
         link.setConnectOptions("SQL_ATTR_LOGIN_TIMEOUT=15");
         opened = link.open();
         if (!opened) error = link.lastError().text();
+        link.setDatabaseName(shown);  // the open connection no longer needs the text
+        wipe(text);
       }
     }
     if (!opened) {

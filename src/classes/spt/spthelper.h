@@ -8,6 +8,7 @@
 
 #include "classes/spt/etoc.h"
 #include "classes/spt/spt_host.h"
+#include "classes/util/secret_memory.h"
 
 namespace orx {
 
@@ -37,7 +38,8 @@ enum SptErrorNumber {
 class spthelper {
  public:
   // Reads orx.ini from working_folder and chooses the mode; in local mode (and when the file is
-  // missing) sets g_setpath and the table search path.
+  // missing) sets g_setpath and the table search path. The server's password is not read here
+  // but by connect.
   spthelper(SptHost& host, Database& db, QString& g_setpath, const InstallationSettings& settings,
             const QString& working_folder);
   ~spthelper();
@@ -48,11 +50,12 @@ class spthelper {
   int nconnection = 0;       // positive when open, 0 in local mode, negative when connect failed
   QString cserver;           // server name (server mode) or data folder (local mode)
   QString cuser;
-  QString cpassword;
+  QString cpassword;  // held only while connect opens the connection
 
   // The value as a literal of the current back end; invalid (null) after an error.
   QVariant etoc(const QVariant& value);
-  // Opens the server connection (server mode); sets nconnection. Shows nothing.
+  // Opens the server connection (server mode); sets nconnection. Shows nothing. Reads the
+  // installation's password for it and overwrites it again once the connection is made.
   void connect();
   // Runs a statement into the work table `cursor` of `session` (the current session when null).
   // 1 or more when done, 0 when no work table was left (local mode), -1 after an error. The
@@ -65,8 +68,8 @@ class spthelper {
   void disconnect();
   void errorhandler(const SptError& error);
 
-  // The connection text for the server, with the password as given (never shown).
-  QString connection_text() const;
+  // The connection text for the server with this password (never shown).
+  QString connection_text(const QString& password) const;
 
  private:
   int execute_local(const QString& statement, const QString& cursor, DataSession& session,
@@ -79,6 +82,7 @@ class spthelper {
 
   SptHost& host_;
   Database& db_;
+  SecretReader password_;
   int sql_port_ = 5432;
   QString odbc_name_;  // the Qt connection behind nconnection; empty when none is open
 };

@@ -24,11 +24,14 @@ int cp1252_code(char32_t c) {
 }  // namespace
 
 std::optional<int> parse_pass_start(const QString& setting) {
-  const QString text = setting.trimmed();
+  // A view, so that no copy of the secret is left behind.
+  const QStringView text = QStringView(setting).trimmed();
   if (text.isEmpty() || text.size() > 4) return std::nullopt;
-  for (const QChar c : text)
+  int value = 0;
+  for (const QChar c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-  const int value = text.toInt();
+    value = value * 10 + (c.unicode() - '0');
+  }
   if (value < 1) return std::nullopt;
   return value;
 }
