@@ -116,6 +116,16 @@ int WorkTable::append_row(Row values) {
   return add(std::move(values));
 }
 
+int WorkTable::append_typed(Row values) {
+  values.resize(columns_.size());
+  return add(std::move(values));
+}
+
+void WorkTable::reserve(int rows) {
+  rows_.reserve(rows);
+  deleted_.reserve(rows);
+}
+
 int WorkTable::add(Row row) {
   rows_.push_back(std::move(row));
   deleted_.push_back(false);

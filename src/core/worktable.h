@@ -53,6 +53,8 @@ class WorkTable {
   // Adds a row of blank values with the given fields set; it becomes the current row.
   int append(const QVariantMap& values = {});
   int append_row(Row values);  // values in column order, converted to the column types
+  int append_typed(Row values);  // values already in column order and types, as a reader makes
+  void reserve(int rows);
   void remove_row(int row);
   void zap();
 

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/sqlite_select.h"
+
 #include <sqlite3.h>
 
 #include <QDir>
@@ -225,9 +227,7 @@ bool Database::ensure_table(const TableDef& table) {
 }
 
 qint64 Database::change_stamp() const {
-  const QVariant h = connection().driver() ? connection().driver()->handle() : QVariant();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return -1;
-  sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+  sqlite3* handle = sqlite_handle();
   if (!handle) return -1;
   // data_version moves on commits of other connections; total_changes on our own writes.
   QSqlQuery q(connection());
@@ -260,20 +260,15 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
 }
 }  // namespace
 
-std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
-                                            const QString& name, const QString& table_hint) {
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
-  if (!run(q, sql, params)) {
-    report("select", statement_error(q.lastError(), sql));
-    return nullptr;
-  }
-  const QSqlRecord rec = q.record();
+namespace {
+// Work-table columns for a select's names: the hinted table's field of that name, else any
+// table's, else untyped (inferred from the values).
+QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
+                            QVector<bool>& inferred) {
   const TableDef* hint = table_hint.isEmpty() ? nullptr : find_table(table_hint);
   QList<Column> columns;
-  QVector<bool> inferred;
-  for (int i = 0; i < rec.count(); ++i) {
-    const QString field = rec.fieldName(i);
+  inferred.clear();
+  for (const QString& field : names) {
     const FieldDef* f = hint ? hint->field(field) : nullptr;
     if (!f)
       for (const TableDef& t : practice_tables())
@@ -281,6 +276,50 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     columns.push_back(f ? Column{field, f->type, f->width} : Column{field, FieldType::Text, 0});
     inferred.push_back(f == nullptr);
   }
+  return columns;
+}
+}  // namespace
+
+sqlite3* Database::sqlite_handle() const {
+  const QVariant h = connection().driver() ? connection().driver()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
+}
+
+std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
+                                            const QString& name, const QString& table_hint) {
+  if (sqlite3* handle = sqlite_handle()) {
+    QList<Column> columns;
+    SqliteRows read = sqlite_select(
+        handle, sql, params,
+        [&](const QStringList& names, QVector<bool>& inferred) {
+          return typed_columns(names, table_hint, inferred);
+        },
+        columns);
+    if (!read.ok) {
+      QString text = read.error;
+      if ((read.error_code & 0xff) == SQLITE_FULL) text = "disk full (" + text + ")";
+      if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
+      report("select", text);
+      return nullptr;
+    }
+    auto table = std::make_shared<WorkTable>(name, columns);
+    table->reserve(int(read.rows.size()));
+    for (auto& row : read.rows) table->append_typed(std::move(row));
+    table->go_top();
+    return table;
+  }
+  QSqlQuery q(connection());
+  q.setForwardOnly(true);
+  if (!run(q, sql, params)) {
+    report("select", statement_error(q.lastError(), sql));
+    return nullptr;
+  }
+  const QSqlRecord rec = q.record();
+  QStringList names;
+  for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+  QVector<bool> inferred;
+  QList<Column> columns = typed_columns(names, table_hint, inferred);
   QVector<WorkTable::Row> rows;
   const int n = int(columns.size());
   while (q.next()) {

@@ -11,6 +11,8 @@
 
 #include "core/worktable.h"
 
+struct sqlite3;
+
 namespace orx {
 
 struct TableDef;
@@ -89,6 +91,7 @@ class Database {
   QString log_comp_name;
 
  private:
+  sqlite3* sqlite_handle() const;  // null on another back end
   bool prepare_connection();
   bool ensure_schema();
   bool ensure_table(const TableDef& table);

@@ -1,0 +1,144 @@
+#include "db/sqlite_select.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <memory>
+
+#include "core/value.h"
+
+namespace orx {
+
+namespace {
+
+// Binds as Qt's SQLite driver does, so that a statement means the same on both paths.
+int bind(sqlite3_stmt* st, int at, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, at);
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return sqlite3_bind_int64(st, at, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(st, at, v.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      return sqlite3_bind_blob64(st, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+      const QString s = v.toString();
+      return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(char16_t)),
+                                 SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// The value as Qt's driver hands it over.
+QVariant driver_value(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                        sqlite3_column_bytes(st, col));
+    case SQLITE_NULL:
+      return QVariant();
+    default:
+      return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, col)),
+                                sqlite3_column_bytes16(st, col) / 2);
+  }
+}
+
+// The value in the column's type; the usual cases without a detour through a QVariant.
+QVariant typed_value(sqlite3_stmt* st, int col, FieldType type) {
+  const int stored = sqlite3_column_type(st, col);
+  switch (type) {
+    case FieldType::Integer:
+      if (stored == SQLITE_INTEGER) return QVariant(qint64(sqlite3_column_int64(st, col)));
+      break;
+    case FieldType::Logical:
+      if (stored == SQLITE_INTEGER) return QVariant(sqlite3_column_int64(st, col) != 0);
+      break;
+    case FieldType::Text:
+    case FieldType::Memo:
+      if (stored == SQLITE_TEXT)
+        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, col)),
+                                  sqlite3_column_bytes16(st, col) / 2);
+      break;
+    default:
+      break;
+  }
+  return to_type(driver_value(st, col), type);
+}
+
+FieldType inferred_type(int stored) {
+  switch (stored) {
+    case SQLITE_INTEGER:
+      return FieldType::Integer;
+    case SQLITE_FLOAT:
+      return FieldType::Number;
+    default:
+      return FieldType::Text;
+  }
+}
+
+}  // namespace
+
+SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
+                         const ColumnTyper& typer, QList<Column>& columns) {
+  SqliteRows out;
+  sqlite3_stmt* raw = nullptr;
+  const QByteArray text = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  auto failed = [&](int code) {
+    out.error_code = code;
+    out.error = QString::fromUtf8(sqlite3_errmsg(db));
+    return out;
+  };
+  if (rc != SQLITE_OK) return failed(rc);
+  for (int i = 0; i < params.size(); ++i)
+    if ((rc = bind(st.get(), i + 1, params[i])) != SQLITE_OK) return failed(rc);
+
+  const int n = sqlite3_column_count(st.get());
+  for (int i = 0; i < n; ++i) out.names << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+  QVector<bool> inferred;
+  columns = typer(out.names, inferred);
+  // Untyped columns hold what the driver gives until their first non-null value types them.
+  QVector<QVector<int>> untyped_nulls(n);
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    WorkTable::Row row(n);
+    for (int i = 0; i < n; ++i) {
+      if (inferred[i]) {
+        const int stored = sqlite3_column_type(st.get(), i);
+        if (stored == SQLITE_NULL) {
+          untyped_nulls[i].push_back(int(out.rows.size()));
+          continue;
+        }
+        columns[i].type = inferred_type(stored);
+        inferred[i] = false;
+      }
+      row[i] = typed_value(st.get(), i, columns[i].type);
+    }
+    out.rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) return failed(rc);
+  // Nulls read before their column was typed, and columns that were null throughout.
+  for (int i = 0; i < n; ++i)
+    for (int r : untyped_nulls[i]) out.rows[r][i] = to_type(QVariant(), columns[i].type);
+  out.ok = true;
+  return out;
+}
+
+}  // namespace orx

@@ -1,0 +1,33 @@
+#pragma once
+// Reads a select through SQLite's own interface straight into work-table rows: the lists the
+// screens open with (every patient, every phone, the work list) hold hundreds of thousands of
+// values, and a QVariant from the driver per value, converted again by the table, doubles the
+// wait. Values come out exactly as the driver's path gives them after the work table's typing.
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+#include "core/worktable.h"
+
+struct sqlite3;
+
+namespace orx {
+
+struct SqliteRows {
+  bool ok = false;
+  int error_code = 0;  // SQLite's result code when not ok
+  QString error;       // SQLite's message
+  QStringList names;   // column names as the statement gives them
+  QVector<WorkTable::Row> rows;
+};
+
+// Types the columns once their names are known; an unknown name is typed by its first
+// non-null value (the returned type is then FieldType::Text with inferred set).
+using ColumnTyper = std::function<QList<Column>(const QStringList& names, QVector<bool>& inferred)>;
+
+SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
+                         const ColumnTyper& typer, QList<Column>& columns);
+
+}  // namespace orx

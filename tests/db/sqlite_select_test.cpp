@@ -1,0 +1,81 @@
+// The select path through SQLite's own interface gives every value exactly as the driver's path
+// does after the work table's typing: same type, same value, for every storage class a foreign
+// program may have left in a column.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/value.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "test_clinic.h"
+
+namespace orx::test {
+namespace {
+
+TEST(SqliteSelect, GivesWhatTheDriverGives) {
+  TestClinic clinic;
+  Database& db = clinic.db();
+  // Integers, reals and texts in columns of every type, nulls, blanks and odd dates.
+  const char* rows[] = {
+      "(1, 7, 'Smith  ', 'Ann', '7242', 3, 'Lumbago', 11, 1, 5, 'M545', 9)",
+      "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+      "(3, '12', 42, 2.5, '', '4', 'é \xe2\x80\x94 ü', '13', '1', 'x', 7, 'abc')",
+      "(4, 3.75, '', ' ', ' 7242 ', 0, '', 0, 0, 0, '', 0)",
+      "(5, -1, 'O''Brien', 'A\nB', 'V5412', -2, 'x', 2, 'T', 1.5, 'ENDED', 4)",
+  };
+  for (const char* r : rows)
+    ASSERT_GE(db.exec(QString("INSERT INTO remainingpatdiag (rempat_id, trtplan_id, lastname, "
+                              "firstname, org_diag, org_id, diag_desc, trtdiag_id, converted, "
+                              "new_id, new_diag, newtrtdiag) VALUES %1")
+                          .arg(r)),
+              0);
+  ASSERT_GE(db.exec("INSERT INTO treatment_diag (trtdiag_id, disp_order, effective_date, "
+                    "ended_date, entered_date) VALUES (1, 2, '2015-10-01', '2015-09-30 ', "
+                    "'2015-10-01 08:30:00'), (2, '3', NULL, '', '2015-10-01T09:00:00'), "
+                    "(3, 1.5, 'garbage', 20151001, NULL)"),
+            0);
+  const struct {
+    const char* sql;
+    const char* hint;
+  } selects[] = {
+      {"SELECT * FROM remainingpatdiag ORDER BY rempat_id", "remainingpatdiag"},
+      {"SELECT * FROM treatment_diag ORDER BY trtdiag_id", "treatment_diag"},
+      // Columns no table names: typed by their first non-null value.
+      {"SELECT rempat_id, CASE WHEN rempat_id > 2 THEN trtplan_id END AS late, "
+       "upper(lastname) AS shout, count(*) OVER () AS n FROM remainingpatdiag ORDER BY 1",
+       ""},
+  };
+  for (const auto& c : selects) {
+    SCOPED_TRACE(c.sql);
+    auto fast = db.select(c.sql, {}, "cFast", c.hint);
+    ASSERT_TRUE(fast) << db.last_error().toStdString();
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(c.sql));
+    int r = 0;
+    for (; q.next(); ++r) {
+      ASSERT_LT(r, fast->physical_count());
+      for (int col = 0; col < fast->column_count(); ++col) {
+        const QVariant expected = to_type(q.value(col), fast->columns()[col].type);
+        const QVariant got = fast->value(r, col);
+        EXPECT_EQ(got.typeId(), expected.typeId()) << "row " << r << " col " << col;
+        EXPECT_EQ(got, expected) << "row " << r << " col "
+                                 << fast->columns()[col].name.toStdString();
+      }
+    }
+    EXPECT_EQ(r, fast->physical_count());
+  }
+  // Bound values mean the same: texts, numbers, nulls.
+  auto bound = db.select(
+      "SELECT count(*) AS n FROM remainingpatdiag WHERE lastname = ? OR "
+      "trtplan_id = ? OR org_diag IS ?",
+      {"O'Brien", 7, QVariant()}, "cBound");
+  ASSERT_TRUE(bound);
+  EXPECT_EQ(to_int(bound->value(0, 0)), 3);
+  EXPECT_FALSE(db.select("SELECT nope FROM remainingpatdiag", {}, "cBad"));
+  EXPECT_TRUE(db.last_error().contains("nope")) << db.last_error().toStdString();
+}
+
+}  // namespace
+}  // namespace orx::test
