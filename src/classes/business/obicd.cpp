@@ -12,18 +12,35 @@ namespace {
 // First description of each trimmed code, in stored order.
 struct IcdDescriptions {
   QHash<QString, QString> by_code;
-  QSet<QString> headers;  // codes flagged not billable
 };
+
+// The codes flagged as category headers: a fifth of the list, read on its own so that marking
+// a few matches never waits for every description.
+struct IcdHeaders {
+  QSet<QString> codes;
+};
+
+std::shared_ptr<const IcdHeaders> headers(Database& d) {
+  return d.cached_table<IcdHeaders>(
+      "icd10-headers", "icd10_import", "icd_id", [&d]() -> std::shared_ptr<const IcdHeaders> {
+        // Only a stated 0 marks a header: a list without flags (a codes file) marks nothing.
+        auto t = d.select("SELECT diag_code FROM icd10_import WHERE valid = 0", {}, "_icdh",
+                          "icd10_import");
+        if (!t) return nullptr;
+        auto out = std::make_shared<IcdHeaders>();
+        out->codes.reserve(t->row_count());
+        for (int r = 0; r < t->physical_count(); ++r)
+          out->codes.insert(alltrim(t->value(r, 0).toString()));
+        return out;
+      });
+}
 
 std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
   return d.cached_table<IcdDescriptions>(
       "icd10-descriptions", "icd10_import", "icd_id",
       [&d]() -> std::shared_ptr<const IcdDescriptions> {
-        // An empty flag reads as billable here: the work table would turn it into 0.
-        auto t = d.select(
-            "SELECT diag_code, diag_desc, COALESCE(valid, 1) AS valid FROM icd10_import "
-            "ORDER BY icd_id",
-            {}, "_icd", "icd10_import");
+        auto t = d.select("SELECT diag_code, diag_desc FROM icd10_import ORDER BY icd_id", {},
+                          "_icd", "icd10_import");
         if (!t) return nullptr;
         auto out = std::make_shared<IcdDescriptions>();
         out->by_code.reserve(t->row_count());
@@ -31,7 +48,6 @@ std::shared_ptr<const IcdDescriptions> descriptions(Database& d) {
           const QString c = alltrim(t->value(r, 0).toString());
           if (out->by_code.contains(c)) continue;
           out->by_code.insert(c, alltrim(t->value(r, 1).toString()));
-          if (t->value(r, 2).toInt() == 0) out->headers.insert(c);
         }
         return out;
       });
@@ -61,10 +77,10 @@ QString obicd::get_desc(const QString& code) {
 bool obicd::is_billable(const QString& code) { return is_billable(QStringList{code}).front(); }
 
 QList<bool> obicd::is_billable(const QStringList& codes) {
-  auto list = descriptions(db());
+  auto list = headers(db());
   QList<bool> out;
   out.reserve(codes.size());
-  for (const QString& code : codes) out << (!list || !list->headers.contains(alltrim(code)));
+  for (const QString& code : codes) out << (!list || !list->codes.contains(alltrim(code)));
   return out;
 }
 
