@@ -21,9 +21,18 @@ qsizetype find_keyword(const QString& sql, const QString& word, qsizetype from =
       if (c == quote) quote = QChar();
       continue;
     }
-    if (c == '\'' || c == '"') { quote = c; continue; }
-    if (c == '(') { ++depth; continue; }
-    if (c == ')') { --depth; continue; }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+      continue;
+    }
+    if (c == ')') {
+      --depth;
+      continue;
+    }
     if (depth != 0) continue;
     if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0) continue;
     const bool start_ok = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_');
@@ -40,6 +49,14 @@ QStringList skip_list(const QString& text) {
   return out;
 }
 
+// A field's value as the table stores it: texts cut to the field's width.
+QVariant stored(const QVariant& v, const Column& c) {
+  const QVariant out = to_storage(v, c.type);
+  return c.type == FieldType::Text && c.width > 0 && !out.isNull()
+             ? QVariant(cut(out.toString(), c.width))
+             : out;
+}
+
 }  // namespace
 
 QString with_own_table(const QString& select, const QString& table) {
@@ -53,9 +70,15 @@ QString with_own_table(const QString& select, const QString& table) {
   return at < 0 ? select + from : select.left(at) + from + select.mid(at);
 }
 
-orxbusiness::orxbusiness(Database& db, DataSession& session, const QString& table, const QString& key)
-    : cfilename(table), calias(table), cpkfield(key), cskipfieldsforupdates(key), db_(db),
-      session_(session), def_(find_table(table)) {}
+orxbusiness::orxbusiness(Database& db, DataSession& session, const QString& table,
+                         const QString& key)
+    : cfilename(table),
+      calias(table),
+      cpkfield(key),
+      cskipfieldsforupdates(key),
+      db_(db),
+      session_(session),
+      def_(find_table(table)) {}
 
 QList<Column> orxbusiness::table_columns() const {
   QList<Column> out;
@@ -93,8 +116,8 @@ void orxbusiness::GetBlankRecord() {
 
 bool orxbusiness::Load(const QVariant& key) {
   SetError();
-  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key},
-                      "_load", cfilename);
+  auto t = db_.select(QString("SELECT * FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield),
+                      {key}, "_load", cfilename);
   if (!t || t->row_count() == 0) {
     GetBlankRecord();
     return fail(t ? QString("No %1 record with %2 %3").arg(cfilename, cpkfield, to_text(key))
@@ -127,8 +150,19 @@ bool orxbusiness::Save() {
   return nUpdateMode == 1 ? update_record() : insert_record();
 }
 
+bool orxbusiness::assigned_key() const {
+  return def_ && !def_->key.isEmpty() && def_->key.compare(cpkfield, Qt::CaseInsensitive) == 0;
+}
+
+QStringList orxbusiness::never_written() const {
+  QStringList skip = skip_list(cskipfieldsforupdates);
+  // An integer key belongs to the table, which assigns it; a text key is the caller's value.
+  if (assigned_key()) skip << cpkfield.toUpper();
+  return skip;
+}
+
 bool orxbusiness::insert_record() {
-  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  const QStringList skip = never_written();
   QStringList names, marks;
   QVariantList params;
   for (int i = 0; i < oData.columns().size(); ++i) {
@@ -136,14 +170,18 @@ bool orxbusiness::insert_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     names << "\"" + c.name + "\"";
     marks << "?";
-    params << to_storage(oData.value(i), c.type);
+    params << stored(oData.value(i), c);
   }
-  const QString sql = QString("INSERT INTO \"%1\" (%2) VALUES (%3) RETURNING \"%4\"")
-                          .arg(cfilename, names.join(", "), marks.join(", "), cpkfield);
+  const QString insert = QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                             .arg(cfilename, names.join(", "), marks.join(", "));
   Transaction tx(db_);
-  const QVariant key = db_.scalar(sql, params);
-  if (!key.isValid()) return fail(db_.last_error());
-  oData.set(cpkfield, key);
+  if (assigned_key()) {
+    const QVariant key = db_.scalar(insert + QString(" RETURNING \"%1\"").arg(cpkfield), params);
+    if (!key.isValid()) return fail(db_.last_error());
+    oData.set(cpkfield, key);
+  } else if (db_.exec(insert, params) < 0) {
+    return fail(db_.last_error());
+  }
   if (llogchanges) log_changes(Record(), oData, true);
   if (!tx.commit()) return fail(db_.last_error());
   oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
@@ -152,7 +190,7 @@ bool orxbusiness::insert_record() {
 }
 
 bool orxbusiness::update_record() {
-  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  const QStringList skip = never_written();
   QStringList sets;
   QVariantList params;
   const bool compare = lcompareupdates && !oOrigData.is_empty();
@@ -161,15 +199,23 @@ bool orxbusiness::update_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     if (compare && same_value(oData.value(i), oOrigData.value(c.name), c.type)) continue;
     sets << QString("\"%1\" = ?").arg(c.name);
-    params << to_storage(oData.value(i), c.type);
+    params << stored(oData.value(i), c);
   }
   if (sets.isEmpty()) return true;
-  params << oData.value(cpkfield);
+  // The row as it was loaded: a key the save changes (a renamed company) still finds it.
+  const QVariant key = oOrigData.has(cpkfield) ? oOrigData.value(cpkfield) : oData.value(cpkfield);
+  // An empty text key also finds the row an older program stored with none.
+  QString where = QString("(\"%1\" IS NULL OR rtrim(\"%1\") = '')").arg(cpkfield);
+  if (!key.isNull() && !rtrim(to_text(key)).isEmpty()) {
+    where = QString("\"%1\" = ?").arg(cpkfield);
+    params << key;
+  }
   Transaction tx(db_);
   const qint64 n = db_.exec(
-      QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?").arg(cfilename, sets.join(", "), cpkfield), params);
+      QString("UPDATE \"%1\" SET %2 WHERE %3").arg(cfilename, sets.join(", "), where), params);
   if (n < 0) return fail(db_.last_error());
-  if (n == 0) return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(oData.value(cpkfield))));
+  if (n == 0)
+    return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(key)));
   if (llogchanges) log_changes(oOrigData, oData, false);
   if (!tx.commit()) return fail(db_.last_error());
   if (lcompareupdates || llogchanges) oOrigData = oData;
@@ -184,13 +230,13 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
       "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
       "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   if (added) {
-    db_.exec(sql, {db_.log_user_id, now, "New", cfilename, patient, cpkfield, "", activity_log_text(key),
-                   key, db_.log_comp_name});
+    db_.exec(sql, {db_.log_user_id, now, "New", cfilename, patient, cpkfield, "",
+                   activity_log_text(key), key, db_.log_comp_name});
     return;
   }
   for (int i = 0; i < after.columns().size(); ++i) {
     const Column& c = after.columns()[i];
-    if (c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
+    if (assigned_key() && c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
     const QVariant old = before.is_empty() ? QVariant() : before.value(c.name);
     if (!before.is_empty() && same_value(after.value(i), old, c.type)) continue;
     db_.exec(sql, {db_.log_user_id, now, "Chg", cfilename, patient, c.name,
@@ -202,13 +248,15 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
 bool orxbusiness::Delete(const QVariant& key) {
   SetError();
   Transaction tx(db_);
-  const qint64 n = db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
+  const qint64 n =
+      db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
   if (n < 0) return fail(db_.last_error());
   if (llogchanges && n > 0)
-    db_.exec("INSERT INTO userlog (user_id, time_stamp, user_action, form_name, mod_field, old_val, "
-             "new_val, rec_id, comp_name) VALUES (?, ?, 'Del', ?, ?, ?, '', ?, ?)",
-             {db_.log_user_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), cfilename,
-              cpkfield, activity_log_text(to_int(key)), to_int(key), db_.log_comp_name});
+    db_.exec(
+        "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, mod_field, old_val, "
+        "new_val, rec_id, comp_name) VALUES (?, ?, 'Del', ?, ?, ?, '', ?, ?)",
+        {db_.log_user_id, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), cfilename,
+         cpkfield, activity_log_text(to_int(key)), to_int(key), db_.log_comp_name});
   if (!tx.commit()) return fail(db_.last_error());
   return n > 0;
 }

@@ -2,6 +2,7 @@
 // The base of every data object: one record of one table in oData, with load, save and queries
 // that leave work tables. Errors set lError/cErrorMsg and reach the error trap; nothing throws.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -60,6 +61,8 @@ class orxbusiness {
   bool fail(const QString& message);
 
  private:
+  bool assigned_key() const;  // cpkfield is the table's integer key, assigned on insert
+  QStringList never_written() const;
   bool insert_record();
   bool update_record();
   void log_changes(const Record& before, const Record& after, bool added);
