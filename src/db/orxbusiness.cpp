@@ -172,14 +172,26 @@ bool orxbusiness::insert_record() {
     marks << "?";
     params << stored(oData.value(i), c);
   }
-  const QString insert = QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                             .arg(cfilename, names.join(", "), marks.join(", "));
+  auto insert = [&] {
+    return QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(cfilename, names.join(", "), marks.join(", "));
+  };
   Transaction tx(db_);
-  if (assigned_key()) {
-    const QVariant key = db_.scalar(insert + QString(" RETURNING \"%1\"").arg(cpkfield), params);
+  if (!tx.ok()) return fail(db_.last_error());
+  if (assigned_key() && db_.assigns_keys(cfilename)) {
+    // A plain integer key column: the next key, taken under the transaction's write lock.
+    const qint64 key = db_.next_key(cfilename, cpkfield);
+    if (key < 0) return fail(db_.last_error());
+    names.prepend("\"" + cpkfield + "\"");
+    marks.prepend("?");
+    params.prepend(key);
+    if (db_.exec(insert(), params) < 0) return fail(db_.last_error());
+    oData.set(cpkfield, key);
+  } else if (assigned_key()) {
+    const QVariant key = db_.scalar(insert() + QString(" RETURNING \"%1\"").arg(cpkfield), params);
     if (!key.isValid()) return fail(db_.last_error());
     oData.set(cpkfield, key);
-  } else if (db_.exec(insert, params) < 0) {
+  } else if (db_.exec(insert(), params) < 0) {
     return fail(db_.last_error());
   }
   if (llogchanges) log_changes(Record(), oData, true);

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/schema.h"
 
 namespace orx {
 
@@ -38,18 +39,38 @@ const QString& blank_chars() {
 
 // Steps 2 and 3 in one statement: every diagnosis that get_rem_diag lists becomes a work-list
 // row, in its order, with the values a row of that list would store (codes trimmed, texts without
-// trailing blanks, nulls as empty). Set-based, so the rows never pass through the program.
+// trailing blanks and cut to their widths, nulls as empty). Set-based, so the rows never pass
+// through the program. A work list whose key column is a plain integer gets its keys here,
+// numbered above the highest under the transaction's write lock.
 qint64 write_work_list(Database& db, const QDate& today) {
   const QString day = format_date(today);
-  return db.exec(
-      "INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, org_diag, "
-      "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
-      "SELECT COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), "
-      "COALESCE(rtrim(p.last_name, ?), ''), COALESCE(rtrim(p.first_name, ?), ''), "
-      "COALESCE(trim(d.diag_code, ?), ''), COALESCE(d.diag_id, 0), "
-      "COALESCE(rtrim(d.diag_desc, ?), ''), COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " +
-          rem_diag_source(),
-      {blank_chars(), blank_chars(), blank_chars(), blank_chars(), day, day});
+  const TableDef* rem = find_table("remainingpatdiag");
+  auto text = [&](const QString& expr, const char* field, bool both_ends) {
+    return QString("substr(COALESCE(%1(%2, ?), ''), 1, %3)")
+        .arg(both_ends ? "trim" : "rtrim", expr)
+        .arg(rem->field(field)->width);
+  };
+  QString key_column, key_value;
+  QVariantList params;
+  if (db.assigns_keys("remainingpatdiag")) {
+    const qint64 next = db.next_key("remainingpatdiag", "rempat_id");
+    if (next < 0) return -1;
+    key_column = "rempat_id, ";
+    key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
+    params << next - 1;
+  }
+  params << blank_chars() << blank_chars() << blank_chars() << blank_chars() << day << day;
+  return db.exec("INSERT INTO remainingpatdiag (" + key_column +
+                     "trtplan_id, patient_id, lastname, firstname, org_diag, "
+                     "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
+                     "SELECT " +
+                     key_value + "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " +
+                     text("p.last_name", "lastname", false) + ", " +
+                     text("p.first_name", "firstname", false) + ", " +
+                     text("d.diag_code", "org_diag", true) + ", COALESCE(d.diag_id, 0), " +
+                     text("d.diag_desc", "diag_desc", false) +
+                     ", COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " + rem_diag_source(),
+                 params);
 }
 
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
