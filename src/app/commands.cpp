@@ -8,10 +8,10 @@
 #include "app/startup.h"
 #include "app/terminal_progress.h"
 #include "app/utility.h"
-#include "classes/session/session.h"
 #include "classes/conversion/preparation.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
+#include "classes/session/session.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -25,10 +25,23 @@ int fail(const QString& s) {
   return 1;
 }
 
-void warn(const QString& s) { std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData()); }
+void warn(const QString& s) {
+  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
+}
+
+// Said once a run: the command goes on by itself when the other workstation is done.
+Database::WaitNotice terminal_wait_notice() {
+  return [told = false](LockWait w) mutable {
+    if (w != LockWait::started || told) return;
+    told = true;
+    warn("waiting for another workstation");
+    std::fflush(stderr);
+  };
+}
 
 int run_prepare(const CommandLine& cl) {
   StartUp start;
+  start.db.set_wait_notice(terminal_wait_notice());
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   TerminalProgress progress;
@@ -50,6 +63,7 @@ int run_prepare(const CommandLine& cl) {
 
 int run_import(const CommandLine& cl) {
   Database db;
+  db.set_wait_notice(terminal_wait_notice());
   QString error;
   if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
   const bool gem = cl.command == "import-gem";
@@ -60,9 +74,13 @@ int run_import(const CommandLine& cl) {
   opt.progress = [&](qint64 done, qint64 total) { progress.show("Loading " + file, done, total); };
   const ImportResult r = gem ? import_gem(db, file, opt) : import_icd10(db, file, opt);
   progress.finish();
-  if (!r.ok) return fail(QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
+  if (!r.ok)
+    return fail(
+        QString("%1: %2 (%3 left as it was)").arg(file, r.error, gem ? "icdgem" : "icd10_import"));
   if (gem)
-    out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped").arg(r.loaded).arg(r.skipped));
+    out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
+            .arg(r.loaded)
+            .arg(r.skipped));
   else
     out(QString("%1 ICD-10 codes loaded into icd10_import").arg(r.loaded));
   return 0;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/cli.h"
+#include "test_clinic.h"
 
 using namespace orx;
 
@@ -30,7 +31,10 @@ Outcome run(const QStringList& args, const QString& cwd = {}) {
 }  // namespace
 
 TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
-  struct Case { QStringList args; QString command, error; };
+  struct Case {
+    QStringList args;
+    QString command, error;
+  };
   const Case cases[] = {
       {{"x"}, "", ""},
       {{"x", "--data", "d", "prepare"}, "prepare", ""},
@@ -90,4 +94,36 @@ TEST(Commands, DemoThenPrepareConvertsSomethingAndImportsReport) {
   r = run({"--data", demo, "import-gem", gem.fileName()});
   EXPECT_NE(r.code, 0);
   EXPECT_TRUE(r.err.contains("line 2")) << r.err.toStdString();
+}
+
+TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
+  orx::test::TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  clinic.gem("7242", "M545");
+  clinic.icd10("M545", "Low back pain");
+  clinic.db().close();
+  const QString folder = clinic.folder();
+  QProcess holder;  // another workstation in the middle of a long write
+  holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("BEGIN IMMEDIATE; INSERT INTO clinic (country_id) VALUES (1);\n.print held\n");
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+  QProcess prepare;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  prepare.setProcessEnvironment(env);
+  prepare.setReadChannel(QProcess::StandardError);
+  prepare.start(ORX_ICD10_BIN, {"--data", folder, "prepare"});
+  QString err;
+  while (!err.contains("waiting for another workstation") && prepare.waitForReadyRead(20000))
+    err += QString::fromLocal8Bit(prepare.readAllStandardError());
+  EXPECT_TRUE(err.contains("waiting for another workstation")) << err.toStdString();
+  holder.write("ROLLBACK;\n.quit\n");
+  holder.waitForFinished();
+  ASSERT_TRUE(prepare.waitForFinished(60000));
+  err += QString::fromLocal8Bit(prepare.readAllStandardError());
+  EXPECT_EQ(prepare.exitCode(), 0) << err.toStdString();
+  EXPECT_EQ(err.count("waiting for another workstation"), 1) << err.toStdString();
+  EXPECT_TRUE(QString::fromLocal8Bit(prepare.readAllStandardOutput()).contains("1 diagnoses"));
 }

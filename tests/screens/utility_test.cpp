@@ -1,10 +1,12 @@
 // The run of the utility: nothing to convert ends after saying so; otherwise the login screen,
 // then the patient selection screen for a valid user only.
+#include "app/utility.h"
+
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/utility.h"
 #include "classes/util/cvtcomp.h"
 #include "prog/frmsecurity.h"
 #include "screens_fixture.h"
@@ -34,6 +36,28 @@ TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
   QStringList texts;
   for (const Message& m : ui.messages()) texts << m.text;
   EXPECT_TRUE(texts.contains("No Diagnosis to convert")) << texts.join(" | ").toStdString();
+}
+
+TEST(Utility, WaitForAnotherWorkstationShowsAWindowAndRunsNoTimer) {
+  LockWaitWindow waiting;
+  EXPECT_EQ(waiting.window(), nullptr);
+  // A screen's timer would reach the database from inside its wait.
+  bool ticked = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticked = true; });
+  timer.start();
+  waiting(LockWait::started);
+  waiting(LockWait::waiting);
+  ASSERT_NE(waiting.window(), nullptr);
+  EXPECT_TRUE(waiting.window()->isVisible());
+  EXPECT_EQ(waiting.window()->labelText(), "waiting for another workstation");
+  EXPECT_EQ(waiting.window()->windowTitle(), "ICD 10 Convert");
+  EXPECT_FALSE(ticked);
+  waiting(LockWait::ended);
+  EXPECT_FALSE(waiting.window()->isVisible());
+  settle();
+  EXPECT_TRUE(ticked);  // once the wait is over, the screens run again
 }
 
 class Sequence : public ConversionFixture {
