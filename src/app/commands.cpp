@@ -110,7 +110,11 @@ int run_command(const CommandLine& cl) {
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "demo") {
     QString error;
-    if (!make_demo_clinic(cl.args.first(), &error)) return fail(error);
+    TerminalProgress progress;
+    const bool made = make_demo_clinic(cl.args.first(), &error,
+                                       [&](const QString& stage) { progress.show(stage, 0, 0); });
+    progress.finish();
+    if (!made) return fail(error);
     out(QString("Demo clinic made in %1").arg(cl.args.first()));
     return 0;
   }

@@ -38,6 +38,33 @@ TEST(Database, ForeignFileIsRefusedAndLeftUntouched) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("orxdb.db-wal")));
 }
 
+TEST(Database, AnEmptyFileIsANewDatabaseOnlyWhenThisOpenMadeIt) {
+  const struct {
+    const char* what;
+    bool empty_file_there;
+    bool opens;
+  } cases[] = {{"no file yet", false, true}, {"an empty file found", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orxdb.db");
+    if (c.empty_file_there) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Database db;
+    EXPECT_EQ(db.open(dir.path()), c.opens) << db.last_error().toStdString();
+    if (c.opens) {
+      EXPECT_TRUE(db.scalar("SELECT count(*) FROM patients").isValid());
+    } else {
+      EXPECT_TRUE(db.last_error().contains("orxdb.db")) << db.last_error().toStdString();
+      EXPECT_TRUE(db.last_error().contains("empty")) << db.last_error().toStdString();
+      EXPECT_EQ(QFileInfo(file).size(), 0);
+      EXPECT_FALSE(QFileInfo::exists(file + "-wal"));
+    }
+  }
+}
+
 TEST(Database, CreatesEveryTableAndAddsMissingColumnsWithoutDropping) {
   QTemporaryDir dir;
   {
