@@ -49,6 +49,7 @@ int run_prepare(const CommandLine& cl) {
       start.db, start.session->data, QDate::currentDate(),
       [&](const QString& stage, qint64 done, qint64 total) { progress.show(stage, done, total); });
   progress.finish();
+  if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
   if (r.count == 0) {
     out("No Diagnosis to convert");

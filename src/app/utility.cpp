@@ -114,6 +114,7 @@ int run_utility(const CommandLine& cl) {
   if (!start_up(start, cl, warn, &error)) return fail(error);
   Session& session = *start.session;
   const PreparationResult r = prepare_with_progress(session);
+  if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
   if (r.count == 0) {
     Message m;

@@ -127,3 +127,18 @@ TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
   EXPECT_EQ(err.count("waiting for another workstation"), 1) << err.toStdString();
   EXPECT_TRUE(QString::fromLocal8Bit(prepare.readAllStandardOutput()).contains("1 diagnoses"));
 }
+
+TEST(Commands, PrepareWithoutTheGemTableSaysHowToLoadItAndFails) {
+  orx::test::TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  clinic.icd10("M545", "Low back pain");
+  clinic.db().close();
+  const Outcome r = run({"--data", clinic.folder(), "prepare"});
+  EXPECT_NE(r.code, 0);
+  const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts).filter("Nothing was prepared");
+  ASSERT_EQ(lines.size(), 1) << r.err.toStdString();  // one line, beside the orx.ini warning
+  EXPECT_TRUE(r.err.contains("icdgem is empty")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("orx-icd10 import-gem FILE")) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("icd10_import")) << r.err.toStdString();
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}

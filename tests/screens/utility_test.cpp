@@ -16,19 +16,25 @@ namespace {
 
 constexpr int kPassStart = 3517;
 
-TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
-  TestClinic clinic;
-  QTemporaryDir dir;
+// The command line of a run on the clinic, with an installation settings file in dir.
+CommandLine utility_command_line(TestClinic& clinic, const QTemporaryDir& dir) {
   const QString settings = dir.filePath("installation.ini");
   {
     QFile f(settings);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[login]\npass_start=3517\n");
   }
   QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
   CommandLine cl;
   cl.data_dir = clinic.folder();
   cl.settings_file = settings;
+  return cl;
+}
+
+TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
+  TestClinic clinic;
+  QTemporaryDir dir;
+  const CommandLine cl = utility_command_line(clinic, dir);
 
   ScriptedUi ui;
   EXPECT_EQ(run_utility(cl), 0);
@@ -36,6 +42,26 @@ TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
   QStringList texts;
   for (const Message& m : ui.messages()) texts << m.text;
   EXPECT_TRUE(texts.contains("No Diagnosis to convert")) << texts.join(" | ").toStdString();
+}
+
+TEST(Utility, EmptyReferenceTablesAreToldAndEndTheRun) {
+  TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  QTemporaryDir dir;
+  const CommandLine cl = utility_command_line(clinic, dir);
+
+  ScriptedUi ui;
+  EXPECT_NE(run_utility(cl), 0);
+  EXPECT_TRUE(ui.screens().isEmpty());
+  std::vector<Message> errors;
+  for (const Message& m : ui.messages())
+    if (m.kind == MessageKind::Error) errors.push_back(m);
+  ASSERT_EQ(errors.size(), 1u);
+  const Message& m = errors.front();
+  for (const char* part :
+       {"icdgem", "orx-icd10 import-gem FILE", "icd10_import", "orx-icd10 import-icd10 FILE"})
+    EXPECT_TRUE(m.text.contains(part)) << m.text.toStdString();
+  EXPECT_EQ(clinic.count("remainingpatdiag"), 0);
 }
 
 TEST(Utility, WaitForAnotherWorkstationShowsAWindowAndRunsNoTimer) {

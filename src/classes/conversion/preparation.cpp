@@ -73,6 +73,43 @@ qint64 write_work_list(Database& db, const QDate& today) {
                  params);
 }
 
+// The reference tables the matching needs, with the command that fills each.
+struct Reference {
+  const char* table;
+  const char* what;
+  const char* command;
+};
+constexpr Reference kReferences[] = {
+    {"icdgem", "the GEM table", "orx-icd10 import-gem FILE"},
+    {"icd10_import", "the ICD-10 code list", "orx-icd10 import-icd10 FILE"},
+};
+
+// Diagnoses to convert but an empty reference table: nothing is prepared, and the user learns
+// which table is empty and how to fill it. False when the check itself failed (error set).
+bool check_references(Database& db, const QDate& today, PreparationResult* result) {
+  QStringList told;
+  for (const Reference& ref : kReferences) {
+    const QVariant any = db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(ref.table));
+    if (!any.isValid()) return false;
+    if (any.toBool()) continue;
+    result->empty_tables << ref.table;
+    told << QString("%1 %2 is empty (load it with: %3)").arg(ref.what, ref.table, ref.command);
+  }
+  if (result->empty_tables.isEmpty()) return true;
+  const QString day = format_date(today);
+  const QVariant waiting =
+      db.scalar("SELECT count(*) FROM (SELECT td.trtdiag_id " + rem_diag_source() + ") AS waiting",
+                {day, day});
+  if (!waiting.isValid()) return false;
+  if (waiting.toLongLong() == 0) {
+    result->empty_tables.clear();  // nothing to convert: no table is missed
+    return true;
+  }
+  result->ok = false;
+  result->error = "Nothing was prepared: " + told.join(", and ") + ".";
+  return true;
+}
+
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
 QStringList matched_icd10(const GemIndex& gem, const WorkTable& codes) {
   QVector<int> rows;
@@ -117,6 +154,9 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     result.reused = true;
     return result;
   }
+
+  if (!check_references(db, today, &result)) return failed(db.last_error());
+  if (!result.empty_tables.isEmpty()) return result;
 
   say("Writing the work list", 0, 0);
   const qint64 written = write_work_list(db, today);
