@@ -113,6 +113,7 @@ int run_utility(const CommandLine& cl) {
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   Session& session = *start.session;
+  session.hooks = std::make_unique<ScreenSuiteHooks>();
   const PreparationResult r = prepare_with_progress(session);
   if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
