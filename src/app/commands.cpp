@@ -31,9 +31,20 @@ void warn(const QString& s) {
   std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
 }
 
+// Said once a run: the command goes on by itself when the other workstation is done.
+Database::WaitNotice terminal_wait_notice() {
+  return [told = false](LockWait w) mutable {
+    if (w != LockWait::started || told) return;
+    told = true;
+    warn("waiting for another workstation");
+    std::fflush(stderr);
+  };
+}
+
 }  // namespace
 
 int run_prepare(const CommandLine& cl, StartUp& start) {
+  start.db.set_wait_notice(terminal_wait_notice());
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   // The preparation's result carries its error, printed below; through the trap it came twice.
@@ -43,6 +54,7 @@ int run_prepare(const CommandLine& cl, StartUp& start) {
       start.db, start.session->data, QDate::currentDate(),
       [&](const QString& stage, qint64 done, qint64 total) { progress.show(stage, done, total); });
   progress.finish();
+  if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
   if (r.count == 0) {
     out("No Diagnosis to convert");
@@ -59,6 +71,7 @@ namespace {
 
 int run_import(const CommandLine& cl) {
   Database db;
+  db.set_wait_notice(terminal_wait_notice());
   QString error;
   if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
   const bool gem = cl.command == "import-gem";
@@ -109,7 +122,11 @@ int run_command(const CommandLine& cl) {
   if (cl.command == "report") return run_report(cl);
   if (cl.command == "demo") {
     QString error;
-    if (!make_demo_clinic(cl.args.first(), &error)) return fail(error);
+    TerminalProgress progress;
+    const bool made = make_demo_clinic(cl.args.first(), &error,
+                                       [&](const QString& stage) { progress.show(stage, 0, 0); });
+    progress.finish();
+    if (!made) return fail(error);
     out(QString("Demo clinic made in %1").arg(cl.args.first()));
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUuid>
 #include <QVariantMap>
 #include <algorithm>
 #include <optional>
@@ -79,11 +80,18 @@ class DemoWriter {
  public:
   DemoWriter(Database& db, const QDate& today) : db_(db), today_(today), rng_(kSeed) {}
 
-  bool write() {
+  bool write(const DemoProgress& progress) {
+    auto say = [&](const char* stage) {
+      if (progress && !failed_) progress(stage);
+    };
+    say("Writing the clinic's settings");
     write_settings();
+    say("Writing the address lists");
     write_lookups();
     write_staff();
+    say("Writing the diagnosis codes");
     write_codes();
+    say("Writing the patients");
     write_patients();
     return !failed_;
   }
@@ -485,13 +493,30 @@ bool write_demo_settings(const QString& path) {
   return f.write(text) == text.size() && f.flush();
 }
 
-// orx.ini for a start in the demo folder: local tables in that folder.
-bool write_demo_orx_ini(const QString& dir) {
+// orx.ini for a start in the demo folder: local tables in the folder target, where the demo
+// ends up.
+bool write_demo_orx_ini(const QString& dir, const QString& target) {
   QFile f(QDir(dir).filePath("orx.ini"));
-  if (f.exists()) return true;  // an installation's own choice stays
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QByteArray text = (QDir(dir).absolutePath() + "\n.f.\n").toUtf8();
+  const QByteArray text = (target + "\n.f.\n").toUtf8();
   return f.write(text) == text.size() && f.flush();
+}
+
+// The finished demo from work into target: the whole folder when target is new, else its files,
+// the database last. An orx.ini already in target is the installation's own choice and stays.
+QString move_into_place(const QString& work, const QString& target) {
+  if (!QFileInfo::exists(target)) {
+    if (!QDir().rename(work, target)) return "cannot move the finished demo into place";
+    return {};
+  }
+  QStringList files{kDemoSettingsFile};
+  if (!QFileInfo::exists(QDir(target).filePath("orx.ini"))) files << "orx.ini";
+  files << "orxdb.db";
+  for (const QString& f : files)
+    if (!QFile::rename(QDir(work).filePath(f), QDir(target).filePath(f)))
+      return QString("cannot move %1 into place").arg(f);
+  QDir(work).removeRecursively();
+  return {};
 }
 
 bool set_error(QString* error, const QString& message) {
@@ -501,57 +526,68 @@ bool set_error(QString* error, const QString& message) {
 
 }  // namespace
 
-bool make_demo_clinic(const QString& dir, QString* error) {
-  return make_demo_clinic(dir, QDate::currentDate(), error);
+bool make_demo_clinic(const QString& dir, QString* error, const DemoProgress& progress) {
+  return make_demo_clinic(dir, QDate::currentDate(), error, progress);
 }
 
-bool make_demo_clinic(const QString& dir, const QDate& today, QString* error) {
+bool make_demo_clinic(const QString& dir, const QDate& today, QString* error,
+                      const DemoProgress& progress) {
   if (dir.trimmed().isEmpty()) return set_error(error, "No folder was given for the demo clinic.");
   if (!today.isValid()) return set_error(error, "The demo clinic needs a valid current day.");
   const QString shown = QDir::toNativeSeparators(dir);
   const QFileInfo info(dir);
   if (info.exists() && !info.isDir())
     return set_error(error, QString("%1 is not a folder.").arg(shown));
-  const QString file = QDir(dir).filePath("orxdb.db");
+  const QString target = QDir(dir).absolutePath();
+  const QString file = QDir(target).filePath("orxdb.db");
   if (QFileInfo::exists(file))
     return set_error(error, QString("%1 already holds a practice database (orxdb.db); the demo "
                                     "clinic is made only in a folder without one.")
                                 .arg(shown));
-  const QString settings = QDir(dir).filePath(kDemoSettingsFile);
-  if (QFileInfo::exists(settings))
+  if (QFileInfo::exists(QDir(target).filePath(kDemoSettingsFile)))
     return set_error(error, QString("%1 already holds an installation settings file (%2); the "
                                     "demo clinic does not replace it.")
                                 .arg(shown, kDemoSettingsFile));
-  if (!QDir().mkpath(dir))
-    return set_error(error, QString("Cannot create the folder %1.").arg(shown));
+  const QString parent = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(parent))
+    return set_error(error,
+                     QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(parent)));
 
-  // What a failed attempt must take away again: only files that were not there before.
-  QStringList made{settings};
-  if (!QFileInfo::exists(QDir(dir).filePath("orx.ini"))) made << QDir(dir).filePath("orx.ini");
-  for (const QString& f : {file, file + "-wal", file + "-shm", file + "-journal"})
-    if (!QFileInfo::exists(f)) made << f;
+  // The demo is built in a folder of its own beside the target and moved into place at the
+  // end, so a run killed halfway leaves nothing in the target that blocks the next one.
+  const QString work = QDir(parent).filePath(
+      QString(".%1.demo-%2")
+          .arg(QFileInfo(target).fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+  if (!QDir().mkdir(work))
+    return set_error(error,
+                     QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(work)));
 
   QString why;
   {
     Database db;
-    if (!db.open(dir)) {
+    if (!db.open(work)) {
       why = db.last_error();
     } else {
       Transaction tx(db);
       DemoWriter writer(db, today);
       if (!tx.ok())
         why = db.last_error();
-      else if (!writer.write())
+      else if (!writer.write(progress))
         why = writer.error();
       else if (!tx.commit())
         why = db.last_error();
+      // The whole clinic in the one file, so that moving the file moves all of it.
+      if (why.isEmpty() && db.exec("PRAGMA journal_mode=DELETE") < 0) why = db.last_error();
     }
   }
-  if (why.isEmpty() && !write_demo_settings(settings))
+  if (why.isEmpty() && progress) progress("Writing the installation settings");
+  if (why.isEmpty() && !write_demo_settings(QDir(work).filePath(kDemoSettingsFile)))
     why = QString("cannot write the installation settings file %1").arg(kDemoSettingsFile);
-  if (why.isEmpty() && !write_demo_orx_ini(dir)) why = "cannot write orx.ini";
+  if (why.isEmpty() && !write_demo_orx_ini(work, target)) why = "cannot write orx.ini";
+  if (why.isEmpty() && progress) progress("Moving the demo clinic into place");
+  if (why.isEmpty()) why = move_into_place(work, target);
   if (why.isEmpty()) return true;
-  for (const QString& f : made) QFile::remove(f);
+  QDir(work).removeRecursively();
   return set_error(error, QString("Cannot make the demo clinic in %1: %2").arg(shown, why));
 }
 

@@ -47,24 +47,51 @@ PreparationResult prepare_with_progress(Session& session) {
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   dialog.setValue(0);
-  const PreparationResult r = prepare_conversion(
-      session.db, session.data, QDate::currentDate(),
-      [&dialog](const QString& stage, qint64 done, qint64 total) {
-        dialog.setLabelText(stage);
-        if (total <= 0) {
-          dialog.setRange(0, 0);
-          dialog.setValue(0);
-          return;
-        }
-        // Progress bars count in int; large totals are scaled to per mille.
-        dialog.setRange(0, 1000);
-        dialog.setValue(int(1000 * std::min(done, total) / total));
-      });
+  const PreparationResult r =
+      prepare_conversion(session.db, session.data, QDate::currentDate(),
+                         [&dialog](const QString& stage, qint64 done, qint64 total) {
+                           dialog.setLabelText(stage);
+                           if (total <= 0) {
+                             dialog.setRange(0, 0);
+                             dialog.setValue(0);
+                             return;
+                           }
+                           // Progress bars count in int; large totals are scaled to per mille.
+                           dialog.setRange(0, 1000);
+                           dialog.setValue(int(1000 * std::min(done, total) / total));
+                         });
   dialog.close();
   return r;
 }
 
 }  // namespace
+
+LockWaitWindow::LockWaitWindow() = default;
+LockWaitWindow::~LockWaitWindow() = default;
+
+void LockWaitWindow::operator()(LockWait wait) {
+  if (wait == LockWait::ended) {
+    if (dialog_) dialog_->hide();
+    return;
+  }
+  if (wait == LockWait::started) {
+    if (!dialog_) {
+      dialog_ = std::make_unique<QProgressDialog>();
+      dialog_->setWindowTitle(kTitle);
+      dialog_->setLabelText("waiting for another workstation");
+      dialog_->setCancelButton(nullptr);  // the wait ends by itself, at the latest with an error
+      dialog_->setRange(0, 0);
+      dialog_->setMinimumWidth(360);
+      dialog_->setAutoClose(false);
+      dialog_->setAutoReset(false);
+    }
+    dialog_->show();
+  }
+  // Inside the database's wait: nothing that could reach the database again may run.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::ExcludeSocketNotifiers |
+                                  QEventLoop::X11ExcludeTimers);
+}
 
 void run_screen_sequence(Session& session, const SecretReader& pass_start) {
   {
@@ -82,11 +109,15 @@ void run_screen_sequence(Session& session, const SecretReader& pass_start) {
 
 int run_utility(const CommandLine& cl) {
   QApplication::setWindowIcon(program_icon());  // every window of the run shows it
+  LockWaitWindow waiting;  // outlives the database, which tells it
   StartUp start;
+  start.db.set_wait_notice(std::ref(waiting));
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   Session& session = *start.session;
+  session.hooks = std::make_unique<ScreenSuiteHooks>();
   const PreparationResult r = prepare_with_progress(session);
+  if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
   if (r.count == 0) {
     Message m;

@@ -2,13 +2,31 @@
 // The utility itself: start-up, the conversion preparation with its progress shown, then the
 // login screen and, for a valid user, the patient selection screen until it closes.
 #include <QString>
+#include <memory>
 
 #include "app/cli.h"
 #include "classes/util/secret_memory.h"
+#include "db/database.h"
+
+class QProgressDialog;
 
 namespace orx {
 
 class Session;
+
+// The utility's notice while the database waits for another workstation's lock: a small
+// window that shows after about a second and goes when the wait is over. Only paint events
+// reach the screens meanwhile; their clicks and timers wait with the database.
+class LockWaitWindow {
+ public:
+  LockWaitWindow();
+  ~LockWaitWindow();
+  void operator()(LockWait wait);
+  QProgressDialog* window() const { return dialog_.get(); }  // null until the first wait
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog_;
+};
 
 // The whole run on the data folder of the command line; the process's exit status.
 int run_utility(const CommandLine& cl);

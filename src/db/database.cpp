@@ -77,11 +77,22 @@ bool Database::open(const QString& folder) {
     error_ = QString("The data folder %1 does not exist.").arg(folder);
     return false;
   }
+  // An empty file is no database. SQLite would make it an empty clinic; that is right only
+  // for the file this open creates, not for one found here (a failed copy, a damaged disk).
+  const QFileInfo found(file_);
+  const QFileInfo wal(file_ + "-wal");
+  if (found.exists() && found.size() == 0 && !(wal.exists() && wal.size() > 0)) {
+    error_ = QString(
+                 "%1 is an empty file, not a practice database. If the clinic's database "
+                 "belongs here, restore it from a backup; if this is a new installation, "
+                 "delete the empty file and start again.")
+                 .arg(QDir::toNativeSeparators(file_));
+    return false;
+  }
   bool opened = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
     db.setDatabaseName(file_);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
     opened = db.open();
     if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
   }
@@ -91,7 +102,9 @@ bool Database::open(const QString& folder) {
     error_ = e;
     return false;
   }
-  if (!prepare_connection() || !ensure_schema()) {
+  const bool ready = prepare_connection() && ensure_schema();
+  end_wait();
+  if (!ready) {
     const QString e = error_;
     close();
     error_ = e;
@@ -156,17 +169,72 @@ void Database::close() {
   depth_ = 0;
   rollback_only_ = false;
   caches_.clear();
+  assigned_keys_.clear();
 }
 
+namespace {
+sqlite3* sqlite_handle(const QSqlDatabase& db) {
+  const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
+}
+}  // namespace
+
+void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
+  lock_timeout_ms_ = std::max(0, timeout_ms);
+  lock_notice_ms_ = std::max(0, notice_after_ms);
+}
+
+// Our own busy handler in place of SQLite's timeout, so that a long wait can be told.
+int Database::on_busy(void* self, int count) {
+  auto* d = static_cast<Database*>(self);
+  if (count == 0) d->wait_clock_.start();
+  const qint64 waited = d->wait_clock_.elapsed();
+  if (waited >= d->lock_timeout_ms_) return 0;
+  const bool first = !d->wait_announced_;
+  if (d->notice_ && !d->in_notice_ && (!first || waited >= d->lock_notice_ms_)) {
+    d->wait_announced_ = true;
+    d->in_notice_ = true;
+    d->notice_(first ? LockWait::started : LockWait::waiting);
+    d->in_notice_ = false;
+  }
+  sqlite3_sleep(int(std::min<qint64>(50, d->lock_timeout_ms_ - waited)));
+  return 1;
+}
+
+void Database::install_busy_handler() {
+  if (sqlite3* handle = sqlite_handle(connection())) sqlite3_busy_handler(handle, &on_busy, this);
+}
+
+void Database::end_wait() {
+  if (!wait_announced_) return;
+  wait_announced_ = false;
+  if (notice_) notice_(LockWait::ended);
+}
+
+bool Database::usable(const char* where) {
+  if (!in_notice_) return true;
+  // SQLite's busy handler must not use its own connection; say so without the error trap,
+  // which may open a window.
+  error_ = QString("%1: %2 while waiting for another workstation").arg(file_, where);
+  return false;
+}
+
+struct Database::EndWait {
+  Database& db;
+  ~EndWait() { db.end_wait(); }
+};
+
 bool Database::prepare_connection() {
+  install_busy_handler();
   QSqlQuery q(connection());
   // Reading the header first tells a foreign or locked file apart before anything is written.
   if (!q.exec("SELECT count(*) FROM sqlite_master")) {
     error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
     return false;
   }
-  for (const char* pragma : {"PRAGMA busy_timeout=5000", "PRAGMA journal_mode=WAL",
-                             "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+  for (const char* pragma :
+       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
     if (!q.exec(pragma)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;
@@ -177,15 +245,33 @@ bool Database::prepare_connection() {
 }
 
 void Database::register_functions() {
-  const QVariant h = connection().driver()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
-  sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+  sqlite3* handle = sqlite_handle(connection());
   if (!handle) return;
   sqlite3_create_function(handle, "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           sqlite_strpos, nullptr, nullptr);
 }
 
 bool Database::ensure_schema() {
+  QList<SchemaStep> steps;
+  std::set<QString> assigned;
+  if (!plan_schema(&steps, &assigned)) return false;
+  if (!steps.isEmpty()) {
+    // Something is missing: take the write lock, then look again, as another workstation may
+    // have added it meanwhile.
+    Transaction tx(*this);
+    if (!tx.ok()) return false;
+    steps.clear();
+    assigned.clear();
+    if (!plan_schema(&steps, &assigned)) return false;
+    for (const SchemaStep& step : steps)
+      if (exec(step.sql, step.params) < 0) return false;
+    if (!tx.commit()) return false;
+  }
+  assigned_keys_ = std::move(assigned);
+  return true;
+}
+
+bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned) {
   std::set<QString> existing;
   {
     QSqlQuery q(connection());
@@ -195,39 +281,106 @@ bool Database::ensure_schema() {
     }
     while (q.next()) existing.insert(q.value(0).toString());
   }
-  Transaction tx(*this);
-  if (!tx.ok()) return false;
   for (const TableDef& t : practice_tables()) {
-    if (!existing.count(t.name.toUpper())) {
-      if (exec(create_table_sql(t)) < 0) return false;
-    } else if (!ensure_table(t)) {
+    if (!existing.count(t.name.toUpper()))
+      *steps << SchemaStep{create_table_sql(t), {}};
+    else if (!plan_table(t, steps, assigned))
       return false;
-    }
   }
   for (const ViewDef& v : practice_views())
-    if (!existing.count(v.name.toUpper()) && exec(create_view_sql(v)) < 0) return false;
-  return tx.commit();
-}
-
-bool Database::ensure_table(const TableDef& table) {
-  std::set<QString> columns;
-  {
-    QSqlQuery q(connection());
-    if (!q.exec(QString("PRAGMA table_info(\"%1\")").arg(table.name))) {
-      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
-      return false;
-    }
-    while (q.next()) columns.insert(q.value(1).toString().toUpper());
-  }
-  for (const FieldDef& f : table.fields) {
-    if (columns.count(f.name.toUpper())) continue;
-    if (exec(add_column_sql(table, f)) < 0) return false;
-  }
+    if (!existing.count(v.name.toUpper())) *steps << SchemaStep{create_view_sql(v), {}};
   return true;
 }
 
+bool Database::plan_table(const TableDef& table, QList<SchemaStep>* steps,
+                          std::set<QString>* assigned) {
+  auto read_failed = [&](const QSqlQuery& q) {
+    error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+    return false;
+  };
+  struct ColumnInfo {
+    QString type;
+    int pk = 0;
+  };
+  std::map<QString, ColumnInfo> columns;
+  int pk_columns = 0;
+  {
+    QSqlQuery q(connection());
+    if (!q.exec(QString("PRAGMA table_info(\"%1\")").arg(table.name))) return read_failed(q);
+    while (q.next()) {
+      columns[q.value(1).toString().toUpper()] = {q.value(2).toString().toUpper(),
+                                                  q.value(5).toInt()};
+      if (q.value(5).toInt() > 0) ++pk_columns;
+    }
+  }
+  for (const FieldDef& f : table.fields)
+    if (!columns.count(f.name.toUpper())) *steps << SchemaStep{add_column_sql(table, f), {}};
+  if (table.key.isEmpty()) return true;
+
+  // Only a lone INTEGER PRIMARY KEY is SQLite's own row number, which an insert assigns.
+  const auto key = columns.find(table.key.toUpper());
+  if (key != columns.end() && key->second.pk == 1 && pk_columns == 1 &&
+      key->second.type == "INTEGER")
+    return true;
+  assigned->insert(table.name.toUpper());
+  const QString t = QString("\"%1\"").arg(table.name), k = QString("\"%1\"").arg(table.key);
+
+  // Every row gets a key: rows stored without one are numbered above the highest, in the
+  // order they were stored.
+  if (key == columns.end()) {
+    *steps << SchemaStep{QString("UPDATE %1 SET %2 = rowid WHERE %2 IS NULL").arg(t, k), {}};
+  } else {
+    QSqlQuery q(connection());
+    if (!q.exec(QString("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL), "
+                        "COALESCE(MAX(%2), 0) FROM %1")
+                    .arg(t, k)) ||
+        !q.next())
+      return read_failed(q);
+    if (q.value(0).toBool())
+      *steps << SchemaStep{QString("UPDATE %1 SET %2 = ? + rowid WHERE %2 IS NULL").arg(t, k),
+                           {q.value(1).toLongLong()}};
+  }
+
+  // The next key and every look-up by key read an index on it.
+  const QString index = QString("orx_%1_%2").arg(table.name, table.key);
+  bool indexed = false;
+  {
+    QSqlQuery list(connection());
+    if (!list.exec(QString("PRAGMA index_list(%1)").arg(t))) return read_failed(list);
+    QStringList names;
+    while (list.next()) names << list.value(1).toString();
+    for (const QString& name : names) {
+      QSqlQuery info(connection());
+      if (!info.exec(QString("PRAGMA index_info(\"%1\")").arg(name))) return read_failed(info);
+      if (name.compare(index, Qt::CaseInsensitive) == 0 ||
+          (info.next() && info.value(0).toInt() == 0 &&
+           info.value(2).toString().compare(table.key, Qt::CaseInsensitive) == 0))
+        indexed = true;
+    }
+  }
+  if (!indexed)
+    *steps << SchemaStep{QString("CREATE INDEX IF NOT EXISTS \"%1\" ON %2 (%3)").arg(index, t, k),
+                         {}};
+  return true;
+}
+
+bool Database::assigns_keys(const QString& table) const {
+  return assigned_keys_.count(table.toUpper()) > 0;
+}
+
+qint64 Database::next_key(const QString& table, const QString& key) {
+  if (depth_ == 0) {
+    report("next_key",
+           QString("%1: a key of %2 is assigned only inside a transaction").arg(file_, table));
+    return -1;
+  }
+  const QVariant v =
+      scalar(QString("SELECT COALESCE(MAX(\"%1\"), 0) + 1 FROM \"%2\"").arg(key, table));
+  return v.isValid() ? v.toLongLong() : -1;
+}
+
 qint64 Database::change_stamp() const {
-  sqlite3* handle = sqlite_handle();
+  sqlite3* handle = sqlite_handle(connection());
   if (!handle) return -1;
   // data_version moves on commits of other connections; total_changes on our own writes.
   QSqlQuery q(connection());
@@ -280,15 +433,11 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }
 }  // namespace
 
-sqlite3* Database::sqlite_handle() const {
-  const QVariant h = connection().driver() ? connection().driver()->handle() : QVariant();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(h.constData());
-}
-
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
                                             const QString& name, const QString& table_hint) {
-  if (sqlite3* handle = sqlite_handle()) {
+  if (!usable("select")) return nullptr;
+  EndWait waited{*this};
+  if (sqlite3* handle = sqlite_handle(connection())) {
     QList<Column> columns;
     SqliteRows read = sqlite_select(
         handle, sql, params,
@@ -344,6 +493,8 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
 }
 
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
+  if (!usable("exec")) return -1;
+  EndWait waited{*this};
   QSqlQuery q(connection());
   if (!run(q, sql, params)) {
     report("exec", statement_error(q.lastError(), sql));
@@ -353,6 +504,8 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+  if (!usable("scalar")) return {};
+  EndWait waited{*this};
   QSqlQuery q(connection());
   q.setForwardOnly(true);
   if (!run(q, sql, params)) {
@@ -364,6 +517,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
+  if (!usable("exec_batch")) return false;
+  EndWait waited{*this};
   QSqlQuery q(connection());
   if (!q.prepare(sql)) {
     report("exec_batch", statement_error(q.lastError(), sql));
@@ -383,8 +538,10 @@ bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
 }
 
 bool Database::begin() {
+  if (!usable("begin")) return false;
   if (depth_ == 0) {
     rollback_only_ = false;
+    EndWait waited{*this};
     QSqlQuery q(connection());
     // IMMEDIATE takes the write lock at once, so two writers wait instead of deadlocking.
     if (!q.exec("BEGIN IMMEDIATE")) {
@@ -399,6 +556,7 @@ bool Database::begin() {
 bool Database::commit() {
   if (depth_ <= 0) return false;
   if (--depth_ > 0) return !rollback_only_;
+  EndWait waited{*this};
   QSqlQuery q(connection());
   if (rollback_only_) {
     q.exec("ROLLBACK");

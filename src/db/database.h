@@ -2,12 +2,14 @@
 // The one connection to the practice database: the SQLite file orxdb.db in the data folder,
 // holding the practice tables and the conversion's free tables, so that one transaction
 // covers them all.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/worktable.h"
 
@@ -17,9 +19,19 @@ namespace orx {
 
 struct TableDef;
 
+// What a statement waiting for another connection's lock tells the program: started once
+// after the notice delay, waiting at each retry after that (a chance to keep a window painted;
+// the database must not be used from it), and ended when the statement goes on or gives up.
+enum class LockWait { started, waiting, ended };
+
 class Database {
  public:
   using ErrorTrap = std::function<void(const QString& where, const QString& message)>;
+  using WaitNotice = std::function<void(LockWait)>;
+
+  // Long enough for another workstation's preparation of a large clinic.
+  static constexpr int kLockTimeoutMs = 30000;
+  static constexpr int kLockNoticeMs = 1000;
 
   Database();
   ~Database();
@@ -27,7 +39,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens folder/orxdb.db, creating the file (not the folder) when absent, and adds missing
-  // tables and columns. False with last_error() naming the file when it cannot.
+  // tables, columns and indexes, taking the write lock only when something is missing. An
+  // empty file that this call did not create is refused. False with last_error() naming the
+  // file when it cannot.
   bool open(const QString& folder);
   // Opens an existing folder/orxdb.db for reading only: nothing is created or changed, not even
   // a missing table, and no write can succeed. False with last_error() naming what is missing.
@@ -61,6 +75,17 @@ class Database {
   void rollback();
   int transaction_depth() const { return depth_; }
 
+  // How long a statement waits for another connection's lock, and after how long it says so.
+  void set_lock_wait(int timeout_ms, int notice_after_ms);
+  void set_wait_notice(WaitNotice notice) { notice_ = std::move(notice); }
+
+  // Tables whose key column is a plain integer (a database made by another program, or a key
+  // column the open added): the program assigns their keys on insert.
+  bool assigns_keys(const QString& table) const;
+  // The next key of such a table: one above the highest. Only inside a transaction, which
+  // holds the write lock; -1 on error.
+  qint64 next_key(const QString& table, const QString& key);
+
   // Errors of every statement go here as well as to last_error().
   void set_error_trap(ErrorTrap trap) { trap_ = std::move(trap); }
   void report(const QString& where, const QString& message);
@@ -91,11 +116,22 @@ class Database {
   QString log_comp_name;
 
  private:
-  sqlite3* sqlite_handle() const;  // null on another back end
+  struct SchemaStep {
+    QString sql;
+    QVariantList params;
+  };
   bool prepare_connection();
   bool ensure_schema();
-  bool ensure_table(const TableDef& table);
+  // Reads what the schema lacks, without writing: the statements that add it, and the tables
+  // whose keys the program assigns.
+  bool plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
+  bool plan_table(const TableDef& table, QList<SchemaStep>* steps, std::set<QString>* assigned);
+  void install_busy_handler();
   void register_functions();
+  static int on_busy(void* self, int count);
+  struct EndWait;
+  bool usable(const char* where);  // false (error set) inside a wait notice
+  void end_wait();
 
   template <class T, class Build>
   std::shared_ptr<const T> cached_as(const QString& name, qint64 stamp, Build build) {
@@ -120,6 +156,14 @@ class Database {
   ErrorTrap trap_;
   int depth_ = 0;
   bool rollback_only_ = false;
+  std::set<QString> assigned_keys_;  // upper-case table names
+
+  WaitNotice notice_;
+  int lock_timeout_ms_ = kLockTimeoutMs;
+  int lock_notice_ms_ = kLockNoticeMs;
+  QElapsedTimer wait_clock_;
+  bool wait_announced_ = false;
+  bool in_notice_ = false;
 };
 
 // Commits on commit(); rolls back when it goes out of scope first.

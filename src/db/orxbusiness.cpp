@@ -50,6 +50,14 @@ QStringList skip_list(const QString& text) {
   return out;
 }
 
+// A field's value as the table stores it: texts cut to the field's width.
+QVariant stored(const QVariant& v, const Column& c) {
+  const QVariant out = to_storage(v, c.type);
+  return c.type == FieldType::Text && c.width > 0 && !out.isNull()
+             ? QVariant(cut(out.toString(), c.width))
+             : out;
+}
+
 }  // namespace
 
 QString with_own_table(const QString& select, const QString& table) {
@@ -143,8 +151,19 @@ bool orxbusiness::Save() {
   return nUpdateMode == 1 ? update_record() : insert_record();
 }
 
+bool orxbusiness::assigned_key() const {
+  return def_ && !def_->key.isEmpty() && def_->key.compare(cpkfield, Qt::CaseInsensitive) == 0;
+}
+
+QStringList orxbusiness::never_written() const {
+  QStringList skip = skip_list(cskipfieldsforupdates);
+  // An integer key belongs to the table, which assigns it; a text key is the caller's value.
+  if (assigned_key()) skip << cpkfield.toUpper();
+  return skip;
+}
+
 bool orxbusiness::insert_record() {
-  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  const QStringList skip = never_written();
   QStringList names, marks;
   QVariantList params;
   for (int i = 0; i < oData.columns().size(); ++i) {
@@ -152,14 +171,30 @@ bool orxbusiness::insert_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     names << "\"" + c.name + "\"";
     marks << "?";
-    params << to_storage(oData.value(i), c.type);
+    params << stored(oData.value(i), c);
   }
-  const QString sql = QString("INSERT INTO \"%1\" (%2) VALUES (%3) RETURNING \"%4\"")
-                          .arg(cfilename, names.join(", "), marks.join(", "), cpkfield);
+  auto insert = [&] {
+    return QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(cfilename, names.join(", "), marks.join(", "));
+  };
   Transaction tx(db_);
-  const QVariant key = db_.scalar(sql, params);
-  if (!key.isValid()) return fail(db_.last_error());
-  oData.set(cpkfield, key);
+  if (!tx.ok()) return fail(db_.last_error());
+  if (assigned_key() && db_.assigns_keys(cfilename)) {
+    // A plain integer key column: the next key, taken under the transaction's write lock.
+    const qint64 key = db_.next_key(cfilename, cpkfield);
+    if (key < 0) return fail(db_.last_error());
+    names.prepend("\"" + cpkfield + "\"");
+    marks.prepend("?");
+    params.prepend(key);
+    if (db_.exec(insert(), params) < 0) return fail(db_.last_error());
+    oData.set(cpkfield, key);
+  } else if (assigned_key()) {
+    const QVariant key = db_.scalar(insert() + QString(" RETURNING \"%1\"").arg(cpkfield), params);
+    if (!key.isValid()) return fail(db_.last_error());
+    oData.set(cpkfield, key);
+  } else if (db_.exec(insert(), params) < 0) {
+    return fail(db_.last_error());
+  }
   if (llogchanges) log_changes(Record(), oData, true);
   if (!tx.commit()) return fail(db_.last_error());
   oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
@@ -168,7 +203,7 @@ bool orxbusiness::insert_record() {
 }
 
 bool orxbusiness::update_record() {
-  const QStringList skip = skip_list(cskipfieldsforupdates) << cpkfield.toUpper();
+  const QStringList skip = never_written();
   QStringList sets;
   QVariantList params;
   const bool compare = lcompareupdates && !oOrigData.is_empty();
@@ -177,18 +212,23 @@ bool orxbusiness::update_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     if (compare && same_value(oData.value(i), oOrigData.value(c.name), c.type)) continue;
     sets << QString("\"%1\" = ?").arg(c.name);
-    params << to_storage(oData.value(i), c.type);
+    params << stored(oData.value(i), c);
   }
   if (sets.isEmpty()) return true;
-  params << oData.value(cpkfield);
+  // The row as it was loaded: a key the save changes (a renamed company) still finds it.
+  const QVariant key = oOrigData.has(cpkfield) ? oOrigData.value(cpkfield) : oData.value(cpkfield);
+  // An empty text key also finds the row an older program stored with none.
+  QString where = QString("(\"%1\" IS NULL OR rtrim(\"%1\") = '')").arg(cpkfield);
+  if (!key.isNull() && !rtrim(to_text(key)).isEmpty()) {
+    where = QString("\"%1\" = ?").arg(cpkfield);
+    params << key;
+  }
   Transaction tx(db_);
   const qint64 n = db_.exec(
-      QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?").arg(cfilename, sets.join(", "), cpkfield),
-      params);
+      QString("UPDATE \"%1\" SET %2 WHERE %3").arg(cfilename, sets.join(", "), where), params);
   if (n < 0) return fail(db_.last_error());
   if (n == 0)
-    return fail(QString("The %1 record %2 no longer exists")
-                    .arg(cfilename, to_text(oData.value(cpkfield))));
+    return fail(QString("The %1 record %2 no longer exists").arg(cfilename, to_text(key)));
   if (llogchanges) log_changes(oOrigData, oData, false);
   if (!tx.commit()) return fail(db_.last_error());
   if (lcompareupdates || llogchanges) oOrigData = oData;
@@ -246,7 +286,7 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
   }
   for (int i = 0; i < after.columns().size(); ++i) {
     const Column& c = after.columns()[i];
-    if (c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
+    if (assigned_key() && c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
     const QVariant old = before.is_empty() ? QVariant() : before.value(c.name);
     if (!before.is_empty() && same_value(after.value(i), old, c.type)) continue;
     db_.exec(kChangeRowSql,

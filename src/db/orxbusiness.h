@@ -2,6 +2,7 @@
 // The base of every data object: one record of one table in oData, with load, save and queries
 // that leave work tables. Errors set lError/cErrorMsg and reach the error trap; nothing throws.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -63,6 +64,8 @@ class orxbusiness {
   virtual qint64 log_patient_id(const Record& row);
 
  private:
+  bool assigned_key() const;  // cpkfield is the table's integer key, assigned on insert
+  QStringList never_written() const;
   bool insert_record();
   bool update_record();
   // The stored row with this key; an empty record when there is none.

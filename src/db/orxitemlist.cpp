@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "core/text.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -57,9 +58,20 @@ bool orxitemlist::savetocursor() {
     SetError(insert.lastError().databaseText() + update.lastError().databaseText());
     return false;
   }
+  // A plain integer key column gets the next keys, under the transaction's write lock.
+  qint64 next_key = 0;
+  if (db().assigns_keys(cfilename)) {
+    next_key = db().next_key(cfilename, cpkfield);
+    if (next_key < 0) return fail(db().last_error());
+  }
   auto bind_fields = [&](QSqlQuery& q, int row, int first) {
-    for (int i = 0; i < cols.size(); ++i)
-      q.bindValue(first + i, to_storage(items_->value(row, cols[i]), items_->columns()[cols[i]].type));
+    for (int i = 0; i < cols.size(); ++i) {
+      const FieldType type = items_->columns()[cols[i]].type;
+      QVariant v = to_storage(items_->value(row, cols[i]), type);
+      const int width = def->field(items_->columns()[cols[i]].name)->width;
+      if (type == FieldType::Text && width > 0 && !v.isNull()) v = cut(v.toString(), width);
+      q.bindValue(first + i, v);
+    }
   };
   for (int r = 0; r < items_->physical_count(); ++r) {
     if (items_->is_deleted(r)) continue;
@@ -75,6 +87,12 @@ bool orxitemlist::savetocursor() {
         bind_fields(insert_keyed, r, 1);
         ok = insert_keyed.exec();
       }
+    } else if (next_key > 0) {
+      insert_keyed.bindValue(0, next_key);
+      bind_fields(insert_keyed, r, 1);
+      ok = insert_keyed.exec();
+      if (ok && key_col >= 0) items_->set_value(r, key_col, next_key);
+      ++next_key;
     } else {
       bind_fields(insert, r, 0);
       ok = insert.exec() && insert.next();

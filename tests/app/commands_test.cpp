@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "classes/session/session.h"
 #include "classes/spt/spthelper.h"
+#include "test_clinic.h"
 
 using namespace orx;
 
@@ -164,4 +165,51 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
   // What start-up handed on still reaches the secret where it is used.
   EXPECT_EQ(start.session->oGlobal->cryptkey(), "0123456789abcdef");
   EXPECT_EQ(start.settings.secret_reads(), 1);
+}
+
+TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
+  orx::test::TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  clinic.gem("7242", "M545");
+  clinic.icd10("M545", "Low back pain");
+  clinic.db().close();
+  const QString folder = clinic.folder();
+  QProcess holder;  // another workstation in the middle of a long write
+  holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("BEGIN IMMEDIATE; INSERT INTO clinic (country_id) VALUES (1);\n.print held\n");
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+  QProcess prepare;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  prepare.setProcessEnvironment(env);
+  prepare.setReadChannel(QProcess::StandardError);
+  prepare.start(ORX_ICD10_BIN, {"--data", folder, "prepare"});
+  QString err;
+  while (!err.contains("waiting for another workstation") && prepare.waitForReadyRead(20000))
+    err += QString::fromLocal8Bit(prepare.readAllStandardError());
+  EXPECT_TRUE(err.contains("waiting for another workstation")) << err.toStdString();
+  holder.write("ROLLBACK;\n.quit\n");
+  holder.waitForFinished();
+  ASSERT_TRUE(prepare.waitForFinished(60000));
+  err += QString::fromLocal8Bit(prepare.readAllStandardError());
+  EXPECT_EQ(prepare.exitCode(), 0) << err.toStdString();
+  EXPECT_EQ(err.count("waiting for another workstation"), 1) << err.toStdString();
+  EXPECT_TRUE(QString::fromLocal8Bit(prepare.readAllStandardOutput()).contains("1 diagnoses"));
+}
+
+TEST(Commands, PrepareWithoutTheGemTableSaysHowToLoadItAndFails) {
+  orx::test::TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  clinic.icd10("M545", "Low back pain");
+  clinic.db().close();
+  const Outcome r = run({"--data", clinic.folder(), "prepare"});
+  EXPECT_NE(r.code, 0);
+  const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts).filter("Nothing was prepared");
+  ASSERT_EQ(lines.size(), 1) << r.err.toStdString();  // one line, beside the orx.ini warning
+  EXPECT_TRUE(r.err.contains("icdgem is empty")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("orx-icd10 import-gem FILE")) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("icd10_import")) << r.err.toStdString();
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }

@@ -149,6 +149,8 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
   const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
   const qint64 m545 = clinic.diag("M545", "Low back pain", true);
+  clinic.gem("7242", "M545");
+  clinic.icd10("M545", "Low back pain");
   const qint64 odd = clinic.patient("O\"Brien, Jr", "Mary\nAnn");
   const qint64 formula = clinic.patient("Zed", "=cmd|' /C calc'!A0");
   const qint64 converted = clinic.diagnosis(clinic.plan(odd), lumbago);
@@ -237,6 +239,8 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
   // A prepared clinic, but a CSV that cannot be written: the error names the file.
   test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Smith", "Ann")), clinic.diag("7242", "Lumbago"));
+  clinic.gem("7242", "M545");
+  clinic.icd10("M545", "Low back pain");
   DataSession session;
   ASSERT_TRUE(prepare_conversion(clinic.db(), session, QDate(2015, 9, 1)).ok);
   const QString nowhere = dir.filePath("no/such/folder/report.csv");

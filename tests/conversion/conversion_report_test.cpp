@@ -22,6 +22,10 @@ struct Clinic : test::TestClinic {
     back = user("BACK", {{"user_name", "Back Office"}});
     lumbago = diag("7242", "Lumbago");
     neck = diag("8470", "Sprain of neck");
+    gem("7242", "M545");
+    gem("8470", "S134XXA");
+    icd10("M545", "Low back pain");
+    icd10("S134XXA", "Sprain of ligaments of cervical spine");
     m545 = diag("M545", "Low back pain", true);
     s134 = diag("S134XXA", "Sprain of ligaments of cervical spine", true);
     ann = patient("Smith", "Ann");

@@ -1,8 +1,9 @@
+#include "classes/conversion/preparation.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
-#include "classes/conversion/preparation.h"
 #include "core/datasession.h"
 #include "db/database.h"
 #include "test_clinic.h"
@@ -40,10 +41,14 @@ TEST(Preparation, BuildsTheWorkListAndAddsTheOfferedCodes) {
   EXPECT_FALSE(r.reused);
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(r.codes_added, 3);
-  EXPECT_EQ(c.count("remainingpatdiag", "converted = 0 AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0 "
-                                        "AND lastname = 'Adams' AND firstname = 'Ann'"), 2);
+  EXPECT_EQ(c.count("remainingpatdiag",
+                    "converted = 0 AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0 "
+                    "AND lastname = 'Adams' AND firstname = 'Ann'"),
+            2);
   EXPECT_EQ(c.count("remainingpatdiag", "org_diag = '7242' AND org_id = ?", {c.lumbago}), 1);
-  EXPECT_EQ(c.count("diagnostics", "diag_code = 'M545' AND diag_desc = 'Low back pain' AND icd10 = 1"), 1);
+  EXPECT_EQ(
+      c.count("diagnostics", "diag_code = 'M545' AND diag_desc = 'Low back pain' AND icd10 = 1"),
+      1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'S138XXA' AND diag_desc = 'Neck sprains'"), 1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'G5600'"), 0);
 }
@@ -74,12 +79,13 @@ TEST(Preparation, ContainmentMatchesInBothDirectionsAndAnywhere) {
   const qint64 p = c.plan(c.patient("A", "A"));
   c.diagnosis(p, c.diag(" v7242 ", "odd case and blanks"));
   c.diagnosis(p, c.diag("722", "short code"));
-  c.gem("V724", "X1");      // within the code, at the start
-  c.gem("242", "X2");       // within the code, in its middle
-  c.gem("72210", "X3");     // the code within it
-  c.gem("7229", "X4");      // the code at the start of it
-  c.gem("", "X5");          // empty occurs nowhere
+  c.gem("V724", "X1");   // within the code, at the start
+  c.gem("242", "X2");    // within the code, in its middle
+  c.gem("72210", "X3");  // the code within it
+  c.gem("7229", "X4");   // the code at the start of it
+  c.gem("", "X5");       // empty occurs nowhere
   c.gem("999", "X6");
+  c.icd10("Z000", "General examination");  // none of the offered codes
   const PreparationResult r = prepare_conversion(c.db(), s, kToday);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.codes_added, 4);
@@ -95,7 +101,9 @@ TEST(Preparation, ExistingCodeIsLeftAloneButOtherCaseIsAdded) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.codes_added, 2);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'M545'"), 1);
-  EXPECT_EQ(c.count("diagnostics", "diag_id = ? AND diag_desc = 'kept as it is' AND icd10 = 0", {old}), 1);
+  EXPECT_EQ(
+      c.count("diagnostics", "diag_id = ? AND diag_desc = 'kept as it is' AND icd10 = 0", {old}),
+      1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'S134XXA'"), 1);
 }
 
@@ -113,8 +121,9 @@ TEST(Preparation, GemRowsWithoutATargetAddNoDiagnosis) {
 TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
   Clinic c;
   // A trigger stands in for a full disk halfway through the added codes.
-  c.db().exec("CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN NEW.diag_code = 'S138XXA' "
-              "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  c.db().exec(
+      "CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN NEW.diag_code = 'S138XXA' "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   const PreparationResult r = c.prepare();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("disk full"));
@@ -128,22 +137,24 @@ TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
 TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
   QTemporaryDir dir;
   QProcess p;
-  p.start("sqlite3", {dir.filePath("orxdb.db"),
-                      "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, status_id INTEGER, "
-                      "first_name CHAR(20), last_name CHAR(20));"
-                      "CREATE TABLE treatment_plans (trtplan_id INTEGER PRIMARY KEY, patient_id INTEGER);"
-                      "CREATE TABLE treatment_diag (trtdiag_id INTEGER PRIMARY KEY, trtplan_id INTEGER, "
-                      "diag_id INTEGER, disp_order NUMERIC, effective_date DATE, ended_date DATE);"
-                      "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10), "
-                      "diag_desc CHAR(60), icd10 BOOLEAN, inactive BOOLEAN);"
-                      "CREATE TABLE icdgem (gem_id INTEGER PRIMARY KEY, icd9 CHAR(5), icd10 CHAR(7));"
-                      "CREATE TABLE icd10_import (icd_id INTEGER PRIMARY KEY, diag_code CHAR(7), diag_desc CHAR(250));"
-                      "INSERT INTO patients VALUES (1, 1, 'Ann                 ', 'Adams               ');"
-                      "INSERT INTO treatment_plans VALUES (1, 1);"
-                      "INSERT INTO diagnostics VALUES (1, '7242      ', 'Lumbago', 0, 0);"
-                      "INSERT INTO treatment_diag VALUES (1, 1, 1, 1, NULL, NULL);"
-                      "INSERT INTO icdgem VALUES (1, '7242 ', 'M545   ');"
-                      "INSERT INTO icd10_import VALUES (1, 'M545   ', 'Low back pain');"});
+  p.start("sqlite3",
+          {dir.filePath("orxdb.db"),
+           "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, status_id INTEGER, "
+           "first_name CHAR(20), last_name CHAR(20));"
+           "CREATE TABLE treatment_plans (trtplan_id INTEGER PRIMARY KEY, patient_id INTEGER);"
+           "CREATE TABLE treatment_diag (trtdiag_id INTEGER PRIMARY KEY, trtplan_id INTEGER, "
+           "diag_id INTEGER, disp_order NUMERIC, effective_date DATE, ended_date DATE);"
+           "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10), "
+           "diag_desc CHAR(60), icd10 BOOLEAN, inactive BOOLEAN);"
+           "CREATE TABLE icdgem (gem_id INTEGER PRIMARY KEY, icd9 CHAR(5), icd10 CHAR(7));"
+           "CREATE TABLE icd10_import (icd_id INTEGER PRIMARY KEY, diag_code CHAR(7), diag_desc "
+           "CHAR(250));"
+           "INSERT INTO patients VALUES (1, 1, 'Ann                 ', 'Adams               ');"
+           "INSERT INTO treatment_plans VALUES (1, 1);"
+           "INSERT INTO diagnostics VALUES (1, '7242      ', 'Lumbago', 0, 0);"
+           "INSERT INTO treatment_diag VALUES (1, 1, 1, 1, NULL, NULL);"
+           "INSERT INTO icdgem VALUES (1, '7242 ', 'M545   ');"
+           "INSERT INTO icd10_import VALUES (1, 'M545   ', 'Low back pain');"});
   ASSERT_TRUE(p.waitForFinished());
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   Database db;
@@ -154,5 +165,59 @@ TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
   EXPECT_EQ(r.count, 1);
   EXPECT_EQ(r.codes_added, 1);
   EXPECT_EQ(db.scalar("SELECT org_diag FROM remainingpatdiag").toString(), "7242");
-  EXPECT_EQ(db.scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = 'M545'").toString(), "Low back pain");
+  EXPECT_EQ(db.scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = 'M545'").toString(),
+            "Low back pain");
+}
+
+TEST(Preparation, AnEmptyReferenceTableStopsItAndSaysHowToFillIt) {
+  const struct {
+    const char* emptied;
+    QStringList empty_tables;
+    QStringList commands;
+  } cases[] = {
+      {"icdgem", {"icdgem"}, {"orx-icd10 import-gem FILE"}},
+      {"icd10_import", {"icd10_import"}, {"orx-icd10 import-icd10 FILE"}},
+      {"both",
+       {"icdgem", "icd10_import"},
+       {"orx-icd10 import-gem FILE", "orx-icd10 import-icd10 FILE"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.emptied);
+    Clinic c;
+    for (const QString& t : k.empty_tables) c.db().exec("DELETE FROM " + t);
+    const PreparationResult r = c.prepare();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.empty_tables, k.empty_tables);
+    for (const QString& t : k.empty_tables)
+      EXPECT_TRUE(r.error.contains(t)) << r.error.toStdString();
+    for (const QString& cmd : k.commands)
+      EXPECT_TRUE(r.error.contains(cmd)) << r.error.toStdString();
+    EXPECT_EQ(c.count("remainingpatdiag"), 0);  // no work list is kept without codes
+    EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
+
+    // Once the lists are loaded, the next start prepares.
+    c.gem("7242", "M545");
+    c.icd10("M545", "Low back pain");
+    const PreparationResult again = c.prepare();
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.count, 2);
+    EXPECT_GT(again.codes_added, 0);
+  }
+}
+
+TEST(Preparation, EmptyReferenceTablesDoNotMatterWithAWorkListOrNothingToConvert) {
+  Clinic c;
+  ASSERT_TRUE(c.prepare().ok);
+  c.db().exec("DELETE FROM icdgem");
+  c.db().exec("DELETE FROM icd10_import");
+  PreparationResult r = c.prepare();
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.reused);
+
+  test::TestClinic empty;
+  DataSession s;
+  r = prepare_conversion(empty.db(), s, kToday);
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.empty_tables.isEmpty());
+  EXPECT_EQ(r.count, 0);
 }

@@ -20,12 +20,18 @@ struct Stored {
 
 Stored row_of(test::TestClinic& c, qint64 trtdiag_id) {
   QSqlQuery q(c.db().connection());
-  q.prepare("SELECT lastname, firstname, org_diag, diag_desc FROM remainingpatdiag "
-            "WHERE trtdiag_id = ?");
+  q.prepare(
+      "SELECT lastname, firstname, org_diag, diag_desc FROM remainingpatdiag "
+      "WHERE trtdiag_id = ?");
   q.addBindValue(trtdiag_id);
   EXPECT_TRUE(q.exec() && q.next()) << "no work-list row for " << trtdiag_id;
   return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
           q.value(3).toString()};
+}
+// The GEM and ICD-10 lists a clinic loads before it prepares; no code of these tests is in them.
+void load_reference_lists(test::TestClinic& c) {
+  c.gem("0010", "A000");
+  c.icd10("A000", "Cholera due to Vibrio cholerae 01, biovar cholerae");
 }
 }  // namespace
 
@@ -37,16 +43,33 @@ TEST(WorkListValues, TextsAreTrimmedOfEveryKindOfBlank) {
   };
   const QString nbsp(QChar(0x00A0)), ideographic(QChar(0x3000));
   const QList<Case> cases = {
-      {"padded as older programs store", "Adams     ", "Ann   ", "7242      ", "Lumbago   ",
+      {"padded as older programs store",
+       "Adams     ",
+       "Ann   ",
+       "7242      ",
+       "Lumbago   ",
        {"Adams", "Ann", "7242", "Lumbago"}},
-      {"tab, line end and no-break space", "Baker\t", "Bob\r\n", "\t8470" + nbsp, "Neck" + nbsp,
+      {"tab, line end and no-break space",
+       "Baker\t",
+       "Bob\r\n",
+       "\t8470" + nbsp,
+       "Neck" + nbsp,
        {"Baker", "Bob", "8470", "Neck"}},
-      {"leading blanks kept in texts, not in codes", "  Cole", " Cy", "  7231 ", " Cervicalgia",
+      {"leading blanks kept in texts, not in codes",
+       "  Cole",
+       " Cy",
+       "  7231 ",
+       " Cervicalgia",
        {"  Cole", " Cy", "7231", " Cervicalgia"}},
-      {"blanks inside stay", "Van Dyke" + ideographic, "Mary Ann", "V 54", "Low  back",
+      {"blanks inside stay",
+       "Van Dyke" + ideographic,
+       "Mary Ann",
+       "V 54",
+       "Low  back",
        {"Van Dyke", "Mary Ann", "V 54", "Low  back"}},
   };
   test::TestClinic c;
+  load_reference_lists(c);
   QList<qint64> rows;
   for (const Case& k : cases) {
     const qint64 plan = c.plan(c.patient(k.last, k.first));
@@ -68,6 +91,7 @@ TEST(WorkListValues, TextsAreTrimmedOfEveryKindOfBlank) {
 
 TEST(WorkListValues, NullsBecomeEmptyAndTheRestIsSet) {
   test::TestClinic c;
+  load_reference_lists(c);
   const qint64 patient = c.insert("patients", {{"status_id", 1}, {"last_name", "Solo"}});
   const qint64 plan = c.plan(patient);
   const qint64 diag = c.insert("diagnostics", {{"diag_code", "7840"}});
@@ -84,6 +108,7 @@ TEST(WorkListValues, NullsBecomeEmptyAndTheRestIsSet) {
 
 TEST(WorkListValues, RowsAreStoredInTheOrderOfTheDescriptions) {
   test::TestClinic c;
+  load_reference_lists(c);
   const qint64 plan = c.plan(c.patient("Adams", "Ann"));
   const QStringList descs = {"Sprain of neck", "Cervicalgia", "Lumbago", "Headache"};
   for (const QString& d : descs) c.diagnosis(plan, c.diag(d.left(4), d));

@@ -1,12 +1,14 @@
+#include "db/database.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "db/database.h"
 #include "db/schema.h"
 #include "test_clinic.h"
 
@@ -36,44 +38,146 @@ TEST(Database, ForeignFileIsRefusedAndLeftUntouched) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("orxdb.db-wal")));
 }
 
+TEST(Database, AnEmptyFileIsANewDatabaseOnlyWhenThisOpenMadeIt) {
+  const struct {
+    const char* what;
+    bool empty_file_there;
+    bool opens;
+  } cases[] = {{"no file yet", false, true}, {"an empty file found", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orxdb.db");
+    if (c.empty_file_there) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Database db;
+    EXPECT_EQ(db.open(dir.path()), c.opens) << db.last_error().toStdString();
+    if (c.opens) {
+      EXPECT_TRUE(db.scalar("SELECT count(*) FROM patients").isValid());
+    } else {
+      EXPECT_TRUE(db.last_error().contains("orxdb.db")) << db.last_error().toStdString();
+      EXPECT_TRUE(db.last_error().contains("empty")) << db.last_error().toStdString();
+      EXPECT_EQ(QFileInfo(file).size(), 0);
+      EXPECT_FALSE(QFileInfo::exists(file + "-wal"));
+    }
+  }
+}
+
 TEST(Database, CreatesEveryTableAndAddsMissingColumnsWithoutDropping) {
   QTemporaryDir dir;
   {
     // A database made by another program, with fewer columns and its own row.
     QProcess p;
-    p.start("sqlite3", {dir.filePath("orxdb.db"),
-                        "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10));"
-                        "INSERT INTO diagnostics VALUES (7, '7242      ');"
-                        "CREATE TABLE oddity (x INTEGER);"});
+    p.start("sqlite3",
+            {dir.filePath("orxdb.db"),
+             "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10));"
+             "INSERT INTO diagnostics VALUES (7, '7242      ');"
+             "CREATE TABLE oddity (x INTEGER);"});
     ASSERT_TRUE(p.waitForFinished());
     ASSERT_EQ(p.exitCode(), 0);
   }
   Database db;
   ASSERT_TRUE(db.open(dir.path())) << db.last_error().toStdString();
   for (const TableDef& t : practice_tables())
-    EXPECT_TRUE(db.scalar("SELECT count(*) FROM \"" + t.name + "\"").isValid()) << t.name.toStdString();
-  EXPECT_EQ(db.scalar("SELECT diag_code FROM diagnostics WHERE diag_id = 7").toString(), "7242      ");
+    EXPECT_TRUE(db.scalar("SELECT count(*) FROM \"" + t.name + "\"").isValid())
+        << t.name.toStdString();
+  EXPECT_EQ(db.scalar("SELECT diag_code FROM diagnostics WHERE diag_id = 7").toString(),
+            "7242      ");
   EXPECT_EQ(db.scalar("SELECT count(icd10) FROM diagnostics").toInt(), 0);  // the added column
   EXPECT_TRUE(db.scalar("SELECT count(*) FROM oddity").isValid());
   db.close();
   ASSERT_TRUE(db.open(dir.path()));  // a second open changes nothing
 }
 
-TEST(Database, LockedBeyondTheBusyTimeoutIsOneClearError) {
-  orx::test::TestClinic clinic;
-  const QString folder = clinic.folder();
+namespace {
+
+// A second connection to a clinic's file, as another workstation holds it.
+class OtherWorkstation {
+ public:
+  explicit OtherWorkstation(const QString& folder) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(QDir(folder).filePath("orxdb.db"));
+    EXPECT_TRUE(db.open());
+  }
+  ~OtherWorkstation() {
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  bool run(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    const bool ok = q.exec(sql);
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return ok;
+  }
+  // Holds the write lock, as a preparation does, until release().
+  void hold() {
+    run("BEGIN IMMEDIATE");
+    run("INSERT INTO clinic (country_id) VALUES (1)");
+  }
+  void release() { run("COMMIT"); }
+
+ private:
+  QString name_ = "other-workstation";
+};
+
+// A clinic whose file lacks a table, so the next open must change the schema.
+QString clinic_lacking_a_table(orx::test::TestClinic& clinic) {
+  EXPECT_GE(clinic.db().exec("DROP TABLE cashctrl"), 0);
   clinic.db().close();
-  QProcess holder;
-  holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
-  ASSERT_TRUE(holder.waitForStarted());
-  holder.write("BEGIN EXCLUSIVE; INSERT INTO clinic (country_id) VALUES (1);\n.print locked\n");
-  ASSERT_TRUE(holder.waitForReadyRead(5000));
+  return clinic.folder();
+}
+
+}  // namespace
+
+TEST(DatabaseLock, OpenOfACompleteSchemaTakesNoWriteLock) {
+  orx::test::TestClinic clinic;
+  clinic.db().close();
+  OtherWorkstation other(clinic.folder());
+  other.hold();
   Database db;
+  db.set_lock_wait(0, 0);  // any wait for the lock would fail the open at once
+  QList<LockWait> notices;
+  db.set_wait_notice([&](LockWait w) { notices << w; });
+  EXPECT_TRUE(db.open(clinic.folder())) << db.last_error().toStdString();
+  EXPECT_TRUE(notices.isEmpty());
+  other.release();
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM clinic").toInt(), 1);
+}
+
+TEST(DatabaseLock, OpenThatChangesTheSchemaWaitsForTheLockAndSaysSo) {
+  orx::test::TestClinic clinic;
+  const QString folder = clinic_lacking_a_table(clinic);
+  OtherWorkstation other(folder);
+  other.hold();
+  Database db;
+  db.set_lock_wait(Database::kLockTimeoutMs, 0);
+  QList<LockWait> notices;
+  db.set_wait_notice([&](LockWait w) {
+    if (notices.isEmpty()) other.release();  // the other workstation finishes meanwhile
+    notices << w;
+  });
+  ASSERT_TRUE(db.open(folder)) << db.last_error().toStdString();
+  ASSERT_GE(notices.size(), 2);
+  EXPECT_EQ(notices.first(), LockWait::started);
+  EXPECT_EQ(notices.last(), LockWait::ended);
+  EXPECT_EQ(notices.count(LockWait::started), 1);
+  EXPECT_TRUE(db.scalar("SELECT count(*) FROM cashctrl").isValid());
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM clinic").toInt(), 1);  // the other's work is kept
+}
+
+TEST(DatabaseLock, LockedBeyondTheWaitIsOneClearError) {
+  orx::test::TestClinic clinic;
+  const QString folder = clinic_lacking_a_table(clinic);
+  OtherWorkstation other(folder);
+  other.hold();
+  Database db;
+  db.set_lock_wait(0, 0);
   EXPECT_FALSE(db.open(folder));
   EXPECT_TRUE(db.last_error().contains("orxdb.db"));
   EXPECT_TRUE(db.last_error().contains("locked")) << db.last_error().toStdString();
-  holder.write("ROLLBACK;\n.quit\n");
-  holder.waitForFinished();
+  other.release();
 }
 
 TEST(Database, NestedTransactionsRollBackAsOne) {
@@ -100,8 +204,9 @@ TEST(Database, NestedTransactionsRollBackAsOne) {
 TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
   orx::test::TestClinic clinic;
   Database& db = clinic.db();
-  db.exec("INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, entered_date) "
-          "VALUES (1, '2015-10-01T00:00:00', '', '2015-10-01 08:30:00')");
+  db.exec(
+      "INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, entered_date) "
+      "VALUES (1, '2015-10-01T00:00:00', '', '2015-10-01 08:30:00')");
   db.exec("INSERT INTO remainingpatdiag (converted, org_diag) VALUES ('T', '7242  ')");
   auto t = db.select("SELECT * FROM treatment_diag", {}, "c", "treatment_diag");
   ASSERT_TRUE(t);

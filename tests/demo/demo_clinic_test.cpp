@@ -32,8 +32,7 @@ QStringList dump(Database& db) {
   QStringList out;
   for (const TableDef& t : practice_tables()) {
     QSqlQuery q(db.connection());
-    EXPECT_TRUE(q.exec(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.name)))
-        << str(t.name);
+    EXPECT_TRUE(q.exec(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.name))) << str(t.name);
     while (q.next()) {
       QStringList cells{t.name};
       for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
@@ -113,19 +112,25 @@ TEST_F(DemoClinic, HoldsASmallPracticeWithEveryPatientStatus) {
   EXPECT_EQ(count("SELECT group_id FROM users WHERE user_id = 1"), 1);
   for (int group = 1; group <= 3; ++group) {
     EXPECT_EQ(count("SELECT count(*) FROM users WHERE group_id = ? AND user_active = 1"
-                    " AND is_locked = 0 AND user_code = upper(user_code)", {group}), 1);
+                    " AND is_locked = 0 AND user_code = upper(user_code)",
+                    {group}),
+              1);
     EXPECT_EQ(count("SELECT count(*) FROM user_groups WHERE group_id = ?", {group}), 1);
   }
   for (const DemoUser& u : demo_users())
     EXPECT_EQ(str(db_->scalar("SELECT coalesce(user_pass, '') FROM users WHERE user_code = ?",
-                              {u.user_code}).toString()),
+                              {u.user_code})
+                      .toString()),
               str(u.user_pass));
 
   EXPECT_EQ(str(db_->scalar("SELECT c.phone_mask FROM clinic k JOIN countries c"
-                            " ON c.country_id = k.country_id").toString()),
+                            " ON c.country_id = k.country_id")
+                    .toString()),
             "(999) 999-9999");
   EXPECT_EQ(count("SELECT count(*) FROM sysinfo WHERE co_name = ? AND first_find = 1"
-                  " AND auto_shutdown = 0", {kDemoClinicName}), 1);
+                  " AND auto_shutdown = 0",
+                  {kDemoClinicName}),
+            1);
   EXPECT_EQ(count("SELECT count(*) FROM pitstop WHERE log_new = 1 AND log_view = 1 AND log_chg = 1"
                   " AND log_sys = 1 AND log_sticky = 1 AND log_trans = 1 AND log_appts = 1"),
             1);
@@ -144,19 +149,25 @@ TEST_F(DemoClinic, EveryDiagnosisInEffectForAnActivePatientHasAMapping) {
             0);
   // The chiropractor's usual codes are all in use, with their CMS titles.
   const QList<QPair<QString, QString>> titles = {
-      {"7242", "Lumbago"},      {"7231", "Cervicalgia"}, {"8470", "Sprain of neck"},
-      {"7243", "Sciatica"},     {"7840", "Headache"},    {"3540", "Carpal tunnel syndrome"},
+      {"7242", "Lumbago"},
+      {"7231", "Cervicalgia"},
+      {"8470", "Sprain of neck"},
+      {"7243", "Sciatica"},
+      {"7840", "Headache"},
+      {"3540", "Carpal tunnel syndrome"},
       {"7393", "Nonallopathic lesions, lumbar region"},
   };
   for (const auto& [code, title] : titles)
     EXPECT_EQ(str(db_->scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = ?"
-                              " AND icd10 = 0 AND inactive = 0", {code}).toString()),
+                              " AND icd10 = 0 AND inactive = 0",
+                              {code})
+                      .toString()),
               str(title));
   EXPECT_EQ(count("SELECT count(DISTINCT d.diag_id)" + active, today()), 15);
   EXPECT_EQ(count("SELECT count(*) FROM diagnostics WHERE inactive = 1"), 2);
-  EXPECT_EQ(str(db_->scalar("SELECT diag_desc FROM icd10_import WHERE diag_code = 'M54'")
-                    .toString()),
-            "Dorsalgia");
+  EXPECT_EQ(
+      str(db_->scalar("SELECT diag_desc FROM icd10_import WHERE diag_code = 'M54'").toString()),
+      "Dorsalgia");
 }
 
 TEST_F(DemoClinic, SomeDiagnosesAreEndedStartLaterOrBelongToOtherPatients) {
@@ -164,12 +175,14 @@ TEST_F(DemoClinic, SomeDiagnosesAreEndedStartLaterOrBelongToOtherPatients) {
   // Planned diagnoses of active patients: not due for conversion today.
   EXPECT_GT(count("SELECT count(*) FROM treatment_diag d JOIN treatment_plans t"
                   " ON t.trtplan_id = d.trtplan_id JOIN patients p ON p.patient_id = t.patient_id"
-                  " WHERE d.effective_date > ? AND p.status_id = 1", {today()[0]}),
+                  " WHERE d.effective_date > ? AND p.status_id = 1",
+                  {today()[0]}),
             5);
   EXPECT_GT(count("SELECT count(*)" + in_effect_today() + " AND p.status_id <> 1", today()), 5);
   // Inactive codes only on diagnoses that have ended.
   EXPECT_GT(count("SELECT count(*) FROM treatment_diag d JOIN diagnostics g"
-                  " ON g.diag_id = d.diag_id WHERE g.inactive = 1"), 0);
+                  " ON g.diag_id = d.diag_id WHERE g.inactive = 1"),
+            0);
   EXPECT_EQ(count("SELECT count(*) FROM treatment_diag d JOIN diagnostics g"
                   " ON g.diag_id = d.diag_id"
                   " WHERE g.inactive = 1 AND (d.ended_date IS NULL OR d.ended_date >= ?)",
@@ -282,6 +295,42 @@ TEST(DemoClinicFolder, RefusesAFolderThatHoldsADatabaseAndLeavesItAlone) {
   EXPECT_FALSE(make_demo_clinic(dir.filePath("other/orxdb.db"), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(make_demo_clinic("", &error));
+}
+
+TEST(DemoClinicFolder, ARunKilledHalfwayLeavesNothingThatBlocksTheNext) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QDate day(2026, 3, 2);
+  // Where the run is killed, and whether the target folder existed before it.
+  const struct {
+    const char* stage;
+    bool folder_exists;
+  } cases[] = {
+      {"patients", false},
+      {"patients", true},
+      {"installation settings", true},
+      {"into place", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + (c.folder_exists ? ", folder there" : ", no folder"));
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("demo");
+    if (c.folder_exists) {
+      ASSERT_TRUE(QDir().mkpath(demo));
+    }
+    const QString stage = c.stage;
+    EXPECT_EXIT(make_demo_clinic(demo, day, nullptr,
+                                 [&](const QString& now) {
+                                   if (now.contains(stage)) _exit(9);
+                                 }),
+                ::testing::ExitedWithCode(9), "");
+    EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(kDemoSettingsFile)));
+    QString error;
+    EXPECT_TRUE(make_demo_clinic(demo, day, &error)) << error.toStdString();
+    Database db;
+    ASSERT_TRUE(db.open(demo)) << db.last_error().toStdString();
+    EXPECT_GT(db.scalar("SELECT count(*) FROM patients").toInt(), 100);
+  }
 }
 
 }  // namespace

@@ -55,6 +55,30 @@ TEST_F(Sysinfo, LocalLoadTakesTheRecordOrReportsItMissing) {
   EXPECT_EQ(clinic.db().scalar("SELECT first_find FROM sysinfo").toInt(), 4);
 }
 
+TEST_F(Sysinfo, SaveWritesTheCompanyNameItIsKeyedBy) {
+  sysinfo.GetBlankRecord();
+  sysinfo.oData.set("co_name", "Riverside Chiropractic");
+  sysinfo.oData.set("first_find", 1);
+  ASSERT_TRUE(sysinfo.Save()) << sysinfo.cErrorMsg.toStdString();
+  EXPECT_EQ(clinic.db().scalar("SELECT co_name FROM sysinfo").toString(), "Riverside Chiropractic");
+
+  // A rename reaches the stored row, cut to the field's width.
+  const QString longer = "Riverside Chiropractic and Wellness of the Lower Valley";
+  ASSERT_TRUE(sysinfo.load());
+  sysinfo.oData.set("co_name", longer);
+  ASSERT_TRUE(sysinfo.Save()) << sysinfo.cErrorMsg.toStdString();
+  EXPECT_EQ(clinic.count("sysinfo"), 1);
+  EXPECT_EQ(clinic.db().scalar("SELECT co_name FROM sysinfo").toString(), longer.left(50));
+  EXPECT_EQ(clinic.count("userlog", "mod_field = 'co_name' AND user_action = 'Chg'"), 1);
+
+  // A record an older program left without a name can be given one.
+  ASSERT_GE(clinic.db().exec("UPDATE sysinfo SET co_name = NULL"), 0);
+  ASSERT_TRUE(sysinfo.load());
+  sysinfo.oData.set("co_name", "Named");
+  ASSERT_TRUE(sysinfo.Save()) << sysinfo.cErrorMsg.toStdString();
+  EXPECT_EQ(clinic.db().scalar("SELECT co_name FROM sysinfo").toString(), "Named");
+}
+
 TEST_F(Sysinfo, RemoteModesUseTheCommandObject) {
   auto command = std::make_shared<ScriptedCommand>();
   sysinfo.ndatamode = obsysinfo::kServerMode;

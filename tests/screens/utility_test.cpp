@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -17,19 +19,25 @@ namespace {
 
 constexpr int kPassStart = 3517;
 
-TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
-  TestClinic clinic;
-  QTemporaryDir dir;
+// The command line of a run on the clinic, with an installation settings file in dir.
+CommandLine utility_command_line(TestClinic& clinic, const QTemporaryDir& dir) {
   const QString settings = dir.filePath("installation.ini");
   {
     QFile f(settings);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[login]\npass_start=3517\n");
   }
   QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
   CommandLine cl;
   cl.data_dir = clinic.folder();
   cl.settings_file = settings;
+  return cl;
+}
+
+TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
+  TestClinic clinic;
+  QTemporaryDir dir;
+  const CommandLine cl = utility_command_line(clinic, dir);
 
   ScriptedUi ui;
   EXPECT_EQ(run_utility(cl), 0);
@@ -45,6 +53,48 @@ TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
     EXPECT_EQ(icon.pixmap(size).toImage(),
               QImage(":/pictures/orx-icd10" + QString(size.width() == 32 ? "-32" : "") + ".png")
                   .convertToFormat(icon.pixmap(size).toImage().format()));
+}
+
+TEST(Utility, EmptyReferenceTablesAreToldAndEndTheRun) {
+  TestClinic clinic;
+  clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
+  QTemporaryDir dir;
+  const CommandLine cl = utility_command_line(clinic, dir);
+
+  ScriptedUi ui;
+  EXPECT_NE(run_utility(cl), 0);
+  EXPECT_TRUE(ui.screens().isEmpty());
+  std::vector<Message> errors;
+  for (const Message& m : ui.messages())
+    if (m.kind == MessageKind::Error) errors.push_back(m);
+  ASSERT_EQ(errors.size(), 1u);
+  const Message& m = errors.front();
+  for (const char* part :
+       {"icdgem", "orx-icd10 import-gem FILE", "icd10_import", "orx-icd10 import-icd10 FILE"})
+    EXPECT_TRUE(m.text.contains(part)) << m.text.toStdString();
+  EXPECT_EQ(clinic.count("remainingpatdiag"), 0);
+}
+
+TEST(Utility, WaitForAnotherWorkstationShowsAWindowAndRunsNoTimer) {
+  LockWaitWindow waiting;
+  EXPECT_EQ(waiting.window(), nullptr);
+  // A screen's timer would reach the database from inside its wait.
+  bool ticked = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticked = true; });
+  timer.start();
+  waiting(LockWait::started);
+  waiting(LockWait::waiting);
+  ASSERT_NE(waiting.window(), nullptr);
+  EXPECT_TRUE(waiting.window()->isVisible());
+  EXPECT_EQ(waiting.window()->labelText(), "waiting for another workstation");
+  EXPECT_EQ(waiting.window()->windowTitle(), "ICD 10 Convert");
+  EXPECT_FALSE(ticked);
+  waiting(LockWait::ended);
+  EXPECT_FALSE(waiting.window()->isVisible());
+  settle();
+  EXPECT_TRUE(ticked);  // once the wait is over, the screens run again
 }
 
 class Sequence : public ConversionFixture {

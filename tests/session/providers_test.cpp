@@ -202,28 +202,36 @@ TEST_F(ProvidersTest, ProDefaultsGiveOneRowPerDefaultTypeAndZeroWithout) {
 TEST_F(ProvidersTest, PinsTakenByOtherProviders) {
   provider(1, "Ann", {{"pin_code", "1234"}});
   provider(2, "Bob", {{"pin_code", "5678"}});
-  provider(3, "Cy");  // no PIN
+  provider(3, "Cy");                           // no PIN
+  provider(4, "Dee", {{"pin_code", "12  "}});  // stored padded, as older programs leave it
   struct Case {
     qint64 leave_out;
     QString pin;
     QStringList taken_by;
   };
+  // A stored PIN is padded to the field's width and compared over the given PIN's length.
   const Case cases[] = {
-      {1, "1234", {}},                                // the provider's own PIN
-      {2, "1234", {"1"}},                             // another provider's PIN
-      {0, "1234", {"1"}},   {2, "1235", {}},          // equal length, one digit off
-      {2, "12", {"1"}},                               // compared over the shorter length
-      {2, "123456", {"1"}}, {2, "1234  ", {"1"}},     // trailing blanks are no part of a PIN
-      {2, "9999", {}},                                // a provider without a PIN takes none
-      {2, "", {}},                                    // no PIN is never taken
-      {2, "   ", {}},       {2, "1' OR '1'='1", {}},  // a value, never query text
+      {1, "1234", {}},     // the provider's own PIN; "12" is no match
+      {2, "1234", {"1"}},  // another provider's PIN
+      {0, "1234", {"1"}},
+      {2, "1235", {}},        // equal length, one digit off
+      {2, "12", {"1", "4"}},  // over the given PIN's length
+      {1, "123", {}},
+      {2, "123456", {}},  // longer than the stored PIN "12", "1234"
+      {2, "1234  ", {"1"}},
+      {1, "12 ", {"4"}},       // blanks match the padding
+      {2, "12345678901", {}},  // cut to the field's width
+      {2, "9999", {}},         // a provider without a PIN takes none
+      {2, "", {}},             // no PIN is never taken
+      {2, "   ", {}},
+      {2, "1' OR '1'='1", {}},  // a value, never query text
   };
   for (const Case& c : cases) {
     const int n = s.oProviders.get_pro_pins("cPins", c.leave_out, c.pin);
     EXPECT_EQ(n, c.taken_by.size()) << c.pin.toStdString();
     EXPECT_EQ(column("cPins", "pro_id"), c.taken_by) << c.pin.toStdString();
   }
-  EXPECT_EQ(clinic.count("providers"), 3);
+  EXPECT_EQ(clinic.count("providers"), 4);
 }
 
 TEST_F(ProvidersTest, ComboWithNoProviderRowOrderedByHiddenAndDisplayOrder) {

@@ -136,18 +136,29 @@ TEST_F(SptLink, FailingStatementRestoresSessionAndTimers) {
 TEST_F(SptLink, LoadviewReadsTheLocalQuery) {
   spthelper& spt = make(false);
   // Stored names may carry trailing blanks.
-  ASSERT_GE(clinic_.db().exec("INSERT INTO viewdef (viewname, view_PSQL, view_local) VALUES "
-                              "(?, ?, ?)",
-                              {"pat_list   ", "SELECT * FROM patients LIMIT 10",
-                               "SELECT * FROM patients"}),
+  ASSERT_GE(clinic_.db().exec(
+                "INSERT INTO viewdef (viewname, view_PSQL, view_local) VALUES "
+                "(?, ?, ?)",
+                {"pat_list   ", "SELECT * FROM patients LIMIT 10", "SELECT * FROM patients"}),
             0);
   clinic_.insert("viewdef", {{"viewname", "o'neil"}, {"view_local", "SELECT 2"}});
-  EXPECT_EQ(spt.loadview("pat_list"), "SELECT * FROM patients");
-  // Query conditions compare two texts over the length of the shorter one.
-  EXPECT_EQ(spt.loadview("pat"), "SELECT * FROM patients");
-  EXPECT_EQ(spt.loadview(" o'neil "), "SELECT 2");  // a name is a bound value, never pasted
+  clinic_.insert("viewdef", {{"viewname", "appt"}, {"view_local", "SELECT 3"}});
+  // The stored name, padded to its width, is compared over the given name's length.
+  const struct {
+    const char* name;
+    const char* query;
+  } cases[] = {
+      {"pat_list", "SELECT * FROM patients"},
+      {"pat", "SELECT * FROM patients"},
+      {"pat_list_all", ""},  // a longer name does not find a shorter view
+      {"appts", ""},
+      {"appt", "SELECT 3"},
+      {" o'neil ", "SELECT 2"},  // a name is a bound value, never pasted
+      {"no_such_view", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spt.loadview(c.name).toStdString(), c.query) << c.name;
   EXPECT_TRUE(host_.current->has("cViewdef"));
-  EXPECT_EQ(spt.loadview("no_such_view"), "");
   EXPECT_TRUE(host_.traps.empty());
 }
 

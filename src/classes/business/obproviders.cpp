@@ -6,6 +6,7 @@
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/padded_match.h"
 
 namespace orx {
 
@@ -91,15 +92,12 @@ int obProviders::get_pro_defaults(const QString& cursor) {
 }
 
 int obProviders::get_pro_pins(const QString& cursor, qint64 pro_id, const QString& pin) {
-  // Two PINs are equal over the length of the shorter; trailing blanks are no part of a PIN.
-  // A provider without a PIN would equal every PIN under that rule, so empty PINs never match.
-  const QString wanted = rtrim(pin);
-  const QString none = wanted.isEmpty() ? QString(" AND 1 = 0") : QString();
+  // A provider without a PIN would equal every blank PIN, so a blank PIN is no PIN at all.
+  const QString none = rtrim(pin).isEmpty() ? QString(" AND 1 = 0") : QString();
+  const SqlCondition same = padded_match("pin_code", "providers", "pin_code", pin);
   return Query("SELECT pro_id FROM providers WHERE pro_id <> ?" + none +
-                   " AND rtrim(COALESCE(pin_code, '')) <> ''"
-                   " AND substr(rtrim(pin_code), 1, ?) = substr(?, 1, length(rtrim(pin_code)))"
-                   " ORDER BY pro_id",
-               cursor, {pro_id, qint64(wanted.size()), wanted});
+                   " AND rtrim(COALESCE(pin_code, '')) <> '' AND " + same.sql + " ORDER BY pro_id",
+               cursor, QVariantList{pro_id} + same.params);
 }
 
 qint64 obProviders::get_max_pro_id() {

@@ -29,8 +29,8 @@ class obProviders : public orxitemlist {
   // pro_id, pro_short, def_count (the default type's ap_type_id, 0 when none) of the active
   // providers shown on the schedule; one row per default type.
   int get_pro_defaults(const QString& cursor);
-  // pro_id of every provider other than pro_id whose PIN equals pin over the length of the
-  // shorter of the two. An empty PIN is no PIN: it is never taken and never takes another.
+  // pro_id of every provider other than pro_id whose PIN, padded to the field's width, equals
+  // pin over pin's length. A blank PIN is no PIN: it is never taken and never takes another.
   int get_pro_pins(const QString& cursor, qint64 pro_id, const QString& pin);
   // The highest pro_id (0 for an empty table); leaves cpro_id with the one field max_id.
   qint64 get_max_pro_id();

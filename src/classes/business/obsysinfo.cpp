@@ -8,6 +8,8 @@ obsysinfo::obsysinfo(Database& db, DataSession& session)
     : orxbusiness(db, session, "sysinfo", "co_name") {
   lcompareupdates = true;
   llogchanges = true;
+  // The company name is the record's key and the clinic's to change: a save writes it.
+  cskipfieldsforupdates.clear();
 }
 
 bool obsysinfo::take_first(const WorkTable& table) {

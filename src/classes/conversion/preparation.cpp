@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/schema.h"
 
 namespace orx {
 
@@ -38,18 +39,75 @@ const QString& blank_chars() {
 
 // Steps 2 and 3 in one statement: every diagnosis that get_rem_diag lists becomes a work-list
 // row, in its order, with the values a row of that list would store (codes trimmed, texts without
-// trailing blanks, nulls as empty). Set-based, so the rows never pass through the program.
+// trailing blanks and cut to their widths, nulls as empty). Set-based, so the rows never pass
+// through the program. A work list whose key column is a plain integer gets its keys here,
+// numbered above the highest under the transaction's write lock.
 qint64 write_work_list(Database& db, const QDate& today) {
   const QString day = format_date(today);
-  return db.exec(
-      "INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, org_diag, "
-      "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
-      "SELECT COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), "
-      "COALESCE(rtrim(p.last_name, ?), ''), COALESCE(rtrim(p.first_name, ?), ''), "
-      "COALESCE(trim(d.diag_code, ?), ''), COALESCE(d.diag_id, 0), "
-      "COALESCE(rtrim(d.diag_desc, ?), ''), COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " +
-          rem_diag_source(),
-      {blank_chars(), blank_chars(), blank_chars(), blank_chars(), day, day});
+  const TableDef* rem = find_table("remainingpatdiag");
+  auto text = [&](const QString& expr, const char* field, bool both_ends) {
+    return QString("substr(COALESCE(%1(%2, ?), ''), 1, %3)")
+        .arg(both_ends ? "trim" : "rtrim", expr)
+        .arg(rem->field(field)->width);
+  };
+  QString key_column, key_value;
+  QVariantList params;
+  if (db.assigns_keys("remainingpatdiag")) {
+    const qint64 next = db.next_key("remainingpatdiag", "rempat_id");
+    if (next < 0) return -1;
+    key_column = "rempat_id, ";
+    key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
+    params << next - 1;
+  }
+  params << blank_chars() << blank_chars() << blank_chars() << blank_chars() << day << day;
+  return db.exec("INSERT INTO remainingpatdiag (" + key_column +
+                     "trtplan_id, patient_id, lastname, firstname, org_diag, "
+                     "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
+                     "SELECT " +
+                     key_value + "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " +
+                     text("p.last_name", "lastname", false) + ", " +
+                     text("p.first_name", "firstname", false) + ", " +
+                     text("d.diag_code", "org_diag", true) + ", COALESCE(d.diag_id, 0), " +
+                     text("d.diag_desc", "diag_desc", false) +
+                     ", COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " + rem_diag_source(),
+                 params);
+}
+
+// The reference tables the matching needs, with the command that fills each.
+struct Reference {
+  const char* table;
+  const char* what;
+  const char* command;
+};
+constexpr Reference kReferences[] = {
+    {"icdgem", "the GEM table", "orx-icd10 import-gem FILE"},
+    {"icd10_import", "the ICD-10 code list", "orx-icd10 import-icd10 FILE"},
+};
+
+// Diagnoses to convert but an empty reference table: nothing is prepared, and the user learns
+// which table is empty and how to fill it. False when the check itself failed (error set).
+bool check_references(Database& db, const QDate& today, PreparationResult* result) {
+  QStringList told;
+  for (const Reference& ref : kReferences) {
+    const QVariant any = db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(ref.table));
+    if (!any.isValid()) return false;
+    if (any.toBool()) continue;
+    result->empty_tables << ref.table;
+    told << QString("%1 %2 is empty (load it with: %3)").arg(ref.what, ref.table, ref.command);
+  }
+  if (result->empty_tables.isEmpty()) return true;
+  const QString day = format_date(today);
+  const QVariant waiting =
+      db.scalar("SELECT count(*) FROM (SELECT td.trtdiag_id " + rem_diag_source() + ") AS waiting",
+                {day, day});
+  if (!waiting.isValid()) return false;
+  if (waiting.toLongLong() == 0) {
+    result->empty_tables.clear();  // nothing to convert: no table is missed
+    return true;
+  }
+  result->ok = false;
+  result->error = "Nothing was prepared: " + told.join(", and ") + ".";
+  return true;
 }
 
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
@@ -96,6 +154,9 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     result.reused = true;
     return result;
   }
+
+  if (!check_references(db, today, &result)) return failed(db.last_error());
+  if (!result.empty_tables.isEmpty()) return result;
 
   say("Writing the work list", 0, 0);
   const qint64 written = write_work_list(db, today);

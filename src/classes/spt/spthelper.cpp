@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
+#include "db/padded_match.h"
 
 namespace orx {
 
@@ -205,9 +206,8 @@ int spthelper::execute(const QString& statement, const QString& cursor, DataSess
   return -1;
 }
 
-int spthelper::execute_local(const QString& statement, const QString& cursor,
-                             DataSession& session, const QVariant& flags,
-                             const QVariantList& params) {
+int spthelper::execute_local(const QString& statement, const QString& cursor, DataSession& session,
+                             const QVariant& flags, const QVariantList& params) {
   if (cursor.isEmpty()) {
     if (db_.exec(statement, params) < 0) {
       fail(spt_local_sql, db_.last_error(), statement, "execute");
@@ -236,8 +236,8 @@ int spthelper::execute_local(const QString& statement, const QString& cursor,
   return session.has(cursor) ? 1 : 0;
 }
 
-int spthelper::execute_server(const QString& statement, const QString& cursor,
-                              DataSession& session, const QVariantList& params) {
+int spthelper::execute_server(const QString& statement, const QString& cursor, DataSession& session,
+                              const QVariantList& params) {
   if (nconnection <= 0 || odbc_name_.isEmpty()) {
     fail(spt_invalid_handle, "Connection handle is invalid.", statement, "execute");
     return -1;
@@ -262,8 +262,7 @@ int spthelper::execute_server(const QString& statement, const QString& cursor,
       table = server_worktable(q, name);
   }
   if (!ok) {
-    fail(spt_connectivity, error.isEmpty() ? "The statement failed." : error, statement,
-         "execute");
+    fail(spt_connectivity, error.isEmpty() ? "The statement failed." : error, statement, "execute");
     return -1;
   }
   if (table) session.put(std::move(table));
@@ -273,16 +272,15 @@ int spthelper::execute_server(const QString& statement, const QString& cursor,
 QString spthelper::loadview(const QString& name) {
   try {
     const QString key = trim_blanks(name);
+    if (key.isEmpty()) return {};  // an empty name names no view
     DataSession& here = host_.current_session();
-    // The server compares whole texts; the local query language compares two texts over the
-    // length of the shorter one.
-    const int found =
-        lpostgresql
-            ? execute("SELECT * FROM viewdef WHERE rtrim(viewname) = ?", "cViewdef", &here, {},
-                      {key})
-            : execute("SELECT * FROM viewdef WHERE substr(rtrim(viewname), 1, length(?)) = "
-                      "substr(?, 1, length(rtrim(viewname)))",
-                      "cViewdef", &here, {}, {key, key});
+    // The server compares whole texts; the local tables compare the stored name, padded to its
+    // width, over the given name's length.
+    const SqlCondition local = padded_match("viewname", "viewdef", "viewname", key);
+    const int found = lpostgresql ? execute("SELECT * FROM viewdef WHERE rtrim(viewname) = ?",
+                                            "cViewdef", &here, {}, {key})
+                                  : execute("SELECT * FROM viewdef WHERE " + local.sql, "cViewdef",
+                                            &here, {}, local.params);
     if (found <= 0) return {};
     const auto view = here.table("cViewdef");
     if (!view) return {};

@@ -106,7 +106,14 @@ MessageAnswer show_message_box(const Message& message, QWidget* parent) {
   }
 }
 
+namespace {
+quint64 errors_told = 0;
+}  // namespace
+
+quint64 error_messages_told() { return errors_told; }
+
 MessageAnswer message_box(const Message& message, QWidget* parent) {
+  if (message.kind == MessageKind::Error) ++errors_told;
   const MessageHandler& handler = message_handler();
   return handler ? handler(message, parent) : show_message_box(message, parent);
 }

@@ -44,6 +44,10 @@ void tell_error(const QString& area, const QString& text, QWidget* parent = null
 bool ask(const QString& area, const QString& text, QWidget* parent = nullptr,
          MessageAnswer default_answer = MessageAnswer::Yes);
 
+// How many error messages have been shown so far, by any handler; the error trap leaves out
+// its own box for a failure that a screen has already told.
+quint64 error_messages_told();
+
 using MessageHandler = std::function<MessageAnswer(const Message&, QWidget* parent)>;
 // Installs a handler and returns the one it replaces; an empty handler restores the real box.
 MessageHandler set_message_handler(MessageHandler handler);
