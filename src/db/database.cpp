@@ -289,6 +289,21 @@ bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned
   }
   for (const ViewDef& v : practice_views())
     if (!existing.count(v.name.toUpper())) *steps << SchemaStep{create_view_sql(v), {}};
+  std::set<QString> indexes_and_triggers;
+  {
+    QSqlQuery q(connection());
+    if (!q.exec("SELECT upper(name) FROM sqlite_master WHERE type IN ('index','trigger')")) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next()) indexes_and_triggers.insert(q.value(0).toString());
+  }
+  for (const IndexDef& i : practice_indexes())
+    if (!indexes_and_triggers.count(i.name.toUpper())) *steps << SchemaStep{create_index_sql(i), {}};
+  for (const QString& table : versioned_tables())
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+      if (!indexes_and_triggers.count(version_trigger_name(table, event).toUpper()))
+        *steps << SchemaStep{version_trigger_sql(table, event), {}};
   return true;
 }
 
@@ -392,12 +407,21 @@ qint64 Database::change_stamp() const {
 qint64 Database::table_stamp(const QString& table, const QString& key) {
   QSqlQuery q(connection());
   q.setForwardOnly(true);
+  // A versioned table's counter moves with every change of a row, the key range alone with
+  // rows replaced; both together, so that a counter rolled back and moved on again by other
+  // changes is not taken for the state it had.
+  const bool versioned = versioned_tables().contains(table, Qt::CaseInsensitive);
   if (!q.exec(QString("SELECT COALESCE((SELECT MIN(\"%1\") FROM \"%2\"), 0), "
-                      "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0)")
-                  .arg(key, table)) ||
+                      "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0), %3")
+                  .arg(key, table,
+                       versioned ? QString("COALESCE((SELECT version FROM table_versions WHERE "
+                                           "table_name = '%1'), 0)")
+                                       .arg(table)
+                                 : QString("0"))) ||
       !q.next())
     return -1;
-  return (q.value(0).toLongLong() << 24) ^ q.value(1).toLongLong();
+  return (q.value(2).toLongLong() << 40) ^ (q.value(0).toLongLong() << 24) ^
+         q.value(1).toLongLong();
 }
 
 void Database::report(const QString& where, const QString& message) {

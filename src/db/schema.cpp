@@ -207,6 +207,9 @@ const QList<TableDef>& practice_tables() {
         {"heartbeat", DateTime}},
        false},
 
+      // The change counters of the versioned tables, moved on by triggers.
+      {"table_versions", "", {{"table_name", Text, 30}, {"version", Integer}}},
+
       // Other lookups.
       {"services", "service_id", {{"service_id", Integer}, {"is_visit", Logical}}},
       {"transdtl", "", {{"trans_id", Integer}, {"org_trans_id", Integer}}},
@@ -327,6 +330,25 @@ const QList<TableDef>& practice_tables() {
         {"entered_by", Integer},
         {"entered_date", DateTime}}},
   };
+  return tables;
+}
+
+const QList<IndexDef>& practice_indexes() {
+  static const QList<IndexDef> indexes = {
+      {"remainingpatdiag_patient", "remainingpatdiag", "patient_id"},
+      {"remainingpatdiag_trtdiag", "remainingpatdiag", "trtdiag_id"},
+      {"treatment_diag_plan", "treatment_diag", "trtplan_id"},
+      {"treatment_plans_patient", "treatment_plans", "patient_id"},
+      {"diagnostics_code", "diagnostics", "rtrim(diag_code)"},
+      {"pat_phones_patient", "pat_phones", "patient_id"},
+      {"userlog_record", "userlog", "rec_id"},
+      {"table_versions_name", "table_versions", "table_name", true},
+  };
+  return indexes;
+}
+
+const QStringList& versioned_tables() {
+  static const QStringList tables = {"diagnostics"};
   return tables;
 }
 

@@ -23,6 +23,13 @@ struct TableDef {
   const FieldDef* field(const QString& name) const;  // case-insensitive; null when absent
 };
 
+struct IndexDef {
+  QString name;
+  QString table;
+  QString columns;  // the indexed columns or expressions, as SQL
+  bool unique = false;
+};
+
 struct ViewDef {
   QString name;
   QString sql;  // portable CREATE VIEW body (the SELECT)
@@ -31,6 +38,12 @@ struct ViewDef {
 // Every table of the practice database, including the conversion's free tables.
 const QList<TableDef>& practice_tables();
 const QList<ViewDef>& practice_views();
+// The indexes the program's own queries need, created at open like the tables.
+const QList<IndexDef>& practice_indexes();
+// Tables whose rows other programs of the suite change in place (a diagnosis renamed, say):
+// the database counts their changes in table_versions, so that what is read from them may be
+// kept until they change, and not a moment longer.
+const QStringList& versioned_tables();
 const TableDef* find_table(const QString& name);  // case-insensitive; null when absent
 
 }  // namespace orx

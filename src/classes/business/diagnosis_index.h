@@ -1,5 +1,5 @@
 #pragma once
-// The diagnosis list by code (trailing blanks aside), reused until the database changes.
+// The diagnosis list by code (trailing blanks aside), reused until the list changes.
 #include <QHash>
 #include <QString>
 #include <QVector>
