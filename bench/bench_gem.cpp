@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
     for (Way w : {Way::OursAfterWrite, Way::SqlAfterWrite}) {
       benchmark::RegisterBenchmark(("gem/" + key(w, code)).c_str(),
                                    [w, code](benchmark::State& s) { run_way(s, w, code); })
-          ->Iterations(20)
-          ->Repetitions(3)
+          ->Iterations(50)
+          ->Repetitions(5)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
     }
