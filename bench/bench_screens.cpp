@@ -566,6 +566,9 @@ const Step kSteps[] = {
 void summary() {
   workplaces().clear();  // the screens go while the application still exists
   for (int size : sizes()) {
+    const bool any = std::any_of(std::begin(kSteps), std::end(kSteps),
+                                 [size](const Step& s) { return measured(key(s.ours, size)); });
+    if (!any) continue;
     std::printf(
         "\nWhat the user waits for, %d patients: medians of the wall time (the thread's "
         "processor time beside it); peak: the process's resident memory at its highest "
