@@ -1,5 +1,7 @@
 // get_matching_codes for single ICD-9 codes on a prepared clinic, set against the same question
-// as one SQL statement over icdgem joined to the diagnosis list.
+// asked competently in SQL: one statement over icdgem joined to the diagnosis list through an
+// index on the trimmed code, prepared once, its rows into the same work table. Both also right
+// after a write, the state the picker meets after every choice.
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -9,6 +11,7 @@
 #include "core/datasession.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "sqlite_direct.h"
 #include "synthetic_clinic.h"
 
 using namespace orx;
@@ -20,17 +23,18 @@ constexpr int kClinic = 10000;
 const char* const kCodes[] = {"7242", "72210", "V5412", "8470"};
 
 const char* const kSql =
-    "SELECT d.diag_id AS new_id, g.icd10 AS new_diag, d.diag_desc AS new_desc "
+    "SELECT d.diag_id, g.icd10, d.diag_desc "
     "FROM icdgem g JOIN diagnostics d ON rtrim(d.diag_code) = rtrim(g.icd10) "
-    "WHERE length(?) > 0 AND g.icd9 <> '' AND (instr(?, g.icd9) > 0 OR instr(g.icd9, ?) > 0)";
+    "WHERE length(?1) > 0 AND g.icd9 <> '' AND (instr(?1, g.icd9) > 0 OR instr(g.icd9, ?1) > 0)";
 
 // One clinic of kClinic patients, prepared once, so that the diagnosis list holds the ICD-10
-// codes the GEM offers for the codes in use.
+// codes the GEM offers for the codes in use; with the index the SQL form's join needs.
 struct Prepared {
   QTemporaryDir dir;
   Database db;
   DataSession session;
   QString error;
+  std::unique_ptr<Stmt> sql;
 
   Prepared() {
     if (!ClinicStore::instance().copy_into(kClinic, dir.path(), error)) return;
@@ -39,7 +43,15 @@ struct Prepared {
       return;
     }
     const PreparationResult r = prepare_conversion(db, session, clinic_today());
-    if (!r.ok) error = r.error;
+    if (!r.ok) {
+      error = r.error;
+      return;
+    }
+    const std::string e = exec_sql(
+        handle_of(db), "CREATE INDEX bench_diagnostics_by_code ON diagnostics (rtrim(diag_code))");
+    if (!e.empty()) error = QString::fromStdString(e);
+    sql = std::make_unique<Stmt>(handle_of(db), kSql);
+    if (!sql->ok()) error = QString::fromStdString(sql->error());
   }
   static Prepared& get() {
     static Prepared p;
@@ -49,9 +61,17 @@ struct Prepared {
 
 int ours(obgem& gem, const QString& code) { return gem.get_matching_codes("cMatch", code); }
 
-int by_sql(obgem& gem, const QString& code) {
-  const QString c = alltrim(code);
-  return gem.Query(kSql, "cMatch", {c, c, c});
+// The SQL form, leaving what get_matching_codes leaves: the cMatch work table.
+int by_sql(Prepared& p, const QString& code) {
+  auto out = p.session.create("cMatch", {{"new_id", FieldType::Integer},
+                                         {"new_diag", FieldType::Text, 7},
+                                         {"new_desc", FieldType::Text, 250}});
+  Stmt& q = *p.sql;
+  q.bind(1, alltrim(code));
+  while (q.step()) out->append_row({qint64(q.integer(0)), q.text(1), q.text(2)});
+  q.reset();
+  out->go_top();
+  return out->row_count();
 }
 
 // The result's rows as sorted texts, to compare the two ways.
@@ -59,25 +79,40 @@ QStringList rows_of(DataSession& s) {
   QStringList out;
   auto t = s.table("cMatch");
   for (int r = 0; r < t->physical_count(); ++r)
-    out << QString("%1|%2|%3").arg(t->value(r, "new_id").toString(), t->value(r, "new_diag").toString(),
-                                   t->value(r, "new_desc").toString());
+    out << QString("%1|%2|%3")
+               .arg(t->value(r, "new_id").toString(), t->value(r, "new_diag").toString(),
+                    t->value(r, "new_desc").toString());
   out.sort();
   return out;
 }
 
-bool same_rows(obgem& gem, const QString& code, QString& why) {
+bool same_rows(Prepared& p, obgem& gem, const QString& code, QString& why) {
   ours(gem, code);
-  const QStringList a = rows_of(gem.session());
-  by_sql(gem, code);
-  const QStringList b = rows_of(gem.session());
+  const QStringList a = rows_of(p.session);
+  by_sql(p, code);
+  const QStringList b = rows_of(p.session);
+  if (!p.sql->ok()) {
+    why = QString::fromStdString(p.sql->error());
+    return false;
+  }
   if (a == b) return true;
   why = QString("%1: ours %2 rows, SQL %3 rows").arg(code).arg(a.size()).arg(b.size());
   return false;
 }
 
-enum class Way { Ours, OursAfterWrite, Sql };
+enum class Way { Ours, OursAfterWrite, Sql, SqlAfterWrite };
 const char* way_name(Way w) {
-  return w == Way::Ours ? "ours" : w == Way::OursAfterWrite ? "ours_after_write" : "sql";
+  switch (w) {
+    case Way::Ours:
+      return "ours";
+    case Way::OursAfterWrite:
+      return "ours_after_write";
+    case Way::Sql:
+      return "sql";
+    case Way::SqlAfterWrite:
+      return "sql_after_write";
+  }
+  return "";
 }
 std::string key(Way w, const char* code) { return std::string(way_name(w)) + "/" + code; }
 
@@ -89,52 +124,59 @@ void run_way(benchmark::State& state, Way way, const char* code) {
   }
   obgem gem(p.db, p.session);
   QString why;
-  if (!same_rows(gem, code, why)) {
+  if (!same_rows(p, gem, code, why)) {
     state.SkipWithError(why.toStdString().c_str());
     return;
   }
+  auto call = [&] {
+    return way == Way::Ours || way == Way::OursAfterWrite ? ours(gem, code) : by_sql(p, code);
+  };
   int rows = 0;
-  if (way == Way::OursAfterWrite) {
-    // A write anywhere (a conversion recorded, say) moves the change stamp: the next call
-    // reads the GEM and the diagnosis list again.
+  if (way == Way::OursAfterWrite || way == Way::SqlAfterWrite) {
+    // A write anywhere (a conversion recorded, say) moves the change stamp: the next call of
+    // ours reads the diagnosis list again.
     for (auto _ : state) {
       p.db.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = 1");
-      measure(state, key(way, code), [&] { rows = ours(gem, code); });
+      measure(state, key(way, code), [&] { rows = call(); });
     }
   } else {
-    PeakMemory mem;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) rows = way == Way::Ours ? ours(gem, code) : by_sql(gem, code);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Section section;
+    int64_t n = 0;
+    for (auto _ : state) {
+      rows = call();
+      ++n;
+    }
+    section.stop(key(way, code));
+    // A mean per call: the section covered all of the repetition's calls.
     Measure& m = measures()[key(way, code)];
-    m.seconds.push_back(s / double(state.iterations()));
-    m.peak_mb = std::max(m.peak_mb, mem.peak_mb());
-    m.growth_mb = std::max(m.growth_mb, mem.peak_mb() - mem.start_mb());
+    m.seconds.back() /= double(n);
+    m.cpu_seconds.back() /= double(n);
     state.counters["peak_MB"] = m.peak_mb;
   }
   state.counters["rows"] = rows;
 }
 
 void summary() {
-  std::printf("\nget_matching_codes on a prepared clinic of %d patients, medians\n", kClinic);
-  std::printf("%-7s %12s %12s %18s %10s %18s\n", "code", "ours", "sql", "ours_after_write",
-              "sql/ours", "sql/after_write");
+  std::printf("\nget_matching_codes on a prepared clinic of %d patients, medians per call\n",
+              kClinic);
+  std::printf("%-7s %6s %11s %11s %11s %16s %16s %14s\n", "code", "rows", "ours", "sql", "sql/ours",
+              "ours_after_write", "sql_after_write", "sql/ours after");
   for (const char* code : kCodes) {
-    const Measure* o = measured(key(Way::Ours, code));
-    const Measure* s = measured(key(Way::Sql, code));
-    const Measure* w = measured(key(Way::OursAfterWrite, code));
-    auto t = [](const Measure* m) { return m ? human(median(m->seconds)) : std::string("-"); };
-    auto ratio = [](const Measure* a, const Measure* b) {
-      char buf[32] = "-";
-      if (a && b) std::snprintf(buf, sizeof buf, "%.1fx", median(a->seconds) / median(b->seconds));
-      return std::string(buf);
+    auto t = [&](Way w) {
+      const Measure* m = measured(key(w, code));
+      return m ? median(m->seconds) : 0.0;
     };
-    std::printf("%-7s %12s %12s %18s %10s %18s\n", code, t(o).c_str(), t(s).c_str(), t(w).c_str(),
-                ratio(s, o).c_str(), ratio(s, w).c_str());
+    auto shown = [](double s) { return s > 0 ? human(s) : std::string("-"); };
+    obgem gem(Prepared::get().db, Prepared::get().session);
+    std::printf("%-7s %6d %11s %11s %11s %16s %16s %14s\n", code, ours(gem, code),
+                shown(t(Way::Ours)).c_str(), shown(t(Way::Sql)).c_str(),
+                ratio_text(t(Way::Sql), t(Way::Ours)).c_str(),
+                shown(t(Way::OursAfterWrite)).c_str(), shown(t(Way::SqlAfterWrite)).c_str(),
+                ratio_text(t(Way::SqlAfterWrite), t(Way::OursAfterWrite)).c_str());
   }
   double peak = 0;
   for (const auto& entry : measures()) peak = std::max(peak, entry.second.peak_mb);
-  std::printf("target: sql/ours >= 50x; peak resident memory %.1f MB\n", peak);
+  std::printf("target: sql/ours >= 10x, also after a write; peak resident memory %.1f MB\n", peak);
 }
 
 }  // namespace
@@ -147,12 +189,14 @@ int main(int argc, char** argv) {
           ->Repetitions(5)
           ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark(("gem/" + key(Way::OursAfterWrite, code)).c_str(),
-                                 [code](benchmark::State& s) { run_way(s, Way::OursAfterWrite, code); })
-        ->Iterations(20)
-        ->Repetitions(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (Way w : {Way::OursAfterWrite, Way::SqlAfterWrite}) {
+      benchmark::RegisterBenchmark(("gem/" + key(w, code)).c_str(),
+                                   [w, code](benchmark::State& s) { run_way(s, w, code); })
+          ->Iterations(50)
+          ->Repetitions(5)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return run_benchmarks(argc, argv, summary);
 }

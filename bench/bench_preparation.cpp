@@ -1,17 +1,19 @@
-// The conversion preparation on synthetic clinics, set against the straightforward way (one
-// autocommitted statement per work-list row and per code, the GEM containment test in SQL) and
-// against the floor (one statement that only copies the qualifying diagnoses).
+// The conversion preparation on synthetic clinics, set against what a competent programmer would
+// write in SQL: a port statement by statement (one transaction, statements prepared once, the
+// look-ups indexed) and the set-based form (INSERT ... SELECT, one GEM statement over codes
+// normalised once, indexed description look-ups); and against the floor (one statement that only
+// copies the qualifying diagnoses). Every way is checked to leave exactly the rows ours leaves.
 #include <QSet>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <optional>
+#include <map>
 
 #include "bench_common.h"
 #include "classes/business/obtreatment_plans.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
-#include "core/text.h"
+#include "core/dates.h"
 #include "db/database.h"
+#include "sqlite_direct.h"
 #include "synthetic_clinic.h"
 
 using namespace orx;
@@ -19,7 +21,12 @@ using namespace orx::bench;
 
 namespace {
 
-const int kSizes[] = {1000, 10000, 100000};
+// 1,000,000 patients only on request: building and preparing that clinic takes minutes.
+std::vector<int> sizes() {
+  std::vector<int> out = {1000, 10000, 100000};
+  if (qEnvironmentVariableIntValue("ORX_BENCH_BIG") > 0) out.push_back(1000000);
+  return out;
+}
 
 struct Done {
   bool ok = false;
@@ -27,106 +34,195 @@ struct Done {
   int count = 0;
 };
 
-// The straightforward way, statement by statement. With in_transaction the statements share one
-// transaction; without, each commits on its own, as a direct port of the per-row loop would.
-Done straightforward(Database& db, bool in_transaction) {
+Done failed(const std::string& error) {
   Done d;
-  std::optional<Transaction> tx;
-  if (in_transaction) tx.emplace(db);
-  if (db.scalar("SELECT count(*) FROM remainingpatdiag").toLongLong() != 0) {
-    d.error = "the work list is not empty";
-    return d;
-  }
-  DataSession session;
-  obtreatment_plans plans(db, session);
-  d.count = plans.get_rem_diag("cRemDiag", clinic_today());
-  auto rows = session.table("cRemDiag");
-  for (int r = 0; r < rows->physical_count(); ++r) {
-    auto v = [&](const char* f) { return rows->value(r, f); };
-    if (db.exec("INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, "
-                "org_diag, org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', 0)",
-                {v("trtplan_id"), v("patient_id"), v("lastname"), v("firstname"),
-                 alltrim(v("org_code").toString()), v("diag_id"), v("diag_desc"),
-                 v("trtdiag_id")}) < 0) {
-      d.error = db.last_error();
-      return d;
-    }
-  }
-  QStringList unique;
-  {
-    QSqlQuery q(db.connection());
-    q.exec("SELECT DISTINCT upper(trim(org_diag)) FROM remainingpatdiag");
-    while (q.next()) unique << q.value(0).toString();
-  }
-  QStringList offered;
-  QSet<QString> seen;
-  for (const QString& code : unique) {
-    QSqlQuery q(db.connection());
-    q.prepare(
-        "SELECT DISTINCT icd10 FROM icdgem WHERE upper(trim(icd9)) <> '' AND "
-        "(instr(?, upper(trim(icd9))) > 0 OR instr(upper(trim(icd9)), ?) > 0)");
-    q.addBindValue(code);
-    q.addBindValue(code);
-    q.exec();
-    while (q.next()) {
-      const QString icd10 = q.value(0).toString();
-      if (!seen.contains(icd10)) {
-        seen.insert(icd10);
-        offered << icd10;
-      }
-    }
-  }
-  for (const QString& code : offered) {
-    QString wanted = alltrim(code), desc;
-    while (desc.isEmpty()) {
-      const QVariant v = db.scalar(
-          "SELECT trim(diag_desc) FROM icd10_import WHERE trim(diag_code) = ? ORDER BY icd_id "
-          "LIMIT 1", {wanted});
-      if (v.isValid()) {
-        desc = v.toString();
-        break;
-      }
-      wanted.chop(1);
-      if (wanted.size() < 3) desc = "Description not available";
-    }
-    const QVariant id = db.scalar(
-        "SELECT diag_id FROM diagnostics WHERE rtrim(diag_code) = ? ORDER BY diag_id LIMIT 1",
-        {alltrim(code)});
-    if (id.isValid()) continue;
-    if (db.exec("INSERT INTO diagnostics (diag_code, diag_desc, icd10, inactive) "
-                "VALUES (?, ?, 1, 0)", {code, desc}) < 0) {
-      d.error = db.last_error();
-      return d;
-    }
-  }
-  if (tx && !tx->commit()) {
-    d.error = db.last_error();
-    return d;
-  }
-  d.ok = true;
+  d.error = QString::fromStdString(error);
   return d;
+}
+
+// The indexes the SQL ways' look-ups need, made on their copy before the clock starts: a port
+// that relies on them would create them when it opens the database.
+const char* const kLookupIndexes =
+    "CREATE INDEX bench_icd10_by_code ON icd10_import (trim(diag_code));"
+    "CREATE INDEX bench_diagnostics_by_code ON diagnostics (rtrim(diag_code))";
+
+// What get_rem_diag lists, as the work list stores it; extra follows its eight columns.
+QByteArray work_list_select(bool ordered, const char* extra = "") {
+  return ("SELECT tp.trtplan_id, p.patient_id, p.last_name, p.first_name, trim(d.diag_code), "
+          "d.diag_id, d.diag_desc, td.trtdiag_id" +
+          QString(extra) +
+          " FROM treatment_diag td "
+          "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
+          "JOIN patients p ON p.patient_id = tp.patient_id "
+          "JOIN diagnostics d ON d.diag_id = td.diag_id "
+          "WHERE p.status_id = 1 AND " +
+          in_effect_condition("td").replace("?", "?1") + (ordered ? " ORDER BY d.diag_desc" : ""))
+      .toUtf8();
+}
+
+const char* const kInsertWorkRow =
+    "INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, org_diag, org_id, "
+    "diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, '', 0)";
+
+QByteArray today_text() { return format_date(clinic_today()).toUtf8(); }
+
+// Step 1 in both SQL ways: the work list must be empty. (Ours reads it whole, as the system
+// does.)
+bool work_list_empty(sqlite3* h, std::string& error) {
+  Stmt count(h, "SELECT count(*) FROM remainingpatdiag");
+  const bool empty = count.step() && count.integer(0) == 0;
+  if (!empty) error = count.ok() ? "the work list is not empty" : count.error();
+  return empty;
 }
 
 // The floor: the qualifying diagnoses copied into the work list by one statement.
 Done floor_copy(Database& db, bool ordered) {
-  const QString day = clinic_today().toString(Qt::ISODate);
-  const qint64 n = db.exec(
+  sqlite3* h = handle_of(db);
+  const QByteArray sql =
       "INSERT INTO remainingpatdiag (trtplan_id, patient_id, lastname, firstname, org_diag, "
-      "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
-      "SELECT tp.trtplan_id, p.patient_id, p.last_name, p.first_name, trim(d.diag_code), "
-      "d.diag_id, d.diag_desc, td.trtdiag_id, 0, 0, '', 0 "
-      "FROM treatment_diag td "
-      "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
-      "JOIN patients p ON p.patient_id = tp.patient_id "
-      "JOIN diagnostics d ON d.diag_id = td.diag_id "
-      "WHERE p.status_id = 1 AND " + in_effect_condition("td") +
-          (ordered ? " ORDER BY d.diag_desc" : ""),
-      {day, day});
+      "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) " +
+      work_list_select(ordered, ", 0, 0, '', 0");
+  Stmt insert(h, sql.constData());
+  insert.bind(1, today_text());
+  if (!insert.run()) return failed(insert.error());
   Done d;
-  d.ok = n >= 0;
-  d.count = int(n);
-  if (!d.ok) d.error = db.last_error();
+  d.ok = true;
+  d.count = sqlite3_changes(h);
+  return d;
+}
+
+// A port statement by statement, done competently: one transaction, each statement prepared
+// once and bound per row, the row values handed over as they are, the GEM's codes normalised
+// once into a temporary table, the description and the existing code found through indexes.
+// The containment test has no index to use: one statement per unique code scans the GEM.
+Done row_by_row(Database& db) {
+  sqlite3* h = handle_of(db);
+  std::string error = exec_sql(h, "BEGIN IMMEDIATE");
+  if (!error.empty()) return failed(error);
+  auto fail = [&](const std::string& e) {
+    exec_sql(h, "ROLLBACK");
+    return failed(e);
+  };
+  if (!work_list_empty(h, error)) return fail(error);
+
+  Done d;
+  {
+    Stmt rows(h, work_list_select(true).constData());
+    Stmt insert(h, kInsertWorkRow);
+    rows.bind(1, today_text());
+    while (rows.step()) {
+      for (int c = 0; c < 8; ++c) insert.bind_value(c + 1, rows.value(c));
+      if (!insert.run()) return fail(insert.error());
+      ++d.count;
+    }
+    if (!rows.ok()) return fail(rows.error());
+  }
+
+  // The distinct ICD-10 codes of the matching GEM rows, in GEM order.
+  std::map<std::int64_t, QString> matched;
+  error = exec_sql(h,
+                   "CREATE TEMP TABLE gem_normalised AS SELECT gem_id, icd10, "
+                   "upper(trim(icd9)) AS icd9 FROM icdgem WHERE trim(icd9) <> ''");
+  if (!error.empty()) return fail(error);
+  {
+    Stmt unique(h, "SELECT DISTINCT upper(trim(org_diag)) FROM remainingpatdiag");
+    Stmt gem(h,
+             "SELECT gem_id, icd10 FROM temp.gem_normalised "
+             "WHERE instr(?1, icd9) > 0 OR instr(icd9, ?1) > 0");
+    while (unique.step()) {
+      const QString code = unique.text(0);
+      if (code.isEmpty()) continue;  // an empty text occurs within no text
+      gem.bind(1, code);
+      while (gem.step()) matched.emplace(gem.integer(0), gem.text(1));
+      if (!gem.ok()) return fail(gem.error());
+      gem.reset();
+    }
+    if (!unique.ok()) return fail(unique.error());
+  }
+  QStringList offered;
+  QSet<QString> seen;
+  for (const auto& [gem_id, icd10] : matched)
+    if (!seen.contains(icd10)) {
+      seen.insert(icd10);
+      offered << icd10;
+    }
+
+  Stmt exists(h, "SELECT 1 FROM diagnostics WHERE rtrim(diag_code) = ?1 LIMIT 1");
+  Stmt desc(h,
+            "SELECT trim(diag_desc) FROM icd10_import WHERE trim(diag_code) = ?1 "
+            "ORDER BY icd_id LIMIT 1");
+  Stmt add(h,
+           "INSERT INTO diagnostics (diag_code, diag_desc, icd10, inactive) VALUES (?1, ?2, 1, 0)");
+  for (const QString& code : offered) {
+    const QString wanted = code.trimmed();
+    exists.bind(1, wanted);
+    const bool known = exists.step();
+    exists.reset();
+    if (!exists.ok()) return fail(exists.error());
+    if (known && !wanted.isEmpty()) continue;
+    // The exact code's description, else that of the nearest shorter listed code of at least
+    // three characters.
+    QString look = wanted, text;
+    bool found = false;
+    while (!found) {
+      desc.bind(1, look);
+      if (desc.step()) {
+        text = desc.text(0);
+        found = true;
+      }
+      desc.reset();
+      if (!desc.ok()) return fail(desc.error());
+      if (found) break;
+      look.chop(1);
+      if (look.size() < 3) break;
+    }
+    if (!found) text = "Description not available";
+    add.bind(1, code.left(10)).bind(2, text.left(250));
+    if (!add.run()) return fail(add.error());
+  }
+  error = exec_sql(h, "COMMIT");
+  if (!error.empty()) return fail(error);
+  d.ok = true;
+  return d;
+}
+
+// The same in two statements: the work list by INSERT ... SELECT, then every offered ICD-10 code
+// by one INSERT ... SELECT that normalises the GEM's and the work list's codes once, joins them
+// by containment, keeps each code's first GEM row, finds its description by the longest listed
+// prefix through the index and leaves out the codes the diagnosis list holds.
+Done set_based(Database& db) {
+  sqlite3* h = handle_of(db);
+  std::string error = exec_sql(h, "BEGIN IMMEDIATE");
+  if (!error.empty()) return failed(error);
+  auto fail = [&](const std::string& e) {
+    exec_sql(h, "ROLLBACK");
+    return failed(e);
+  };
+  if (!work_list_empty(h, error)) return fail(error);
+  Done d = floor_copy(db, true);
+  if (!d.ok) return fail(d.error.toStdString());
+  Stmt add(
+      h,
+      "INSERT INTO diagnostics (diag_code, diag_desc, icd10, inactive) "
+      "WITH RECURSIVE "
+      "codes(c) AS MATERIALIZED (SELECT DISTINCT upper(trim(org_diag)) FROM remainingpatdiag "
+      "  WHERE trim(org_diag) <> ''), "
+      "gem(gem_id, icd10, n) AS MATERIALIZED (SELECT gem_id, icd10, upper(trim(icd9)) "
+      "  FROM icdgem WHERE trim(icd9) <> ''), "
+      "hit(first, code, t) AS MATERIALIZED (SELECT min(g.gem_id), g.icd10, trim(g.icd10) "
+      "  FROM gem g JOIN codes u ON instr(u.c, g.n) > 0 OR instr(g.n, u.c) > 0 "
+      "  WHERE trim(g.icd10) <> '' GROUP BY trim(g.icd10)), "
+      "lens(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM lens WHERE l < 10) "
+      "SELECT substr(h.code, 1, 10), substr(COALESCE((SELECT trim(i.diag_desc) "
+      "  FROM lens JOIN icd10_import i ON trim(i.diag_code) = substr(h.t, 1, lens.l) "
+      "  WHERE lens.l <= length(h.t) AND (lens.l >= 3 OR lens.l = length(h.t)) "
+      "  ORDER BY lens.l DESC, i.icd_id LIMIT 1), 'Description not available'), 1, 250), 1, 0 "
+      "FROM hit h WHERE NOT EXISTS (SELECT 1 FROM diagnostics x WHERE rtrim(x.diag_code) = h.t) "
+      "ORDER BY h.first");
+  if (!add.run()) return fail(add.error());
+  error = exec_sql(h, "COMMIT");
+  if (!error.empty()) return fail(error);
   return d;
 }
 
@@ -143,41 +239,86 @@ std::map<int, StageTimes>& stage_times() {
 
 class StageClock {
  public:
-  explicit StageClock(int size) : times_(stage_times()[size]) { ++times_.runs; }
+  explicit StageClock(StageTimes* times) : times_(times) {
+    if (times_) ++times_->runs;
+  }
   void reached(const QString& stage) {
-    if (stage == current_) return;
+    if (!times_ || stage == current_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!current_.isEmpty()) times_.seconds[current_] += std::chrono::duration<double>(now - since_).count();
-    if (!stage.isEmpty() && !times_.order.contains(stage)) times_.order << stage;
+    if (!current_.isEmpty())
+      times_->seconds[current_] += std::chrono::duration<double>(now - since_).count();
+    if (!stage.isEmpty() && !times_->order.contains(stage)) times_->order << stage;
     current_ = stage;
     since_ = now;
   }
 
  private:
-  StageTimes& times_;
+  StageTimes* times_;
   QString current_;
   std::chrono::steady_clock::time_point since_;
 };
 
-enum class Way { Ours, Straightforward, StraightforwardOneTransaction, Floor, FloorUnordered };
+Done ours(Database& db, StageTimes* times) {
+  DataSession session;
+  StageClock clock(times);
+  const PreparationResult r =
+      prepare_conversion(db, session, clinic_today(),
+                         [&](const QString& stage, qint64, qint64) { clock.reached(stage); });
+  clock.reached({});
+  return {r.ok, r.error, r.count};
+}
+
+enum class Way { Ours, RowByRow, SetBased, Floor, FloorUnordered };
+const Way kWays[] = {Way::Ours, Way::RowByRow, Way::SetBased, Way::Floor, Way::FloorUnordered};
 
 const char* way_name(Way w) {
   switch (w) {
-    case Way::Ours: return "ours";
-    case Way::Straightforward: return "straightforward";
-    case Way::StraightforwardOneTransaction: return "straightforward_1tx";
-    case Way::Floor: return "floor";
-    case Way::FloorUnordered: return "floor_unordered";
+    case Way::Ours:
+      return "ours";
+    case Way::RowByRow:
+      return "sql_row_by_row";
+    case Way::SetBased:
+      return "sql_set_based";
+    case Way::Floor:
+      return "floor";
+    case Way::FloorUnordered:
+      return "floor_unordered";
   }
   return "";
 }
 
 std::string key(Way w, int size) { return std::string(way_name(w)) + "/" + std::to_string(size); }
 
-// What ours left at each size, for the other ways to be checked against.
+struct Copy {
+  QTemporaryDir dir;
+  Database db;
+  QString error;
+  explicit Copy(int size) {
+    if (!ClinicStore::instance().copy_into(size, dir.path(), error)) return;
+    if (!db.open(dir.path())) error = db.last_error();
+  }
+};
+
+// What ours leaves at a size, for the other ways to be checked against; made by an untimed run
+// of ours when ours has not run (a filtered run of the program).
 std::map<int, Outcome>& expected() {
   static std::map<int, Outcome> m;
   return m;
+}
+const Outcome* expected_at(int size, QString& error) {
+  auto it = expected().find(size);
+  if (it != expected().end()) return &it->second;
+  Copy c(size);
+  if (!c.error.isEmpty()) {
+    error = c.error;
+    return nullptr;
+  }
+  const Done d = ours(c.db, nullptr);
+  if (!d.ok) {
+    error = d.error;
+    return nullptr;
+  }
+  return &(expected()[size] = outcome_of(c.db));
 }
 
 void run_way(benchmark::State& state, Way way, int size) {
@@ -188,114 +329,126 @@ void run_way(benchmark::State& state, Way way, int size) {
     return;
   }
   for (auto _ : state) {
-    QTemporaryDir dir;
-    Database db;
-    if (!ClinicStore::instance().copy_into(size, dir.path(), error) || !db.open(dir.path())) {
-      state.SkipWithError((error + db.last_error()).toStdString().c_str());
+    Copy c(size);
+    if (!c.error.isEmpty()) {
+      state.SkipWithError(c.error.toStdString().c_str());
       return;
+    }
+    if (way == Way::RowByRow || way == Way::SetBased) {
+      Section indexes;
+      const std::string e = exec_sql(handle_of(c.db), kLookupIndexes);
+      indexes.stop("lookup_indexes/" + std::to_string(size));
+      if (!e.empty()) {
+        state.SkipWithError(e.c_str());
+        return;
+      }
     }
     Done done;
     measure(state, key(way, size), [&] {
       switch (way) {
-        case Way::Ours: {
-          DataSession session;
-          StageClock clock(size);
-          const PreparationResult r = prepare_conversion(
-              db, session, clinic_today(),
-              [&](const QString& stage, qint64, qint64) { clock.reached(stage); });
-          clock.reached({});
-          done = {r.ok, r.error, r.count};
+        case Way::Ours:
+          done = ours(c.db, &stage_times()[size]);
           break;
-        }
-        case Way::Straightforward: done = straightforward(db, false); break;
-        case Way::StraightforwardOneTransaction: done = straightforward(db, true); break;
-        case Way::Floor: done = floor_copy(db, true); break;
-        case Way::FloorUnordered: done = floor_copy(db, false); break;
+        case Way::RowByRow:
+          done = row_by_row(c.db);
+          break;
+        case Way::SetBased:
+          done = set_based(c.db);
+          break;
+        case Way::Floor:
+          done = floor_copy(c.db, true);
+          break;
+        case Way::FloorUnordered:
+          done = floor_copy(c.db, false);
+          break;
       }
     });
     if (!done.ok || done.count != facts->in_effect) {
       state.SkipWithError(QString("%1: %2 rows of %3 (%4)")
-                              .arg(way_name(way)).arg(done.count).arg(facts->in_effect)
-                              .arg(done.error).toStdString().c_str());
+                              .arg(way_name(way))
+                              .arg(done.count)
+                              .arg(facts->in_effect)
+                              .arg(done.error)
+                              .toStdString()
+                              .c_str());
       return;
     }
     // Each way must leave what ours leaves (the floor only the work list).
-    const Outcome o = outcome_of(db);
-    auto it = expected().find(size);
-    if (way == Way::Ours && it == expected().end()) {
-      expected()[size] = o;
-    } else if (it != expected().end()) {
-      const bool same = way == Way::Floor || way == Way::FloorUnordered
-                            ? o.work_rows == it->second.work_rows && o.work_hash == it->second.work_hash
-                            : o == it->second;
-      if (!same) {
-        state.SkipWithError((std::string(way_name(way)) + " left other rows than ours").c_str());
-        return;
-      }
+    const Outcome o = outcome_of(c.db);
+    if (way == Way::Ours && !expected().count(size)) expected()[size] = o;
+    const Outcome* want = expected_at(size, error);
+    if (!want) {
+      state.SkipWithError(error.toStdString().c_str());
+      return;
+    }
+    const bool same = way == Way::Floor || way == Way::FloorUnordered
+                          ? o.work_rows == want->work_rows && o.work_hash == want->work_hash
+                          : o == *want;
+    if (!same) {
+      state.SkipWithError((std::string(way_name(way)) + " left other rows than ours").c_str());
+      return;
     }
     state.counters["rows"] = facts->in_effect;
     state.counters["codes_added"] = double(o.diagnoses - facts->diagnosis_codes);
   }
 }
 
-// How many runs each way gets: the straightforward way runs once where it takes minutes.
-// ORX_BENCH_RUNS caps them, for a quick look.
+// How many runs each way gets at a size. ORX_BENCH_RUNS caps them, for a quick look.
 int runs(Way way, int size) {
-  int n = 0;
-  switch (way) {
-    case Way::Straightforward: n = size >= 10000 ? 1 : 3; break;
-    case Way::StraightforwardOneTransaction: n = size >= 100000 ? 1 : 3; break;
-    default: n = size >= 100000 ? 5 : 10;
-  }
+  int n = size >= 1000000 ? 2 : size >= 100000 ? 5 : 10;
+  if (way == Way::RowByRow || way == Way::SetBased)
+    n = size >= 1000000 ? 1 : size >= 100000 ? 3 : 5;
   const int cap = qEnvironmentVariableIntValue("ORX_BENCH_RUNS");
   return cap > 0 ? std::min(n, cap) : n;
 }
 
+double median_of(Way w, int size) {
+  const Measure* m = measured(key(w, size));
+  return m ? median(m->seconds) : 0;
+}
+
 void summary() {
-  std::printf("\nPreparation, medians. Peak: the process's resident memory at its highest during a "
-              "run; added: that peak less what the process held when the run began.\n");
-  std::printf("%8s %-20s %12s %6s %10s %10s\n", "patients", "way", "median", "runs", "peak MB",
-              "added MB");
-  for (int size : kSizes) {
-    for (Way w : {Way::Ours, Way::Straightforward, Way::StraightforwardOneTransaction, Way::Floor,
-                  Way::FloorUnordered}) {
+  std::printf(
+      "\nPreparation, medians of the wall time (processor time of the thread beside it). "
+      "Peak: the process's resident memory at its highest during a run; added: that "
+      "peak less what the process held when the run began.\n");
+  std::printf("%8s %-16s %10s %10s %5s %9s %9s\n", "patients", "way", "median", "cpu", "runs",
+              "peak MB", "added MB");
+  for (int size : sizes()) {
+    for (Way w : kWays) {
       if (const Measure* m = measured(key(w, size)))
-        std::printf("%8d %-20s %12s %6zu %10.1f %10.1f\n", size, way_name(w),
-                    human(median(m->seconds)).c_str(), m->seconds.size(), m->peak_mb, m->growth_mb);
+        std::printf("%8d %-16s %10s %10s %5zu %9.1f %9.1f\n", size, way_name(w),
+                    human(median(m->seconds)).c_str(), human(median(m->cpu_seconds)).c_str(),
+                    m->seconds.size(), m->peak_mb, m->growth_mb);
     }
+    if (const Measure* m = measured("lookup_indexes/" + std::to_string(size)))
+      std::printf("%8d %-16s %10s   (made before the SQL ways' runs, not counted in them)\n", size,
+                  "lookup indexes", human(median(m->seconds)).c_str());
   }
-  std::printf("\n%8s %22s %26s %18s\n", "patients", "straightforward/ours", "straightforward_1tx/ours",
-              "ours/floor");
-  for (int size : kSizes) {
-    const Measure* ours = measured(key(Way::Ours, size));
-    if (!ours) continue;
-    const double t = median(ours->seconds);
-    auto ratio = [&](Way w, bool over_ours) -> std::string {
-      const Measure* m = measured(key(w, size));
-      if (!m) return "-";
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.1fx", over_ours ? median(m->seconds) / t : t / median(m->seconds));
-      return buf;
-    };
-    std::printf("%8d %22s %26s %18s\n", size, ratio(Way::Straightforward, true).c_str(),
-                ratio(Way::StraightforwardOneTransaction, true).c_str(),
-                ratio(Way::Floor, false).c_str());
+  std::printf("\n%8s %18s %18s %12s %22s\n", "patients", "set_based/ours", "row_by_row/ours",
+              "ours/floor", "set_based/floor");
+  for (int size : sizes()) {
+    const double o = median_of(Way::Ours, size), f = median_of(Way::Floor, size),
+                 s = median_of(Way::SetBased, size), r = median_of(Way::RowByRow, size);
+    if (o <= 0 && f <= 0) continue;
+    std::printf("%8d %18s %18s %12s %22s\n", size, ratio_text(s, o).c_str(),
+                ratio_text(r, o).c_str(), ratio_text(o, f).c_str(), ratio_text(s, f).c_str());
   }
   for (const auto& [size, t] : stage_times()) {
+    if (t.runs == 0) continue;
     std::printf("\nours at %d patients, mean per run by stage:\n", size);
     for (const QString& stage : t.order)
       std::printf("  %-34s %12s\n", stage.toUtf8().constData(),
                   human(t.seconds.at(stage) / t.runs).c_str());
   }
-  std::printf("targets at 100000: straightforward/ours >= 10x, ours/floor <= 3x\n");
+  std::printf("targets at 100000: set_based/ours >= 2x, ours/floor <= 1.5x\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int size : kSizes) {
-    for (Way w : {Way::Ours, Way::Floor, Way::FloorUnordered, Way::StraightforwardOneTransaction,
-                  Way::Straightforward}) {
+  for (int size : sizes()) {
+    for (Way w : kWays) {
       benchmark::RegisterBenchmark(("prepare/" + key(w, size)).c_str(),
                                    [w, size](benchmark::State& s) { run_way(s, w, size); })
           ->Iterations(1)

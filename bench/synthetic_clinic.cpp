@@ -14,7 +14,7 @@
 #include "db/database.h"
 
 #if __has_include("classes/reference/gem_import.h") && \
-    __has_include("classes/reference/icd10_import_file.h")
+                  __has_include("classes/reference/icd10_import_file.h")
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
 #define ORX_BENCH_REAL_IMPORTER 1
@@ -90,10 +90,10 @@ bool load_icd10(Database& db, QString& error) {
   if (!read_lines(shared_data(kOrderFile), lines, error)) return false;
   QVector<QVariantList> rows;
   for (const QByteArray& l : lines)
-    rows.push_back({QString::fromLatin1(l.mid(6, 7).trimmed()),
-                    QString::fromLatin1(l.mid(77).trimmed())});
-  return replace(db, "icd10_import", "INSERT INTO icd10_import (diag_code, diag_desc) VALUES (?, ?)",
-                 rows, error);
+    rows.push_back(
+        {QString::fromLatin1(l.mid(6, 7).trimmed()), QString::fromLatin1(l.mid(77).trimmed())});
+  return replace(db, "icd10_import",
+                 "INSERT INTO icd10_import (diag_code, diag_desc) VALUES (?, ?)", rows, error);
 #endif
 }
 
@@ -102,10 +102,10 @@ struct CommonCode {
   const char* code;
   double weight;
 };
-const CommonCode kCommonCodes[] = {
-    {"7242", 14},  {"7231", 12}, {"8470", 10}, {"7241", 8},  {"8460", 7},
-    {"72210", 6},  {"7243", 5},  {"7840", 4},  {"7244", 3},  {"7295", 3},
-    {"3540", 2},   {"7391", 2},  {"7392", 1.5}, {"7393", 1.5}, {"7389", 1}};
+const CommonCode kCommonCodes[] = {{"7242", 14},  {"7231", 12},  {"8470", 10}, {"7241", 8},
+                                   {"8460", 7},   {"72210", 6},  {"7243", 5},  {"7840", 4},
+                                   {"7244", 3},   {"7295", 3},   {"3540", 2},  {"7391", 2},
+                                   {"7392", 1.5}, {"7393", 1.5}, {"7389", 1}};
 constexpr double kTailShare = 20;  // per cent of plan diagnoses with a less common code
 constexpr int kTailCodes = 300;
 const char* const kAlwaysInTail = "V5412";  // aftercare of a healing fracture: many targets
@@ -117,11 +117,11 @@ const char* const kEarlierIcd10[][2] = {{"M545", "Low back pain"},
                                         {"G440", "Cluster headache (old entry)"}};
 
 const char* const kLastNames[] = {
-    "Smith",  "Johnson", "Williams", "Brown",  "Jones",   "Miller",   "Davis",   "Garcia",
-    "Wilson", "Martin",  "Anderson", "Taylor", "Thomas",  "Moore",    "Jackson", "White",
-    "Harris", "Clark",   "Lewis",    "Walker", "Young",   "Allen",    "King",    "Wright",
-    "Scott",  "Green",   "Baker",    "Adams",  "Nelson",  "Campbell", "Roy",     "Tremblay",
-    "Gagnon", "Bouchard", "Cote",    "Gauthier", "Morin", "Lavoie",   "Fortin",  "MacDonald"};
+    "Smith",  "Johnson",  "Williams", "Brown",    "Jones",  "Miller",   "Davis",   "Garcia",
+    "Wilson", "Martin",   "Anderson", "Taylor",   "Thomas", "Moore",    "Jackson", "White",
+    "Harris", "Clark",    "Lewis",    "Walker",   "Young",  "Allen",    "King",    "Wright",
+    "Scott",  "Green",    "Baker",    "Adams",    "Nelson", "Campbell", "Roy",     "Tremblay",
+    "Gagnon", "Bouchard", "Cote",     "Gauthier", "Morin",  "Lavoie",   "Fortin",  "MacDonald"};
 const char* const kFirstNames[] = {
     "James", "Mary",   "Robert",  "Patricia", "John",   "Jennifer", "Michael", "Linda",
     "David", "Susan",  "William", "Karen",    "Joseph", "Lisa",     "Daniel",  "Nancy",
@@ -134,7 +134,8 @@ QHash<QString, QString> icd9_titles(QString& error) {
   if (!read_lines(shared_data(kIcd9Titles), lines, error)) return out;
   for (const QByteArray& l : lines) {
     const qsizetype space = l.indexOf(' ');
-    if (space > 0) out.insert(QString::fromLatin1(l.left(space)), QString::fromLatin1(l.mid(space).trimmed()));
+    if (space > 0)
+      out.insert(QString::fromLatin1(l.left(space)), QString::fromLatin1(l.mid(space).trimmed()));
   }
   return out;
 }
@@ -178,12 +179,14 @@ class Generator {
     for (int i = 0; i < inactive; ++i) statuses << (i % 3 == 0 ? 0 : 2);
     std::shuffle(statuses.begin(), statuses.end(), rng_);
 
-    QVector<QVariantList> patients, plans, rows;
+    QVector<QVariantList> patients, phones, plans, rows;
     qint64 plan_id = 0, row_id = 0;
     for (int p = 0; p < statuses.size(); ++p) {
       const qint64 patient_id = p + 1;
-      patients.push_back({patient_id, statuses[p], QString(kFirstNames[pick(std::size(kFirstNames))]),
-                          QString(kLastNames[pick(std::size(kLastNames))])});
+      const QString first = kFirstNames[pick(std::size(kFirstNames))];
+      const QString last = kLastNames[pick(std::size(kLastNames))];
+      patients.push_back({patient_id, statuses[p], first, last});
+      add_front_desk(patient_id, first, last, patients.last(), phones);
       const qint64 older = chance(0.25) ? ++plan_id : 0;
       if (older) plans.push_back({older, patient_id, 0});
       const qint64 current = ++plan_id;
@@ -202,24 +205,32 @@ class Generator {
                          day(clinic_today().addDays(-400 - pick(1100))),
                          day(clinic_today().addDays(-1 - pick(365)))});
       if (future)
-        rows_.push_back({current, codes.last(), ++order,
-                         day(clinic_today().addDays(1 + pick(120))), QVariant()});
+        rows_.push_back({current, codes.last(), ++order, day(clinic_today().addDays(1 + pick(120))),
+                         QVariant()});
       if (statuses[p] == 1) f.in_effect += in_effect;
       for (const PlanRow& r : rows_)
-        rows.push_back({++row_id, r.plan, r.diag, r.order, r.effective, r.ended, 1,
-                        QString("%1 09:30:00").arg(clinic_today().addDays(-pick(700)).toString(Qt::ISODate))});
+        rows.push_back(
+            {++row_id, r.plan, r.diag, r.order, r.effective, r.ended, 1,
+             QString("%1 09:30:00").arg(clinic_today().addDays(-pick(700)).toString(Qt::ISODate))});
       rows_.clear();
     }
     Transaction tx(db);
     const bool ok =
         tx.ok() &&
-        db.exec_batch("INSERT INTO patients (patient_id, status_id, first_name, last_name) "
-                      "VALUES (?, ?, ?, ?)", patients) &&
-        db.exec_batch("INSERT INTO treatment_plans (trtplan_id, patient_id, missed_adj) "
-                      "VALUES (?, ?, ?)", plans) &&
-        db.exec_batch("INSERT INTO treatment_diag (trtdiag_id, trtplan_id, diag_id, disp_order, "
-                      "effective_date, ended_date, entered_by, entered_date) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)", rows) &&
+        db.exec_batch(
+            "INSERT INTO patients (patient_id, status_id, first_name, last_name, sin, "
+            "email, card_number) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            patients) &&
+        db.exec_batch("INSERT INTO pat_phones (patient_id, phone_no) VALUES (?, ?)", phones) &&
+        db.exec_batch(
+            "INSERT INTO treatment_plans (trtplan_id, patient_id, missed_adj) "
+            "VALUES (?, ?, ?)",
+            plans) &&
+        db.exec_batch(
+            "INSERT INTO treatment_diag (trtdiag_id, trtplan_id, diag_id, disp_order, "
+            "effective_date, ended_date, entered_by, entered_date) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            rows) &&
         tx.commit();
     if (!ok) {
       error = db.last_error();
@@ -229,10 +240,31 @@ class Generator {
     f.inactive = inactive;
     f.plans = int(plans.size());
     f.plan_diagnoses = int(rows.size());
+    f.phones = int(phones.size());
     return true;
   }
 
  private:
+  // What the front desk keeps of a patient (the find-patient screen's lists): a miscellaneous
+  // number, an e-mail address for most, a card for a third, two phone numbers. From a generator
+  // of its own, so that the clinical rows stay those of earlier versions.
+  void add_front_desk(qint64 id, const QString& first, const QString& last, QVariantList& patient,
+                      QVector<QVariantList>& phones) {
+    auto roll = [this](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(desk_)); };
+    patient
+        << QString("A%1").arg(roll(1000000), 6, 10, QChar('0'))
+        << (roll(100) < 80
+                ? QVariant(
+                      QString("%1.%2%3@example.com").arg(first.toLower(), last.toLower()).arg(id))
+                : QVariant())
+        << (roll(3) == 0
+                ? QVariant(QString("01%1").arg(quint32(desk_()), 8, 16, QChar('0')).toUpper())
+                : QVariant());
+    const QString local = QString("555-%1").arg(roll(10000), 4, 10, QChar('0'));
+    phones.push_back({id, QString("(%1) %2").arg(600 + roll(300)).arg(local)});
+    phones.push_back({id, roll(2) ? local : QString("%1 %2").arg(roll(1000)).arg(local)});
+  }
+
   bool add_diagnoses(Database& db, ClinicFacts& f, QString& error) {
     const QHash<QString, QString> titles = icd9_titles(error);
     const QStringList tail = tail_codes(error);
@@ -257,7 +289,8 @@ class Generator {
     Transaction tx(db);
     if (!tx.ok() ||
         !db.exec_batch("INSERT INTO diagnostics (diag_id, diag_code, diag_desc, icd10, inactive) "
-                       "VALUES (?, ?, ?, ?, ?)", rows) ||
+                       "VALUES (?, ?, ?, ?, ?)",
+                       rows) ||
         !tx.commit()) {
       error = db.last_error();
       return false;
@@ -292,6 +325,7 @@ class Generator {
   }
 
   std::mt19937_64 rng_;
+  std::mt19937_64 desk_{7};
   QVector<qint64> ids_;
   QVector<double> weights_;
   std::discrete_distribution<int> pick_code_;
@@ -417,7 +451,8 @@ Outcome outcome_of(Database& db) {
                           "FROM remainingpatdiag ORDER BY trtdiag_id",
                           o.work_rows);
   o.diagnoses_hash = hash_rows(
-      db, "SELECT diag_code, diag_desc, icd10, inactive FROM diagnostics ORDER BY diag_code, diag_desc",
+      db,
+      "SELECT diag_code, diag_desc, icd10, inactive FROM diagnostics ORDER BY diag_code, diag_desc",
       o.diagnoses);
   return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Synthetic clinics for the benchmarks: patients, plans and their diagnoses with the codes a
-// chiropractic practice uses, over the real 2016 GEM and ICD-10-CM order file. Each size is built
+// Synthetic clinics for the benchmarks: patients with their phone numbers, plans and their
+// diagnoses with the codes a chiropractic practice uses, over the real 2016 GEM and ICD-10-CM
+// order file. Each size is built
 // once per process; every run works on a fresh copy of the file, because the preparation writes.
 #include <QByteArray>
 #include <QDate>
@@ -23,10 +24,11 @@ QDate clinic_today();
 
 // What a generated clinic holds.
 struct ClinicFacts {
-  int active = 0;           // patients with status 1
-  int inactive = 0;         // patients with another status
+  int active = 0;    // patients with status 1
+  int inactive = 0;  // patients with another status
   int plans = 0;
   int plan_diagnoses = 0;   // treatment_diag rows
+  int phones = 0;           // pat_phones rows, two per patient
   int in_effect = 0;        // rows of active patients in effect today: the work list's size
   int diagnosis_codes = 0;  // diagnostics rows before the preparation
   qint64 gem_rows = 0;
