@@ -97,7 +97,7 @@ void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
 void WorkTable::set_value(int row, int col, const QVariant& v) {
   if (row < 0 || row >= rows_.size() || col < 0 || col >= columns_.size()) return;
   rows_[row][col] = to_type(v, columns_[col].type);
-  changed();
+  changed_column(col);
 }
 
 int WorkTable::append(const QVariantMap& values) {
@@ -156,6 +156,15 @@ void WorkTable::changed() {
   for (auto& [tag, order] : orders_) order.dirty = true;
 }
 
+void WorkTable::changed_column(int col) {
+  ++version_;
+  visible_dirty_ = true;
+  // An order on another column keeps its sorting: refreshing one patient of a large list must
+  // not sort the whole list again.
+  for (auto& [tag, order] : orders_)
+    if (order.column < 0 || order.column == col) order.dirty = true;
+}
+
 void WorkTable::define_order(const QString& tag, KeyFn key) {
   Order o;
   o.key = std::move(key);
@@ -167,6 +176,7 @@ void WorkTable::define_order(const QString& tag, const QString& field) {
   const int c = column(field);
   define_order(tag,
                [c](const WorkTable& t, int row) { return c < 0 ? QVariant() : t.value(row, c); });
+  orders_[tag.toUpper()].column = c;
 }
 
 bool WorkTable::set_order(const QString& tag, bool descending) {

@@ -52,7 +52,7 @@ class WorkTable {
 
   // Adds a row of blank values with the given fields set; it becomes the current row.
   int append(const QVariantMap& values = {});
-  int append_row(Row values);  // values in column order, converted to the column types
+  int append_row(Row values);    // values in column order, converted to the column types
   int append_typed(Row values);  // values already in column order and types, as a reader makes
   void reserve(int rows);
   void remove_row(int row);
@@ -102,6 +102,7 @@ class WorkTable {
  private:
   struct Order {
     KeyFn key;
+    int column = -1;              // the one column the key reads; -1 when it may read any
     mutable QVector<int> sorted;  // live rows, ascending by key
     mutable QVector<QVariant> keys;
     mutable bool dirty = true;
@@ -117,6 +118,7 @@ class WorkTable {
   int add(Row row);  // a row already in column types; it becomes the current row
   void set_current(int row);
   void changed();
+  void changed_column(int col);  // one value of the column changed
   const Order& built(const QString& tag) const;
   const QVector<int>& visible() const;
   int position_of(int row) const;

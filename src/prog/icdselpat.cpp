@@ -29,6 +29,13 @@ constexpr int kSelectColumn = 3;
 constexpr qint64 kCompletedBack = rgb(120, 120, 120);
 constexpr qint64 kOpenBack = rgb(255, 255, 255);
 
+// A patient's row of get_rem_pat, every field by name.
+QVariantMap row_values(const WorkTable& t, int row) {
+  QVariantMap out;
+  for (const Column& c : t.columns()) out.insert(c.name, t.value(row, c.name));
+  return out;
+}
+
 }  // namespace
 
 icdselpat::icdselpat(Session& session, QWidget* parent)
@@ -160,7 +167,7 @@ void icdselpat::show_order() {
 }
 
 void icdselpat::show_progress() {
-  const obrempatdiag::Progress p = oRemPat->get_progress();
+  const obrempatdiag::Progress p = obrempatdiag::progress_of(*cRemPat);
   lblProgress->setText(QString("Patients: %1 left, %2 done  \u2022  Diagnoses: %3 left, %4 done")
                            .arg(p.patients - p.patients_done)
                            .arg(p.patients_done)
@@ -202,11 +209,7 @@ void icdselpat::refresh_grid() {
   cRemPat->zap();
   if (oRemPat->get_rem_pat("cRemPat2") > 0) {
     auto fresh = data_session().table("cRemPat2");
-    for (int r : fresh->visible_rows())
-      cRemPat->append({{"patient_id", fresh->value(r, "patient_id")},
-                       {"lastname", fresh->value(r, "lastname")},
-                       {"firstname", fresh->value(r, "firstname")},
-                       {"converted", fresh->value(r, "converted")}});
+    for (int r : fresh->visible_rows()) cRemPat->append(row_values(*fresh, r));
   }
   data_session().close("cRemPat2");
   settle_on(remembered);
@@ -219,10 +222,7 @@ void icdselpat::refresh_patient(qint64 patient_id) {
   const int row = cRemPat->find_by_order("patient_id", patient_id);
   if (oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1) {
     auto fresh = data_session().table("cRemPat2");
-    const QVariantMap values = {{"patient_id", patient_id},
-                                {"lastname", fresh->value(0, "lastname")},
-                                {"firstname", fresh->value(0, "firstname")},
-                                {"converted", fresh->value(0, "converted")}};
+    const QVariantMap values = row_values(*fresh, 0);
     if (row < 0) {
       cRemPat->append(values);
     } else {

@@ -34,6 +34,19 @@ TEST(WorkTable, OrdersAscendingDescendingAndKeptUpToDate) {
   EXPECT_EQ(ids(*t), (QList<int>{5, 1, 4, 3, 2}));
   t->set_value(t->visible_rows()[0], "name", "Zed");
   EXPECT_EQ(ids(*t).back(), 5);
+  // A change of another column keeps the order; the order on that column follows it.
+  t->set_value(t->visible_rows()[0], "id", 9);
+  EXPECT_EQ(ids(*t), (QList<int>{9, 4, 3, 2, 5}));
+  t->set_order("id");
+  EXPECT_EQ(ids(*t), (QList<int>{2, 3, 4, 5, 9}));
+  // An order by a function may read any column: every change re-sorts it.
+  t->define_order("len", [](const WorkTable& w, int r) {
+    return QVariant(w.value(r, "name").toString().size() * 100 + w.value(r, "id").toInt());
+  });
+  t->set_order("len");
+  EXPECT_EQ(ids(*t), (QList<int>{5, 3, 9, 2, 4}));
+  t->set_value(t->visible_rows()[2], "id", 1);  // Adams: 501 now sorts before Baker's 503
+  EXPECT_EQ(ids(*t), (QList<int>{5, 1, 3, 2, 4}));
 }
 
 TEST(WorkTable, RecordPointerWalksOrderAndFilter) {
@@ -93,7 +106,10 @@ TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
   t->set_order("name");
   const auto odd = [](const WorkTable& w, int r) { return w.value(r, "id").toInt() % 2 == 1; };
   int tested = 0;
-  const auto counting_odd = [&](const WorkTable& w, int r) { ++tested; return odd(w, r); };
+  const auto counting_odd = [&](const WorkTable& w, int r) {
+    ++tested;
+    return odd(w, r);
+  };
   // Bakely (4), Baker (3), Bakerson (5): the first odd one in order, and nothing past it looked at.
   EXPECT_TRUE(t->seek("Bak", counting_odd));
   EXPECT_EQ(t->field("id").toInt(), 3);
@@ -105,7 +121,8 @@ TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
   EXPECT_TRUE(t->seek("Bak", odd));
   EXPECT_EQ(t->field("id").toInt(), 3);
   // A taker outside the key range is not found.
-  EXPECT_FALSE(t->seek("Bak", [](const WorkTable& w, int r) { return w.value(r, "id").toInt() == 6; }));
+  EXPECT_FALSE(
+      t->seek("Bak", [](const WorkTable& w, int r) { return w.value(r, "id").toInt() == 6; }));
   EXPECT_TRUE(t->eof());
 }
 
@@ -126,7 +143,8 @@ TEST(WorkTable, VersionMovesWithTheRowsOnly) {
 TEST(WorkTable, LocateUsesCurrentOrder) {
   auto t = names_table();
   t->set_order("name", true);
-  EXPECT_TRUE(t->locate([](const WorkTable& w, int r) { return begins_with(w.value(r, "name").toString(), "B"); }));
+  EXPECT_TRUE(t->locate(
+      [](const WorkTable& w, int r) { return begins_with(w.value(r, "name").toString(), "B"); }));
   EXPECT_EQ(t->field("id").toInt(), 3);
   EXPECT_FALSE(t->locate([](const WorkTable&, int) { return false; }));
   EXPECT_TRUE(t->eof());
@@ -134,7 +152,8 @@ TEST(WorkTable, LocateUsesCurrentOrder) {
 }
 
 TEST(WorkTable, ValuesTakeColumnTypes) {
-  WorkTable t("c", {{"n", FieldType::Integer}, {"flag", FieldType::Logical}, {"d", FieldType::Date}});
+  WorkTable t("c",
+              {{"n", FieldType::Integer}, {"flag", FieldType::Logical}, {"d", FieldType::Date}});
   t.append({{"n", "42"}, {"flag", qint64(1)}, {"d", "2015-10-01"}});
   EXPECT_EQ(t.field("n").typeId(), QMetaType::LongLong);
   EXPECT_TRUE(t.field("FLAG").toBool());

@@ -2,6 +2,7 @@
 
 #include "core/datasession.h"
 #include "core/value.h"
+#include "core/worktable.h"
 
 namespace orx {
 
@@ -11,10 +12,13 @@ obrempatdiag::obrempatdiag(Database& db, DataSession& session)
 }
 
 namespace {
-// One row per patient; a patient is converted when every one of its rows is.
+// One row per patient; a patient is converted when every one of its rows is. The counts of its
+// rows come along, so that how far the clinic is follows from the same rows.
 QString patients_sql(const QString& where) {
   return "SELECT patient_id, MAX(lastname) AS lastname, MAX(firstname) AS firstname, "
-         "MIN(COALESCE(converted, 0)) AS converted FROM remainingpatdiag " +
+         "MIN(COALESCE(converted, 0)) AS converted, count(*) AS diagnoses, "
+         "sum(CASE WHEN COALESCE(converted, 0) <> 0 THEN 1 ELSE 0 END) AS diagnoses_done "
+         "FROM remainingpatdiag " +
          where + " GROUP BY patient_id";
 }
 }  // namespace
@@ -34,22 +38,17 @@ int obrempatdiag::get_unique_codes(const QString& cursor) {
   return Query("SELECT DISTINCT upper(trim(org_diag)) AS diag_code FROM remainingpatdiag", cursor);
 }
 
-obrempatdiag::Progress obrempatdiag::get_progress() {
+obrempatdiag::Progress obrempatdiag::progress_of(const WorkTable& patients) {
   Progress p;
-  if (Query("SELECT count(*) AS diagnoses, coalesce(sum(done), 0) AS diagnoses_done, "
-            "count(DISTINCT patient_id) AS patients, "
-            "count(DISTINCT patient_id) - count(DISTINCT CASE WHEN done = 0 THEN patient_id END) "
-            "AS patients_done FROM (SELECT patient_id, "
-            "CASE WHEN coalesce(converted, 0) <> 0 THEN 1 ELSE 0 END AS done "
-            "FROM remainingpatdiag) AS w",
-            "_progress") != 1)
-    return p;
-  auto t = session().table("_progress");
-  p.diagnoses = to_int(t->value(0, 0));
-  p.diagnoses_done = to_int(t->value(0, 1));
-  p.patients = to_int(t->value(0, 2));
-  p.patients_done = to_int(t->value(0, 3));
-  session().close("_progress");
+  const int converted = patients.column("converted"), diagnoses = patients.column("diagnoses"),
+            done = patients.column("diagnoses_done");
+  for (int r = 0; r < patients.physical_count(); ++r) {
+    if (patients.is_deleted(r)) continue;
+    ++p.patients;
+    if (to_bool(patients.value(r, converted))) ++p.patients_done;
+    p.diagnoses += to_int(patients.value(r, diagnoses));
+    p.diagnoses_done += to_int(patients.value(r, done));
+  }
   return p;
 }
 

@@ -141,19 +141,25 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   obicd icd(db, session);
   obdiagnostics diagnostics(db, session);
 
-  // Holding the write lock from the first read keeps two workstations from both preparing.
-  Transaction tx(db);
-  if (!tx.ok()) return failed(db.last_error());
-
+  // The work list counted where it is stored (reading it only to count it took seconds on a
+  // large clinic): a list that exists is reused without taking the write lock, so that a
+  // workstation starting never waits for one that converts.
   PreparationResult result;
   say("Reading the work list", 0, 0);
-  result.count = rem.get_cursor("cRemPat");
-  session.close("cRemPat");
-  if (rem.lError) return failed(rem.cErrorMsg);
-  if (result.count != 0) {
-    result.reused = true;
-    return result;
-  }
+  auto count_work_list = [&db, &result]() {
+    const QVariant n = db.scalar("SELECT count(*) FROM remainingpatdiag");
+    result.count = n.isValid() ? int(n.toLongLong()) : 0;
+    result.reused = result.count != 0;
+    return n.isValid();
+  };
+  if (!count_work_list()) return failed(db.last_error());
+  if (result.reused) return result;
+
+  // Holding the write lock from the second count on keeps two workstations from both preparing.
+  Transaction tx(db);
+  if (!tx.ok()) return failed(db.last_error());
+  if (!count_work_list()) return failed(db.last_error());
+  if (result.reused) return result;
 
   if (!check_references(db, today, &result)) return failed(db.last_error());
   if (!result.empty_tables.isEmpty()) return result;
