@@ -1,6 +1,7 @@
 #include "classes/ui/worktablemodel.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDateTime>
 
 #include "core/text.h"
@@ -124,7 +125,8 @@ void WorkTableModel::refresh() {
   const QVector<int> old_at = positions(rows_);
   for (int r : wanted)
     if (old_at[r] >= 0) kept.push_back(r);
-  if (kept != rows_) {
+  // std::equal, not ==: Qt's == hands an empty list's null data to memcmp.
+  if (!std::equal(kept.begin(), kept.end(), rows_.begin(), rows_.end())) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QVector<int> kept_at = positions(kept);
     QModelIndexList from, to;
