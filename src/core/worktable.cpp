@@ -96,7 +96,10 @@ void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
 
 void WorkTable::set_value(int row, int col, const QVariant& v) {
   if (row < 0 || row >= rows_.size() || col < 0 || col >= columns_.size()) return;
-  rows_[row][col] = to_type(v, columns_[col].type);
+  QVariant value = to_type(v, columns_[col].type);
+  // Writing what is there already changes nothing: the orders and the filter stay as built.
+  if (value == rows_[row][col] && value.typeId() == rows_[row][col].typeId()) return;
+  rows_[row][col] = std::move(value);
   changed_column(col);
 }
 

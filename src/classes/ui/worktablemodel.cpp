@@ -1,8 +1,8 @@
 #include "classes/ui/worktablemodel.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QDateTime>
+#include <algorithm>
 
 #include "core/text.h"
 #include "core/value.h"
@@ -87,6 +87,10 @@ void WorkTableModel::set_row_foreground(RowColour colour) {
   values_changed();
 }
 
+namespace {
+constexpr int kMostRuns = 16;
+}  // namespace
+
 void WorkTableModel::refresh() {
   const QVector<int> wanted = table_ ? table_->visible_rows() : QVector<int>();
   const int rows = table_ ? table_->physical_count() : 0;
@@ -96,16 +100,27 @@ void WorkTableModel::refresh() {
       if (list[i] >= 0 && list[i] < rows) at[list[i]] = i;
     return at;
   };
+  auto reset = [&] {
+    beginResetModel();
+    rows_ = wanted;
+    endResetModel();
+  };
   // Row numbers that left the table (zapped, say) cannot be mapped: start afresh.
   for (int r : rows_)
-    if (r >= rows) {
-      beginResetModel();
-      rows_ = wanted;
-      endResetModel();
-      return;
-    }
-  // Rows no longer shown go, from the end, a run of neighbours at a time.
+    if (r >= rows) return reset();
   const QVector<int> wanted_at = positions(wanted);
+  {
+    // Each run of rows that goes or comes costs a view a pass over all its rows: a filter that
+    // changes much of a large list is told as a new list instead.
+    const QVector<int> shown_at = positions(rows_);
+    int runs = 0;
+    for (int i = 0; i < rows_.size(); ++i)
+      if (wanted_at[rows_[i]] < 0 && (i == 0 || wanted_at[rows_[i - 1]] >= 0)) ++runs;
+    for (int i = 0; i < wanted.size(); ++i)
+      if (shown_at[wanted[i]] < 0 && (i == 0 || shown_at[wanted[i - 1]] >= 0)) ++runs;
+    if (runs > kMostRuns) return reset();
+  }
+  // Rows no longer shown go, from the end, a run of neighbours at a time.
   for (int i = int(rows_.size()) - 1; i >= 0;) {
     if (wanted_at[rows_[i]] >= 0) {
       --i;
