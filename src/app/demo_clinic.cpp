@@ -15,6 +15,7 @@
 #include "app/demo_facts.h"
 #include "core/value.h"
 #include "db/database.h"
+#include "db/dialect.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -119,7 +120,7 @@ class DemoWriter {
       if (db_.exec(sql, params) < 0) return fail(db_.last_error());
       return 0;
     }
-    const QVariant key = db_.scalar(sql + QString(" RETURNING \"%1\"").arg(def->key), params);
+    const QVariant key = db_.scalar(sql + db_.dialect().returning(def->key), params);
     if (!key.isValid()) return fail(db_.last_error());
     return key.toLongLong();
   }

@@ -1,7 +1,5 @@
 #include "db/database.h"
 
-#include "db/sqlite_select.h"
-
 #include <sqlite3.h>
 
 #include <QDir>
@@ -14,25 +12,13 @@
 #include <set>
 
 #include "core/value.h"
+#include "db/dialect.h"
 #include "db/schema.h"
-#include "db/schema_sql.h"
+#include "db/sqlite_select.h"
 
 namespace orx {
 
 namespace {
-
-// strpos(text, part): PostgreSQL's position of part in text, 1-based, 0 when absent.
-void sqlite_strpos(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  const QString text =
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-  const QString part =
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
-  sqlite3_result_int64(ctx, text.indexOf(part) + 1);
-}
 
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
@@ -58,7 +44,9 @@ FieldType infer_type(const QVariant& v) {
 
 }  // namespace
 
-Database::Database() : connection_name_("orxdb-" + QUuid::createUuid().toString(QUuid::Id128)) {}
+Database::Database()
+    : connection_name_("orxdb-" + QUuid::createUuid().toString(QUuid::Id128)),
+      dialect_(&sqlite_dialect()) {}
 
 Database::~Database() { close(); }
 
@@ -92,6 +80,7 @@ bool Database::open(const QString& folder) {
   bool opened = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+    if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
     db.setDatabaseName(file_);
     opened = db.open();
     if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
@@ -129,6 +118,7 @@ bool Database::open_read_only(const QString& folder) {
   bool opened = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+    if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
     db.setDatabaseName(file_);
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
     opened = db.open();
@@ -244,12 +234,7 @@ bool Database::prepare_connection() {
   return true;
 }
 
-void Database::register_functions() {
-  sqlite3* handle = sqlite_handle(connection());
-  if (!handle) return;
-  sqlite3_create_function(handle, "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          sqlite_strpos, nullptr, nullptr);
-}
+void Database::register_functions() { dialect_->register_functions(connection()); }
 
 bool Database::ensure_schema() {
   QList<SchemaStep> steps;
@@ -283,12 +268,12 @@ bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned
   }
   for (const TableDef& t : practice_tables()) {
     if (!existing.count(t.name.toUpper()))
-      *steps << SchemaStep{create_table_sql(t), {}};
+      *steps << SchemaStep{dialect_->create_table(t), {}};
     else if (!plan_table(t, steps, assigned))
       return false;
   }
   for (const ViewDef& v : practice_views())
-    if (!existing.count(v.name.toUpper())) *steps << SchemaStep{create_view_sql(v), {}};
+    if (!existing.count(v.name.toUpper())) *steps << SchemaStep{dialect_->create_view(v), {}};
   std::set<QString> indexes_and_triggers;
   {
     QSqlQuery q(connection());
@@ -299,11 +284,15 @@ bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned
     while (q.next()) indexes_and_triggers.insert(q.value(0).toString());
   }
   for (const IndexDef& i : practice_indexes())
-    if (!indexes_and_triggers.count(i.name.toUpper())) *steps << SchemaStep{create_index_sql(i), {}};
-  for (const QString& table : versioned_tables())
-    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-      if (!indexes_and_triggers.count(version_trigger_name(table, event).toUpper()))
-        *steps << SchemaStep{version_trigger_sql(table, event), {}};
+    if (!indexes_and_triggers.count(i.name.toUpper()))
+      *steps << SchemaStep{dialect_->create_index(i), {}};
+  for (const QString& table : versioned_tables()) {
+    bool made = true;
+    for (const QString& name : dialect_->change_counter_names(table))
+      made = made && indexes_and_triggers.count(name.toUpper());
+    if (!made)
+      for (const QString& sql : dialect_->count_changes(table)) *steps << SchemaStep{sql, {}};
+  }
   return true;
 }
 
@@ -329,7 +318,7 @@ bool Database::plan_table(const TableDef& table, QList<SchemaStep>* steps,
     }
   }
   for (const FieldDef& f : table.fields)
-    if (!columns.count(f.name.toUpper())) *steps << SchemaStep{add_column_sql(table, f), {}};
+    if (!columns.count(f.name.toUpper())) *steps << SchemaStep{dialect_->add_column(table, f), {}};
   if (table.key.isEmpty()) return true;
 
   // Only a lone INTEGER PRIMARY KEY is SQLite's own row number, which an insert assigns.
@@ -430,9 +419,30 @@ void Database::report(const QString& where, const QString& message) {
 }
 
 namespace {
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
+// A bound logical or date in the back end's stored form; every other value as it is.
+QVariant stored(const Dialect& d, const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return d.stored_logical(v.toBool());
+    case QMetaType::QDate:
+      return d.stored_date(v.toDate());
+    case QMetaType::QDateTime:
+      return d.stored_datetime(v.toDateTime());
+    default:
+      return v;
+  }
+}
+
+QVariantList stored(const Dialect& d, const QVariantList& params) {
+  QVariantList out;
+  out.reserve(params.size());
+  for (const QVariant& v : params) out << stored(d, v);
+  return out;
+}
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, const Dialect& d) {
   if (!q.prepare(sql)) return false;
-  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(d, params[i]));
   return q.exec();
 }
 }  // namespace
@@ -464,7 +474,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   if (sqlite3* handle = sqlite_handle(connection())) {
     QList<Column> columns;
     SqliteRows read = sqlite_select(
-        handle, sql, params,
+        handle, sql, stored(*dialect_, params),
         [&](const QStringList& names, QVector<bool>& inferred) {
           return typed_columns(names, table_hint, inferred);
         },
@@ -484,7 +494,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   }
   QSqlQuery q(connection());
   q.setForwardOnly(true);
-  if (!run(q, sql, params)) {
+  if (!run(q, sql, params, *dialect_)) {
     report("select", statement_error(q.lastError(), sql));
     return nullptr;
   }
@@ -520,7 +530,7 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};
   QSqlQuery q(connection());
-  if (!run(q, sql, params)) {
+  if (!run(q, sql, params, *dialect_)) {
     report("exec", statement_error(q.lastError(), sql));
     return -1;
   }
@@ -532,7 +542,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   EndWait waited{*this};
   QSqlQuery q(connection());
   q.setForwardOnly(true);
-  if (!run(q, sql, params)) {
+  if (!run(q, sql, params, *dialect_)) {
     report("scalar", statement_error(q.lastError(), sql));
     return {};
   }
@@ -550,7 +560,7 @@ bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
   }
   for (qsizetype r = 0; r < rows.size(); ++r) {
     const QVariantList& params = rows[r];
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
     if (!q.exec()) {
       report("exec_batch", statement_error(q.lastError(), sql));
       return false;
@@ -567,8 +577,7 @@ bool Database::begin() {
     rollback_only_ = false;
     EndWait waited{*this};
     QSqlQuery q(connection());
-    // IMMEDIATE takes the write lock at once, so two writers wait instead of deadlocking.
-    if (!q.exec("BEGIN IMMEDIATE")) {
+    if (!q.exec(dialect_->begin_write())) {
       report("begin", QString("%1: %2").arg(file_, q.lastError().databaseText()));
       return false;
     }

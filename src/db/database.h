@@ -17,6 +17,8 @@ struct sqlite3;
 
 namespace orx {
 
+class Dialect;
+
 struct TableDef;
 
 // What a statement waiting for another connection's lock tells the program: started once
@@ -51,6 +53,8 @@ class Database {
   // Whether the database holds a table (or view) of this name, in any case.
   bool has_table(const QString& name) const;
   QString file_path() const { return file_; }
+  // The back end's SQL where it differs from the standard.
+  const Dialect& dialect() const { return *dialect_; }
   QString folder() const { return folder_; }
   const QString& last_error() const { return error_; }
   QSqlDatabase connection() const;
@@ -150,6 +154,7 @@ class Database {
   };
   std::map<QString, CacheSlot> caches_;
   QString connection_name_;
+  const Dialect* dialect_;  // set in the constructor, then by the driver an open uses
   QString folder_;
   QString file_;
   QString error_;

@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "db/dialect.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -189,7 +190,7 @@ bool orxbusiness::insert_record() {
     if (db_.exec(insert(), params) < 0) return fail(db_.last_error());
     oData.set(cpkfield, key);
   } else if (assigned_key()) {
-    const QVariant key = db_.scalar(insert() + QString(" RETURNING \"%1\"").arg(cpkfield), params);
+    const QVariant key = db_.scalar(insert() + db_.dialect().returning(cpkfield), params);
     if (!key.isValid()) return fail(db_.last_error());
     oData.set(cpkfield, key);
   } else if (db_.exec(insert(), params) < 0) {

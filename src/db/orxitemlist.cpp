@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/text.h"
+#include "db/dialect.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -48,8 +49,9 @@ bool orxitemlist::savetocursor() {
   if (!tx.ok()) return fail(db().last_error());
   QSqlQuery insert(conn), insert_keyed(conn), update(conn);
   const bool prepared =
-      insert.prepare(QString("INSERT INTO \"%1\" (%2) VALUES (%3) RETURNING \"%4\"")
-                         .arg(cfilename, names.join(", "), marks.join(", "), cpkfield)) &&
+      insert.prepare(QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                         .arg(cfilename, names.join(", "), marks.join(", ")) +
+                     db().dialect().returning(cpkfield)) &&
       insert_keyed.prepare(QString("INSERT INTO \"%1\" (\"%4\", %2) VALUES (?, %3)")
                                .arg(cfilename, names.join(", "), marks.join(", "), cpkfield)) &&
       update.prepare(QString("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
+#include "db/dialect.h"
 
 namespace orx {
 
@@ -43,7 +44,9 @@ bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString*
 
 WriteResult conversion_writer::stored(const WorkRow& row) {
   auto t = db_.select(
-      "SELECT converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag WHERE rempat_id = ?",
+      // Locked until the choice commits, on a server where no write lock covers the database.
+      "SELECT converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag WHERE rempat_id = ?" +
+          db_.dialect().lock_rows(),
       {row.rempat_id}, "_rempat", "remainingpatdiag");
   if (!t) return failed("The work list cannot be read: " + db_.last_error());
   if (t->physical_count() != 1)

@@ -1,0 +1,60 @@
+#pragma once
+// What differs between the two back ends, one small class each: the SQL the schema is made of,
+// how a new key comes back, how a writer takes its lock, the functions a statement may name,
+// and the stored forms of logicals and dates. (The literals of the suite's own query texts are
+// the SQL link's, in etoc.) Everything else is written once, in
+// standard SQL, for both.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "db/schema.h"
+
+class QSqlDatabase;
+
+namespace orx {
+
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+  virtual QString name() const = 0;
+
+  // The schema.
+  virtual QString column_type(const FieldDef& field) const = 0;
+  // The key column of a new table: assigned by an insert, or given by the caller.
+  virtual QString key_column(const FieldDef& key, bool assigned) const = 0;
+  QString create_table(const TableDef& table) const;
+  QString add_column(const TableDef& table, const FieldDef& field) const;
+  QString create_index(const IndexDef& index) const;
+  QString create_view(const ViewDef& view) const;
+  // The statements that make the database count a versioned table's changes in
+  // table_versions, and the names of the objects they make (to tell whether they exist).
+  virtual QStringList count_changes(const QString& table) const = 0;
+  virtual QStringList change_counter_names(const QString& table) const = 0;
+
+  // An insert that hands back its new key.
+  QString returning(const QString& key) const { return QString(" RETURNING \"%1\"").arg(key); }
+
+  // Writing: the statement that starts a write transaction, and what a select adds to keep the
+  // rows it read from changing until the commit.
+  virtual QString begin_write() const = 0;
+  virtual QString lock_rows() const = 0;
+
+  // Functions the program's statements name that the back end lacks, made on the connection.
+  virtual bool register_functions(const QSqlDatabase& connection) const = 0;
+
+  // Stored forms, as bound values.
+  virtual QVariant stored_logical(bool value) const = 0;
+  virtual QVariant stored_date(const QDate& value) const = 0;          // null for an empty date
+  virtual QVariant stored_datetime(const QDateTime& value) const = 0;  // null when empty
+};
+
+const Dialect& sqlite_dialect();
+const Dialect& postgres_dialect();
+// The dialect of a Qt SQL driver (QSQLITE, QPSQL; QODBC reaches the PostgreSQL server); null
+// for a driver this program does not speak.
+const Dialect* dialect_of_driver(const QString& driver_name);
+
+}  // namespace orx
