@@ -336,7 +336,6 @@ const QList<TableDef>& practice_tables() {
 const QList<IndexDef>& practice_indexes() {
   static const QList<IndexDef> indexes = {
       {"remainingpatdiag_patient", "remainingpatdiag", "patient_id"},
-      {"remainingpatdiag_trtdiag", "remainingpatdiag", "trtdiag_id"},
       {"treatment_diag_plan", "treatment_diag", "trtplan_id"},
       {"treatment_plans_patient", "treatment_plans", "patient_id"},
       {"diagnostics_code", "diagnostics", "rtrim(diag_code)"},
