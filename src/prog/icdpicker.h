@@ -14,8 +14,8 @@
 #include "classes/business/obgem.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/conversion_writer.h"
 #include "classes/ui/form_base.h"
-#include "prog/conversion_writer.h"
 
 namespace orx {
 
