@@ -218,7 +218,7 @@ void frmSecurity::ok_check() {
     user_id = to_int(cUser->field("user_id"));
     QVariant stored = cUser->field("user_pass");
     if (trim_blanks(to_text(stored)).isEmpty()) {
-      if (!stored_password_is_null(user_id)) return;  // a blank value: nothing happens
+      if (!oUsers->password_is_null(user_id)) return;  // a blank value: nothing happens
       stored = QVariant();                             // a null one never matches
     }
     if (orx::cvtcomp(trim_blanks(txtPassword->text()), stored, *pass_start)) {
@@ -243,14 +243,6 @@ void frmSecurity::ok_check() {
 
 void frmSecurity::refresh_caps_lock() {
   lblCapsLock->setVisible(caps_lock_state && caps_lock_state());
-}
-
-bool frmSecurity::stored_password_is_null(qint64 user_id) const {
-  // The work table reads a null text as empty; the table itself tells the two apart.
-  return session_.db
-             .scalar("SELECT count(*) FROM users WHERE user_id = ? AND user_pass IS NULL",
-                     {user_id})
-             .toLongLong() > 0;
 }
 
 void frmSecurity::lock_account(qint64 user_id) {

@@ -69,7 +69,6 @@ class frmSecurity : public form_base {
   void show_error(const QString& text);
   void hide_error();
   void lock_account(qint64 user_id);
-  bool stored_password_is_null(qint64 user_id) const;
   void close_screen();
   bool refuses_to_leave_password(QFocusEvent* event) const;
 

@@ -13,11 +13,11 @@
 #include <ostream>
 
 #include "classes/session/session.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "classes/util/rfid_reader.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
+#include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -18,13 +18,13 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/screenshot.h"
 #include "core/value.h"
 #include "prog/diagnosis_search.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
+#include "support/scripted_ui.h"
 
 namespace orx {
 namespace {
@@ -90,7 +90,7 @@ class Screenshots : public ::testing::Test {
 };
 
 TEST_F(Screenshots, EveryConversionScreen) {
-  ScriptedUi ui;  // no message box may block the run
+  test::ScriptedUi ui;  // no message box may block the run
   {
     frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));

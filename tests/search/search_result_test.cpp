@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "classes/ui/colour.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/screenshot.h"
 #include "search_fixture.h"
+#include "support/scripted_ui.h"
 
 namespace orx::test {
 namespace {
