@@ -17,6 +17,7 @@
 #include "classes/util/rfid_reader.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
+#include "support/screen_parts.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 

@@ -17,6 +17,7 @@
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
 #include "search/qt_print.h"
+#include "support/screen_parts.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 

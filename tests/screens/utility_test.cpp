@@ -95,7 +95,7 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       auto* s = qobject_cast<icdselpat*>(session.oicdselpat.data());
       if (!s || !s->isVisible()) return;
       selection_shown = true;
-      EXPECT_EQ(s->grdPatients->model()->rowCount(), 4);
+      EXPECT_EQ(child<mygrid>(s, "grdPatients")->model()->rowCount(), 4);
       leave.stop();
       QTest::mouseClick(s->bExit, Qt::LeftButton);
     });
