@@ -79,10 +79,10 @@ class CurrentRow : public ConversionFixture {
       ScriptedUi ui;
       ui.on_modal([code](form_bare& screen) {
         auto& search = dynamic_cast<diagnosis_search&>(screen);
-        ASSERT_TRUE(search.cDiagnosis->locate([code](const WorkTable& t, int r) {
+        ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([code](const WorkTable& t, int r) {
           return t.value(r, "diag_code").toString().trimmed() == code;
         }));
-        search.toggle_row(search.cDiagnosis->recno());
+        search.toggle_row(work_table(search, "cDiagnosis")->recno());
         search.bExit_Click();
       });
       QTest::mouseClick(child<mybutton>(p, "bSearch"), Qt::LeftButton);

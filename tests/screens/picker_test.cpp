@@ -222,10 +222,10 @@ TEST_F(Picker, KeywordSearchResultConvertsTheCurrentRow) {
   ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
     auto& search = dynamic_cast<diagnosis_search&>(screen);
-    ASSERT_TRUE(search.cDiagnosis->locate([](const WorkTable& t, int r) {
+    ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([](const WorkTable& t, int r) {
       return t.value(r, "diag_code").toString().trimmed() == "M6283";
     }));
-    search.toggle_row(search.cDiagnosis->recno());
+    search.toggle_row(work_table(search, "cDiagnosis")->recno());
     search.bExit_Click();
   });
   auto p = open_picker(zoe);

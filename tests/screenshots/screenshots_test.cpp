@@ -158,10 +158,11 @@ TEST_F(Screenshots, EveryConversionScreen) {
     diagnosis_search search(*session_, picker.get());
     ASSERT_TRUE(search.ensure_init());
     ASSERT_TRUE(show_and_activate(&search));
-    QTest::keyClicks(search.txtKeywords, "back, pain");
+    QTest::keyClicks(test::child<mytextbox>(search, "txtKeywords"), "back, pain");
     QTest::mouseClick(test::child<mybutton>(search, "bSearch"), Qt::LeftButton);
     settle();
-    if (search.grdDiagnosis->model()->rowCount() > 0) click_cell(search.grdDiagnosis, 0, 1);
+    if (test::child<mygrid>(search, "grdDiagnosis")->model()->rowCount() > 0)
+      click_cell(test::child<mygrid>(search, "grdDiagnosis"), 0, 1);
     shoot(search, "06-diagnosis-search");
     search.bExit_Click();
   }
