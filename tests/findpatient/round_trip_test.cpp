@@ -31,7 +31,7 @@ class FindRoundTrip : public FindScreen {
         return;
       }
       type(f, typed);
-      QTest::keyClick(f.gPatients, Qt::Key_Return);
+      QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Return);
     });
   }
   qint64 ann = 0, cy = 0, zoe = 0, bob = 0;
