@@ -96,21 +96,21 @@ TEST_F(Screenshots, EveryConversionScreen) {
     frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
     shoot(login, "01-login");
-    QTest::keyClicks(login.txtAcct_ID, "NOBODY");
-    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
-    QTest::keyClicks(login.txtPassword, "guess");
-    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtAcct_ID"), "NOBODY");
+    QTest::keyClick(test::child<mytextbox>(login, "txtAcct_ID"), Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtPassword"), "guess");
+    QTest::keyClick(test::child<mytextbox>(login, "txtPassword"), Qt::Key_Tab);
     settle();
-    ASSERT_TRUE(login.err_msg->isVisible());
+    ASSERT_TRUE(test::child<mylabel>(login, "err_msg")->isVisible());
     shoot(login, "02-login-error");
   }
   {
     frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
-    QTest::keyClicks(login.txtAcct_ID, kDemoLoginAccount);
-    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
-    QTest::keyClicks(login.txtPassword, kDemoPassword);
-    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtAcct_ID"), kDemoLoginAccount);
+    QTest::keyClick(test::child<mytextbox>(login, "txtAcct_ID"), Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtPassword"), kDemoPassword);
+    QTest::keyClick(test::child<mytextbox>(login, "txtPassword"), Qt::Key_Tab);
     settle();
   }
   ASSERT_TRUE(session_->oUser.user_valid);
