@@ -1,14 +1,18 @@
 #include "prog/diagnosis_search.h"
 
 #include <QBrush>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "classes/business/obdiagnostics.h"
+#include "classes/business/obicd.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/message_box.h"
@@ -195,7 +199,7 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   exit_key_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
   exit_key_->setEnabled(false);
   connect(exit_key_, &QShortcut::activated, this, [this] { bExit->animateClick(); });
-  return_value = diag_id;
+  return_value = diag_id_;
 }
 
 diagnosis_search::~diagnosis_search() {
@@ -314,10 +318,10 @@ void diagnosis_search::toggle_row(int table_row) {
   // Only rows whose mark changes are written, so a click costs one rebuild of the orders.
   for (int r = 0; r < cDiagnosis->physical_count(); ++r) {
     if (cDiagnosis->is_deleted(r)) continue;
-    const bool want = id != diag_id && r == table_row;
+    const bool want = id != diag_id_ && r == table_row;
     if (to_bool(cDiagnosis->value(r, sel)) != want) cDiagnosis->set_value(r, sel, want);
   }
-  if (id == diag_id) {
+  if (id == diag_id_) {
     set_selection(0, QString());
     set_exit_caption("E&xit");
   } else {
@@ -333,14 +337,14 @@ void diagnosis_search::set_exit_caption(const QString& caption) {
 }
 
 void diagnosis_search::set_selection(qint64 id, const QString& desc) {
-  diag_id = id;
-  return_value = diag_id;
+  diag_id_ = id;
+  return_value = diag_id_;
   txtSelected->setText(desc);
   txtSelected->setCursorPosition(0);
 }
 
 void diagnosis_search::bExit_Click() {
-  return_value = diag_id;
+  return_value = diag_id_;
   leaving_ = true;
   form_base::bExit_Click();
   leaving_ = false;

@@ -10,20 +10,22 @@
 // button hands back the selection; Escape cancels and hands back 0; the title bar's close does
 // nothing. Everything works from the keyboard: Enter searches, Enter or Space in the grid
 // selects or clears the current row, Alt+C and Alt+D order the list.
-#include <QButtonGroup>
 #include <QSet>
-#include <QShortcut>
 #include <memory>
 
-#include "classes/business/obdiagnostics.h"
-#include "classes/business/obicd.h"
 #include "classes/ui/form_base.h"
 #include "prog/keyword_match.h"
+
+class QButtonGroup;
+class QShortcut;
 
 namespace orx {
 
 class Session;
+class WorkTable;
 class WorkTableModel;
+class obdiagnostics;
+class obicd;
 
 class diagnosis_search : public form_base {
   Q_OBJECT
@@ -32,7 +34,7 @@ class diagnosis_search : public form_base {
   ~diagnosis_search() override;
 
   // The selected diagnosis, 0 when none: the screen's result.
-  qint64 selected_diag_id() const { return diag_id; }
+  qint64 selected_diag_id() const { return diag_id_; }
 
   // Fills the list; false (after telling the user) when there is nothing to search.
   bool Init() override;
@@ -57,22 +59,6 @@ class diagnosis_search : public form_base {
   // Grid columns.
   enum column : int { col_code = 0, col_desc = 1, col_note = 2 };
 
-  std::unique_ptr<obdiagnostics> oDiagnosis;
-  std::unique_ptr<obicd> oIcd;
-  std::shared_ptr<WorkTable> cDiagnosis;
-  qint64 diag_id = 0;
-
-  mylabel* lblKeywords;
-  mytextbox* txtKeywords;
-  myoptionbutton* optAny;
-  myoptionbutton* optAll;
-  mybutton* bSearch;
-  mylabel* lblGrid;
-  mygrid* grdDiagnosis;
-  mylabel* lblNoMatch;  // over the grid while a search finds nothing
-  mylabel* lblSelected;
-  mytextbox* txtSelected;
-
  protected:
   void reject() override;  // the window's close leaves the screen open
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +71,22 @@ class diagnosis_search : public form_base {
   void size_columns();
   void centre();
 
+  std::unique_ptr<obdiagnostics> oDiagnosis;
+  std::unique_ptr<obicd> oIcd;
+  std::shared_ptr<WorkTable> cDiagnosis;
+
+  mylabel* lblKeywords;
+  mytextbox* txtKeywords;
+  myoptionbutton* optAny;
+  myoptionbutton* optAll;
+  mybutton* bSearch;
+  mylabel* lblGrid;
+  mygrid* grdDiagnosis;
+  mylabel* lblNoMatch;  // over the grid while a search finds nothing
+  mylabel* lblSelected;
+  mytextbox* txtSelected;
+
+  qint64 diag_id_ = 0;
   QButtonGroup* anyall_;
   QShortcut* exit_key_ = nullptr;  // Alt+X while the exit button's caption has no X
   QSet<int> category_rows_;

@@ -1,10 +1,15 @@
 #include "prog/find_patient.h"
 
+#include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QThread>
 #include <QValidator>
 
+#include "classes/business/obpat_phones.h"
+#include "classes/business/obpatients.h"
+#include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/text.h"
@@ -46,7 +51,7 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   // Modal, and no close box: the exit button or a choice ends it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
-  wait = [](int ms) { QThread::msleep(ulong(ms)); };
+  wait_ = [](int ms) { QThread::msleep(ulong(ms)); };
 
   // Load: the member objects work in the screen's own session; both lists are built here once.
   oPatients = std::make_unique<obpatients>(db(), data_session(), session_.aProviders);
@@ -158,8 +163,8 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   f12_ = new QShortcut(QKeySequence(Qt::Key_F12), this);
   f12_->setContext(Qt::WindowShortcut);
   connect(f12_, &QShortcut::activated, this, [this] {
-    if (!is_subscriber) return;
-    patient_id = 0;
+    if (!is_subscriber_) return;
+    patient_id_ = 0;
     bExit_Click();
     session_.hooks->subscribers();
   });
@@ -203,16 +208,16 @@ bool find_patient::Init() {
   find_patient_search& s = *search_;
   s.include_actives = true;
   s.include_inactives = s.include_leads = s.include_addresses = false;
-  if (args_.subscriber) is_subscriber = *args_.subscriber;
+  if (args_.subscriber) is_subscriber_ = *args_.subscriber;
   if (args_.address && *args_.address) {
-    is_address = true;
+    is_address_ = true;
     s.include_addresses = true;
     lblAddSub->show();
   }
   if (args_.include_inactives) s.include_inactives = *args_.include_inactives;
   if (args_.include_leads) s.include_leads = *args_.include_leads;
-  s.is_address = is_address;
-  setWindowTitle(is_subscriber ? "Find Subscriber" : "Find Patient");
+  s.is_address = is_address_;
+  setWindowTitle(is_subscriber_ ? "Find Subscriber" : "Find Patient");
 
   // The clinic's starting mode; a value the suite does not know starts with last names too.
   const qint64 first_find = to_int(oSysinfo->oData.value("first_find"));
@@ -262,7 +267,7 @@ void find_patient::show_list(const QString& header) {
 }
 
 void find_patient::build_filter() {
-  search_->is_address = is_address;
+  search_->is_address = is_address_;
   search_->build_filter();
   if (model_ && model_->table() == search_->cPatients()) model_->refresh();
   gPatients->show_record_pointer();
@@ -276,7 +281,7 @@ void find_patient::refresh_checks(bool show) {
 }
 
 void find_patient::refresh_screen() {
-  if (is_address)
+  if (is_address_)
     for (QWidget* w : std::initializer_list<QWidget*>{chkActive, chkInactive, chkLeads, lblActive,
                                                       lblInactive, lblLeads})
       w->hide();
@@ -321,13 +326,13 @@ void find_patient::run_search() {
 void find_patient::choose_current() { pick(to_int(search_->searched().field("patient_id"))); }
 
 void find_patient::pick(qint64 id) {
-  patient_id = id;
+  patient_id_ = id;
   bExit_Click();
 }
 
 void find_patient::bExit_Click() {
   TimerRfid->stop();
-  return_value = patient_id;
+  return_value = patient_id_;
   leaving_ = true;
   form_base::bExit_Click();
 }
@@ -339,7 +344,7 @@ void find_patient::reject() {
 void find_patient::keyPressEvent(QKeyEvent* event) {
   // Escape leaves without a choice, as the exit button does.
   if (event->matches(QKeySequence::Cancel)) {
-    patient_id = 0;
+    patient_id_ = 0;
     bExit_Click();
     return;
   }

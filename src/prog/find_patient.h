@@ -6,23 +6,24 @@
 //   find_patient find(session);
 //   const qint64 id = to_int(open_modal(find));
 // Both search lists are built once when the screen is made; typing searches them only.
-#include <QButtonGroup>
-#include <QShortcut>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "classes/business/obpat_phones.h"
-#include "classes/business/obpatients.h"
-#include "classes/business/obsysinfo.h"
 #include "classes/ui/form_base.h"
 #include "prog/find_patient_search.h"
+
+class QButtonGroup;
+class QShortcut;
 
 namespace orx {
 
 class Session;
 class RfidReader;
 class WorkTableModel;
+class obpat_phones;
+class obpatients;
+class obsysinfo;
 
 // The opening arguments, all optional, in the suite's order.
 struct find_patient_args {
@@ -43,18 +44,15 @@ class find_patient : public form_base {
   // Options of Optiongroup1, counted from 1 as the suite counts them.
   enum option : int { opt_last = 1, opt_first, opt_phone, opt_misc, opt_id, opt_email, opt_card };
 
-  qint64 patient_id = 0;
-  bool is_address = false;
-  bool is_subscriber = false;
+  qint64 patient_id() const { return patient_id_; }  // the patient chosen, 0 for none
+  bool is_address() const { return is_address_; }
+  bool is_subscriber() const { return is_subscriber_; }
   QString cur_search() const { return search_mode_name(search_->cur_search); }
-  find_patient_search& search() { return *search_; }
-
-  std::unique_ptr<obpatients> oPatients;
-  std::unique_ptr<obpat_phones> oPat_phones;
-  std::unique_ptr<obsysinfo> oSysinfo;
+  // The searching behind the screen: its lists, mode and include flags.
+  const find_patient_search& search() const { return *search_; }
 
   // The reader's waits; a test replaces them to run without holding the screen.
-  std::function<void(int ms)> wait;
+  void set_wait(std::function<void(int ms)> wait) { wait_ = std::move(wait); }
 
   bool Init() override;
   void bExit_Click() override;
@@ -68,30 +66,6 @@ class find_patient : public form_base {
   void choose_option(int option);
   // One Phidgets reader poll (TimerRfid's tick).
   void TimerRfid_Timer();
-
-  mylabel* lblSearch;
-  mytextbox* txtSearch;
-  mycontainer* Optiongroup1;
-  mygrid* gPatients;
-  mycheckbox* chkActive;
-  mycheckbox* chkInactive;
-  mycheckbox* chkLeads;
-  mycheckbox* chkAddresses;
-  mylabel* lblActive;
-  mylabel* lblInactive;
-  mylabel* lblLeads;
-  mylabel* lblAddresses;
-  mybutton* cmdActive;  // the invisible access-key buttons
-  mybutton* cmdInactive;
-  mybutton* cmdLeads;
-  mybutton* cmdAddresses;
-  mylabel* lblAllPatients;
-  mylabel* lblAddSub;
-  mylabel* lblRFID;
-  mytextbox* txtRfid_tag;
-  mytimer* TimerRfid;
-  QButtonGroup* options;
-  myoptionbutton* option_button(int option) const;
 
  protected:
   void reject() override;  // the window's close leaves the screen open
@@ -116,8 +90,40 @@ class find_patient : public form_base {
   void pulse(int output, int on_ms, int off_ms);
   RfidReader& reader();
   void place_controls();
+  myoptionbutton* option_button(int option) const;
+
+  std::unique_ptr<obpatients> oPatients;
+  std::unique_ptr<obpat_phones> oPat_phones;
+  std::unique_ptr<obsysinfo> oSysinfo;
+
+  mylabel* lblSearch;
+  mytextbox* txtSearch;
+  mycontainer* Optiongroup1;
+  mygrid* gPatients;
+  mycheckbox* chkActive;
+  mycheckbox* chkInactive;
+  mycheckbox* chkLeads;
+  mycheckbox* chkAddresses;
+  mylabel* lblActive;
+  mylabel* lblInactive;
+  mylabel* lblLeads;
+  mylabel* lblAddresses;
+  mybutton* cmdActive;  // the invisible access-key buttons
+  mybutton* cmdInactive;
+  mybutton* cmdLeads;
+  mybutton* cmdAddresses;
+  mylabel* lblAllPatients;
+  mylabel* lblAddSub;
+  mylabel* lblRFID;
+  mytextbox* txtRfid_tag;
+  mytimer* TimerRfid;
+  QButtonGroup* options;
 
   Session& session_;
+  qint64 patient_id_ = 0;
+  bool is_address_ = false;
+  bool is_subscriber_ = false;
+  std::function<void(int ms)> wait_;
   find_patient_args args_;
   std::unique_ptr<find_patient_search> search_;
   WorkTableModel* model_ = nullptr;

@@ -1,5 +1,6 @@
 // The find screen's card or fob search: the tag box of readers that type the tag, and the poll
 // of a Phidgets reader.
+#include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/message_box.h"
@@ -88,20 +89,20 @@ bool find_patient::trigger_read() {
   if (session_.g_rfidlib == kRfidLibAntenna) {
     if (!r.IsAttached()) return true;
     if (!r.set_AntennaOn(true)) return false;
-    wait(100);
+    wait_(100);
     return r.set_AntennaOn(false);
   }
   if (!r.outputstate(3, true)) return false;
-  wait(100);
+  wait_(100);
   return r.outputstate(3, false);
 }
 
 void find_patient::pulse(int output, int on_ms, int off_ms) {
   RfidReader& r = reader();
   r.outputstate(output, true);
-  wait(on_ms);
+  wait_(on_ms);
   r.outputstate(output, false);
-  if (off_ms > 0) wait(off_ms);
+  if (off_ms > 0) wait_(off_ms);
 }
 
 void find_patient::TimerRfid_Timer() {

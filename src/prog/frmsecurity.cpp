@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "classes/business/obusers.h"
 #include "classes/session/session.h"
 #include "classes/util/caps_lock.h"
 #include "classes/util/cvtcomp.h"
@@ -64,9 +65,9 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
       txtLoginMsg(new myeditbox(this)),
       bExitOrvex(new mybutton(this)),
       Mytimer1(new mytimer(this)),
-      caps_lock_state(caps_lock_on),
       session_(session),
-      pass_start_(std::move(pass_start)) {
+      pass_start_(std::move(pass_start)),
+      caps_lock_state_(caps_lock_on) {
   setObjectName("frmSecurity");
   setWindowTitle("Security Login");
   setModal(true);
@@ -163,8 +164,8 @@ frmSecurity::~frmSecurity() = default;
 
 bool frmSecurity::Init() {
   if (!form_base::Init()) return false;
-  err_count = 0;
-  is_shutdown = false;
+  err_count_ = 0;
+  is_shutdown_ = false;
   hide_error();
   if (QString problem; !read_pass_start(&problem)) show_error(problem);
   refresh_caps_lock();
@@ -176,7 +177,7 @@ bool frmSecurity::Init() {
 void frmSecurity::bExit_Click() {}
 
 void frmSecurity::bExitOrvex_Click() {
-  is_shutdown = true;
+  is_shutdown_ = true;
   close_screen();
   if (session_.oChas) session_.oChas->shutdown();
 }
@@ -218,7 +219,7 @@ void frmSecurity::ok_check() {
     user_id = to_int(cUser->field("user_id"));
     QVariant stored = cUser->field("user_pass");
     if (trim_blanks(to_text(stored)).isEmpty()) {
-      if (!stored_password_is_null(user_id)) return;  // a blank value: nothing happens
+      if (!oUsers->password_is_null(user_id)) return;  // a blank value: nothing happens
       stored = QVariant();                             // a null one never matches
     }
     if (orx::cvtcomp(trim_blanks(txtPassword->text()), stored, *pass_start)) {
@@ -230,10 +231,10 @@ void frmSecurity::ok_check() {
   } else {
     show_error(pass_strength == 0 ? "Invalid account id" : "Invalid");
   }
-  ++err_count;
+  ++err_count_;
 
   const int limit = pass_tries > 0 ? pass_tries : 3;
-  if (err_count < limit) {
+  if (err_count_ < limit) {
     (pass_strength == 0 ? txtPassword : txtAcct_ID)->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -242,15 +243,7 @@ void frmSecurity::ok_check() {
 }
 
 void frmSecurity::refresh_caps_lock() {
-  lblCapsLock->setVisible(caps_lock_state && caps_lock_state());
-}
-
-bool frmSecurity::stored_password_is_null(qint64 user_id) const {
-  // The work table reads a null text as empty; the table itself tells the two apart.
-  return session_.db
-             .scalar("SELECT count(*) FROM users WHERE user_id = ? AND user_pass IS NULL",
-                     {user_id})
-             .toLongLong() > 0;
+  lblCapsLock->setVisible(caps_lock_state_ && caps_lock_state_());
 }
 
 void frmSecurity::lock_account(qint64 user_id) {

@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 
-#include "classes/business/obusers.h"
 #include "classes/ui/form_base.h"
 #include "classes/util/secret_memory.h"
 
 namespace orx {
 
 class Session;
+class obusers;
 
 class frmSecurity : public form_base {
   Q_OBJECT
@@ -31,24 +31,12 @@ class frmSecurity : public form_base {
   frmSecurity(Session& session, SecretReader pass_start, QWidget* parent = nullptr);
   ~frmSecurity() override;
 
-  int err_count = 0;         // failed attempts during this showing, all accounts together
-  bool is_shutdown = false;  // the user left the program with "Exit Orvex"
-  std::unique_ptr<obusers> oUsers;
-
-  myimage* imgBrushedAlu;
-  myimage* imgLogo;
-  mylabel* lblAcct_ID;
-  mytextbox* txtAcct_ID;
-  mylabel* lblPassword;
-  mytextbox* txtPassword;
-  mylabel* lblCapsLock;
-  mylabel* err_msg;
-  myeditbox* txtLoginMsg;
-  mybutton* bExitOrvex;
-  mytimer* Mytimer1;  // refreshes the caps-lock label
+  // Failed attempts during this showing, all accounts together.
+  int err_count() const { return err_count_; }
+  bool is_shutdown() const { return is_shutdown_; }  // the user left with "Exit Orvex"
 
   // The keyboard's caps-lock state as the label follows it.
-  std::function<bool()> caps_lock_state;
+  void set_caps_lock_state(std::function<bool()> state) { caps_lock_state_ = std::move(state); }
 
   bool Init() override;
   void bExit_Click() override;  // the OK button's click does nothing of itself
@@ -69,15 +57,31 @@ class frmSecurity : public form_base {
   void show_error(const QString& text);
   void hide_error();
   void lock_account(qint64 user_id);
-  bool stored_password_is_null(qint64 user_id) const;
   void close_screen();
   bool refuses_to_leave_password(QFocusEvent* event) const;
 
   // The starting value, or nothing with the reason in *problem.
   std::optional<int> read_pass_start(QString* problem = nullptr) const;
 
+  std::unique_ptr<obusers> oUsers;
+
+  myimage* imgBrushedAlu;
+  myimage* imgLogo;
+  mylabel* lblAcct_ID;
+  mytextbox* txtAcct_ID;
+  mylabel* lblPassword;
+  mytextbox* txtPassword;
+  mylabel* lblCapsLock;
+  mylabel* err_msg;
+  myeditbox* txtLoginMsg;
+  mybutton* bExitOrvex;
+  mytimer* Mytimer1;  // refreshes the caps-lock label
+
   Session& session_;
   SecretReader pass_start_;
+  int err_count_ = 0;
+  bool is_shutdown_ = false;
+  std::function<bool()> caps_lock_state_;
   bool closing_ = false;
 };
 

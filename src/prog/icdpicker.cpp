@@ -7,6 +7,11 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "classes/business/obdiagnostics.h"
+#include "classes/business/obgem.h"
+#include "classes/business/obrempatdiag.h"
+#include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/conversion_writer.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/delegates.h"
@@ -204,7 +209,7 @@ bool icdpicker::Init() {
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
 
-  order_offset = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
+  order_offset_ = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
   if (auto rows = s.table("cPatDiag2")) {
     for (int r : rows->visible_rows()) {
       WorkTable::Row values;
@@ -224,6 +229,8 @@ bool icdpicker::Init() {
   grdPatDiag->setFocus();
   return true;
 }
+
+WorkRow icdpicker::current_row() const { return row_at(cPatDiag ? cPatDiag->recno() : -1); }
 
 WorkRow icdpicker::row_at(int table_row) const {
   WorkRow w;
@@ -298,7 +305,7 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
   if (!cPatDiag || cPatDiag->eof()) return false;
   const int row = cPatDiag->recno();
   const WriteResult r =
-      writer_->convert(current_row(), diag_id, code, order_offset, session_.oUser.user_id);
+      writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id);
   return take(row, r, "%1 \u2192 " + alltrim(code) + " recorded");
 }
 
@@ -321,7 +328,7 @@ void icdpicker::set_icd10(qint64 diag_id) {
   const QString code = oDiagnosis->get_diag_code(diag_id);
   if (code.isEmpty()) diag_id = 0;
   if (diag_id != 0) set_diag(diag_id, rtrim(code));
-  icd10 = diag_id;
+  icd10_ = diag_id;
 }
 
 void icdpicker::search_diag() {

@@ -10,17 +10,20 @@
 // When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
 #include <memory>
 
-#include "classes/business/obdiagnostics.h"
-#include "classes/business/obgem.h"
-#include "classes/business/obrempatdiag.h"
-#include "classes/business/obtreatment_diag.h"
 #include "classes/ui/form_base.h"
-#include "prog/conversion_writer.h"
 
 namespace orx {
 
 class Session;
+class WorkTable;
 class WorkTableModel;
+class conversion_writer;
+class obdiagnostics;
+class obgem;
+class obrempatdiag;
+class obtreatment_diag;
+struct WorkRow;
+struct WriteResult;
 
 class icdpicker : public form_base {
   Q_OBJECT
@@ -49,14 +52,35 @@ class icdpicker : public form_base {
   // Opens again a converted or ended row of cPatDiag.
   bool undo_row(int table_row);
 
+  qint64 patient_id() const { return patient_id_; }
+  // How far a converted diagnosis's disp_order is raised: the patient's work-list rows at opening.
+  int order_offset() const { return order_offset_; }
+  qint64 icd10() const { return icd10_; }  // the diagnosis last received from the keyword search
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  WorkRow row_at(int table_row) const;
+  WorkRow current_row() const;
+  void apply(int table_row, const WorkRow& row);
+  // Applies a choice's outcome to the row; false (after telling the user) when it failed.
+  bool take(int table_row, const WriteResult& result, const QString& done);
+  // Rows another workstation changed since this screen read them: shown in their stored state
+  // and named to the user. False when none was.
+  bool rows_moved_on();
+  bool grid_key(mygrid* grid, QKeyEvent* event);
+  void refresh_selection();
+  void build_layout();
+
   std::unique_ptr<obrempatdiag> oPatDiag;
   std::unique_ptr<obdiagnostics> oDiagnosis;
   std::unique_ptr<obtreatment_diag> oTreatmentdiag;
   std::unique_ptr<obgem> oGem;
   std::shared_ptr<WorkTable> cPatDiag;
   std::shared_ptr<WorkTable> cMatch;
-  int order_offset = 0;
-  qint64 icd10 = 0;  // the diagnosis last received from the keyword search
 
   mylabel* lblBegin;
   mylabel* lblSelect;
@@ -68,28 +92,10 @@ class icdpicker : public form_base {
   mybutton* bEnd;
   mylabel* lblStatus;  // what the last choice did
 
-  qint64 patient_id() const { return patient_id_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void done(int result) override;
-
- private:
-  WorkRow row_at(int table_row) const;
-  WorkRow current_row() const { return row_at(cPatDiag ? cPatDiag->recno() : -1); }
-  void apply(int table_row, const WorkRow& row);
-  // Applies a choice's outcome to the row; false (after telling the user) when it failed.
-  bool take(int table_row, const WriteResult& result, const QString& done);
-  // Rows another workstation changed since this screen read them: shown in their stored state
-  // and named to the user. False when none was.
-  bool rows_moved_on();
-  bool grid_key(mygrid* grid, QKeyEvent* event);
-  void refresh_selection();
-  void build_layout();
-
   Session& session_;
   qint64 patient_id_;
+  int order_offset_ = 0;
+  qint64 icd10_ = 0;
   std::unique_ptr<conversion_writer> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;

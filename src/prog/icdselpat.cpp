@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QSysInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "classes/business/obrempatdiag.h"
 #include "classes/conversion/patient_claim.h"
 #include "classes/conversion/patient_claims.h"
 #include "classes/session/session.h"
@@ -129,7 +131,7 @@ bool icdselpat::Init() {
     return false;
   }
   for (const QString& key : kOrderKeys) cRemPat->define_order(key, key);
-  cRemPat->set_order(corder, isdesc);
+  cRemPat->set_order(corder_, isdesc_);
   apply_filter();
   cRemPat->go_top();
   model_->set_table(cRemPat);
@@ -146,7 +148,7 @@ bool icdselpat::Init() {
 }
 
 void icdselpat::apply_filter() {
-  if (showconverted) {
+  if (showconverted_) {
     cRemPat->clear_filter();
     return;
   }
@@ -161,9 +163,9 @@ void icdselpat::redraw() {
 }
 
 void icdselpat::show_order() {
-  const int section = int(kOrderKeys.indexOf(corder));
+  const int section = int(kOrderKeys.indexOf(corder_));
   grdPatients->horizontalHeader()->setSortIndicator(
-      section, isdesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+      section, isdesc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void icdselpat::show_progress() {
@@ -183,10 +185,10 @@ qint64 icdselpat::current_patient() const {
 
 void icdselpat::order_by(const QString& key) {
   if (!cRemPat) return;
-  const bool descending = key == corder && !isdesc;
+  const bool descending = key == corder_ && !isdesc_;
   cRemPat->set_order(key, descending);
-  isdesc = descending;
-  corder = key;
+  isdesc_ = descending;
+  corder_ = key;
   cRemPat->go_top();
   show_order();
   redraw();
@@ -194,7 +196,7 @@ void icdselpat::order_by(const QString& key) {
 
 void icdselpat::show_completed(bool on) {
   if (!cRemPat) return;
-  showconverted = on;
+  showconverted_ = on;
   const int current = cRemPat->recno();
   apply_filter();
   // The current patient stays current while shown; otherwise the list starts at the top.

@@ -4,16 +4,18 @@
 // ICD-10 picker. The utility's main window after login; closing it ends the program.
 //
 // Making one registers it as the session's oicdselpat, through which the picker reloads it.
-#include <QProgressBar>
 #include <memory>
 
-#include "classes/business/obrempatdiag.h"
 #include "classes/ui/form_base.h"
+
+class QProgressBar;
 
 namespace orx {
 
 class Session;
+class WorkTable;
 class WorkTableModel;
+class obrempatdiag;
 class patient_claims;
 
 class icdselpat : public form_base {
@@ -43,17 +45,10 @@ class icdselpat : public form_base {
   // the list shows it; otherwise the user is told.
   void bFindPatient_Click();
 
-  std::unique_ptr<obrempatdiag> oRemPat;
-  std::shared_ptr<WorkTable> cRemPat;
-  bool showconverted = false;
-  QString corder = "patient_id";
-  bool isdesc = false;
-
-  mygrid* grdPatients;
-  mycheckbox* chkShowCompleted;
-  mybutton* bFindPatient;
-  mylabel* lblProgress;       // how far the clinic is
-  QProgressBar* barProgress;  // diagnoses done of all
+  bool showconverted() const { return showconverted_; }
+  // The ordering: a field of cRemPat, descending or not.
+  const QString& corder() const { return corder_; }
+  bool isdesc() const { return isdesc_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -69,7 +64,19 @@ class icdselpat : public form_base {
   void show_order();
   void build_layout();
 
+  std::unique_ptr<obrempatdiag> oRemPat;
+  std::shared_ptr<WorkTable> cRemPat;
+
+  mygrid* grdPatients;
+  mycheckbox* chkShowCompleted;
+  mybutton* bFindPatient;
+  mylabel* lblProgress;       // how far the clinic is
+  QProgressBar* barProgress;  // diagnoses done of all
+
   Session& session_;
+  bool showconverted_ = false;
+  QString corder_ = "patient_id";
+  bool isdesc_ = false;
   WorkTableModel* model_ = nullptr;
   std::unique_ptr<patient_claims> claims_;  // who has which patient open, across workstations
 };

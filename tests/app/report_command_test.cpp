@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 
 #include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
 #include "core/value.h"
-#include "prog/conversion_writer.h"
 #include "run_binary.h"
 #include "test_clinic.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
 #include "core/value.h"
-#include "prog/conversion_writer.h"
 #include "test_clinic.h"
 
 using namespace orx;

@@ -20,29 +20,33 @@ class FindCard : public FindScreen {
   }
   std::unique_ptr<find_patient> open_card_mode(find_patient_args args = {}) {
     auto f = open(std::move(args));
-    click(f->option_button(find_patient::opt_card));
+    click(option_button(f, find_patient::opt_card));
     return f;
   }
   static void present(find_patient& f, const QString& typed) {
-    QTest::keyClicks(f.txtRfid_tag, typed);
-    QTest::keyClick(f.txtRfid_tag, Qt::Key_Return);
+    QTest::keyClicks(child<mytextbox>(f, "txtRfid_tag"), typed);
+    QTest::keyClick(child<mytextbox>(f, "txtRfid_tag"), Qt::Key_Return);
   }
   qint64 ann = 0, inactive = 0, zed = 0, cat = 0, hex = 0;
 };
 
 TEST_F(FindCard, TagBoxReplacesTheSearchView) {
   auto f = open_card_mode();
-  EXPECT_FALSE(f->txtRfid_tag->isHidden());
-  EXPECT_TRUE(f->txtRfid_tag->hasFocus());
-  EXPECT_FALSE(f->lblRFID->isHidden());
-  EXPECT_FALSE(f->lblAllPatients->isHidden());
-  for (QWidget* w : std::initializer_list<QWidget*>{f->txtSearch, f->lblSearch, f->Optiongroup1,
-                                                    f->gPatients, f->chkActive, f->lblActive})
+  EXPECT_FALSE(child<mytextbox>(f, "txtRfid_tag")->isHidden());
+  EXPECT_TRUE(child<mytextbox>(f, "txtRfid_tag")->hasFocus());
+  EXPECT_FALSE(child<mylabel>(f, "lblRFID")->isHidden());
+  EXPECT_FALSE(child<mylabel>(f, "lblAllPatients")->isHidden());
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           child<mytextbox>(f, "txtSearch"), child<mylabel>(f, "lblSearch"),
+           child<mycontainer>(f, "Optiongroup1"), child<mygrid>(f, "gPatients"),
+           child<mycheckbox>(f, "chkActive"), child<mylabel>(f, "lblActive")})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-  EXPECT_FALSE(f->TimerRfid->isActive());
+  EXPECT_FALSE(child<mytimer>(f, "TimerRfid")->isActive());
   // The typed tag blends in: the gradient's end colour behind the screen's own colour.
-  EXPECT_EQ(f->txtRfid_tag->palette().color(QPalette::Base), to_qcolor(rgb(243, 234, 180)));
-  EXPECT_EQ(f->txtRfid_tag->palette().color(QPalette::Text), to_qcolor(rgb(243, 234, 180)));
+  EXPECT_EQ(child<mytextbox>(f, "txtRfid_tag")->palette().color(QPalette::Base),
+            to_qcolor(rgb(243, 234, 180)));
+  EXPECT_EQ(child<mytextbox>(f, "txtRfid_tag")->palette().color(QPalette::Text),
+            to_qcolor(rgb(243, 234, 180)));
 }
 
 TEST_F(FindCard, TypedTagsFindOnlyListedCards) {
@@ -52,21 +56,21 @@ TEST_F(FindCard, TypedTagsFindOnlyListedCards) {
   EXPECT_EQ(ui.messages()[0].text, "Selected card number not on file");
   EXPECT_EQ(ui.messages()[0].title, "Orvex - Find Patient");
   EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
-  EXPECT_EQ(f->txtRfid_tag->text(), "");
-  EXPECT_TRUE(f->txtRfid_tag->hasFocus());
+  EXPECT_EQ(child<mytextbox>(f, "txtRfid_tag")->text(), "");
+  EXPECT_TRUE(child<mytextbox>(f, "txtRfid_tag")->hasFocus());
   EXPECT_TRUE(f->isVisible());
 
   for (const char* ignored : {"0000000000", "*", "01000000FF", "", "*000000"}) {
     present(*f, ignored);
-    EXPECT_EQ(f->txtRfid_tag->text(), "") << ignored;
+    EXPECT_EQ(child<mytextbox>(f, "txtRfid_tag")->text(), "") << ignored;
   }
   present(*f, "   ");  // blanks are no card either, but a read that reached the box
   EXPECT_EQ(ui.messages().size(), 2u);
   present(*f, "'; DELETE FROM patients; --");
   EXPECT_EQ(ui.messages().size(), 3u);
   for (const QString& odd : {QString("карта№7"), QString(500, '7'), QString("**01BEEF01")}) {
-    type(f->txtRfid_tag, odd);
-    QTest::keyClick(f->txtRfid_tag, Qt::Key_Return);
+    type(child<mytextbox>(f, "txtRfid_tag"), odd);
+    QTest::keyClick(child<mytextbox>(f, "txtRfid_tag"), Qt::Key_Return);
   }
   EXPECT_EQ(ui.messages().size(), 6u);  // only one "*" is taken off
   EXPECT_EQ(clinic.count("patients"), 5);
@@ -86,10 +90,10 @@ TEST_F(FindCard, TypedTagsFindOnlyListedCards) {
 TEST_F(FindCard, DecimalReaderTagsBecomeHexadecimal) {
   s.oCurRoom.rfid_type = "TR";
   auto f = open_card_mode();
-  QTest::keyClicks(f->txtRfid_tag, "3735928559");
-  QTest::keyClick(f->txtRfid_tag, Qt::Key_Return);
+  QTest::keyClicks(child<mytextbox>(f, "txtRfid_tag"), "3735928559");
+  QTest::keyClick(child<mytextbox>(f, "txtRfid_tag"), Qt::Key_Return);
   EXPECT_EQ(f->return_value, QVariant(hex));
-  EXPECT_EQ(f->txtRfid_tag->text(), "01DEADBEEF");
+  EXPECT_EQ(child<mytextbox>(f, "txtRfid_tag")->text(), "01DEADBEEF");
 
   auto g = open_card_mode();
   present(*g, "255");  // 01000000FF: mostly zeros, ignored
@@ -106,21 +110,21 @@ class FindPhidgetsPoll : public FindCard {
   }
   std::unique_ptr<find_patient> polling(search_mode from = search_mode::Last) {
     auto f = open();
-    if (from == search_mode::Phone) click(f->option_button(find_patient::opt_phone));
-    click(f->option_button(find_patient::opt_card));
-    EXPECT_TRUE(f->TimerRfid->isActive());
-    EXPECT_TRUE(f->txtRfid_tag->isHidden());
-    f->TimerRfid->stop();  // the test ticks it
+    if (from == search_mode::Phone) click(option_button(f, find_patient::opt_phone));
+    click(option_button(f, find_patient::opt_card));
+    EXPECT_TRUE(child<mytimer>(f, "TimerRfid")->isActive());
+    EXPECT_TRUE(child<mytextbox>(f, "txtRfid_tag")->isHidden());
+    child<mytimer>(f, "TimerRfid")->stop();  // the test ticks it
     return f;
   }
   static void expect_search_view(find_patient& f) {
-    EXPECT_FALSE(f.txtSearch->isHidden());
-    EXPECT_FALSE(f.gPatients->isHidden());
-    EXPECT_FALSE(f.Optiongroup1->isHidden());
-    EXPECT_FALSE(f.chkActive->isHidden());
-    EXPECT_TRUE(f.lblRFID->isHidden());
-    EXPECT_TRUE(f.option_button(find_patient::opt_last)->isChecked());
-    EXPECT_TRUE(f.txtSearch->hasFocus());
+    EXPECT_FALSE(child<mytextbox>(f, "txtSearch")->isHidden());
+    EXPECT_FALSE(child<mygrid>(f, "gPatients")->isHidden());
+    EXPECT_FALSE(child<mycontainer>(f, "Optiongroup1")->isHidden());
+    EXPECT_FALSE(child<mycheckbox>(f, "chkActive")->isHidden());
+    EXPECT_TRUE(child<mylabel>(f, "lblRFID")->isHidden());
+    EXPECT_TRUE(option_button(f, find_patient::opt_last)->isChecked());
+    EXPECT_TRUE(child<mytextbox>(f, "txtSearch")->hasFocus());
   }
 };
 
@@ -128,7 +132,7 @@ TEST_F(FindPhidgetsPoll, NoReaderAnswersBackToTheSearch) {
   auto f = polling(search_mode::Phone);  // the session has no reader object: nothing answers
   f->TimerRfid_Timer();
   EXPECT_EQ(s.pTag_id, kTagNoReader);
-  EXPECT_FALSE(f->TimerRfid->isActive());
+  EXPECT_FALSE(child<mytimer>(f, "TimerRfid")->isActive());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "Reader not connected");
   EXPECT_EQ(ui.messages()[0].title, "Orvex - Find Patient");

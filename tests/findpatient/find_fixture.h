@@ -13,11 +13,12 @@
 #include <ostream>
 
 #include "classes/session/session.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "classes/util/rfid_reader.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
+#include "support/screen_parts.h"
+#include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -48,6 +49,14 @@ class RecordingReader : public RfidReader {
   }
 };
 
+// The button of Optiongroup1 for an option counted from 1 (find_patient::opt_last, ...).
+template <class Screen>
+myoptionbutton* option_button(const Screen& f, int option) {
+  static const char* const names[] = {"optLast", "optFirst", "optPhone", "optMisc",
+                                      "optId",   "optEmail", "optCard"};
+  return child<myoptionbutton>(f, names[option - 1]);
+}
+
 class FindScreen : public ::testing::Test {
  protected:
   void SetUp() override { s.oGlobal = std::make_unique<global_variables>(s); }
@@ -64,7 +73,7 @@ class FindScreen : public ::testing::Test {
 
   std::unique_ptr<find_patient> open(find_patient_args args = {}) {
     auto screen = std::make_unique<find_patient>(s, std::move(args));
-    screen->wait = [this](int ms) { waits << ms; };
+    screen->set_wait([this](int ms) { waits << ms; });
     screen->show();
     QApplication::setActiveWindow(screen.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
@@ -75,9 +84,11 @@ class FindScreen : public ::testing::Test {
     return to_int(f.search().searched().field("patient_id"));
   }
   // The text of the grid's selected row, as the user sees it.
-  static QString shown(find_patient& f) { return f.gPatients->currentIndex().data().toString(); }
+  static QString shown(find_patient& f) {
+    return child<mygrid>(f, "gPatients")->currentIndex().data().toString();
+  }
   static QString header(find_patient& f) {
-    return f.gPatients->model()->headerData(0, Qt::Horizontal).toString();
+    return child<mygrid>(f, "gPatients")->model()->headerData(0, Qt::Horizontal).toString();
   }
   // Key by key, as a keyboard would; characters beyond ASCII arrive as text of their own key.
   static void type(QWidget* w, const QString& text) {
@@ -92,11 +103,13 @@ class FindScreen : public ::testing::Test {
       QApplication::sendEvent(w, &release);
     }
   }
-  static void type(find_patient& f, const QString& text) { type(f.txtSearch, text); }
+  static void type(find_patient& f, const QString& text) {
+    type(child<mytextbox>(f, "txtSearch"), text);
+  }
   static void retype(find_patient& f, const QString& text) {
-    f.txtSearch->setFocus();
-    QTest::keyClick(f.txtSearch, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f.txtSearch, Qt::Key_Delete);
+    child<mytextbox>(f, "txtSearch")->setFocus();
+    QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_Delete);
     type(f, text);
   }
   // Option buttons and check boxes take clicks on their indicator.
@@ -112,7 +125,7 @@ class FindScreen : public ::testing::Test {
   }
   static QStringList listed(find_patient& f) {
     QStringList out;
-    const auto* m = f.gPatients->model();
+    const auto* m = child<mygrid>(f, "gPatients")->model();
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
     return out;
   }

@@ -33,7 +33,7 @@ TEST_F(FindKeyboard, EscapeLeavesWithNoPatientFromWhereverTheFocusIs) {
        [](find_patient& f) {
          type(f, "bak");
          key(Qt::Key_Tab);
-         ASSERT_EQ(QApplication::focusWidget(), f.gPatients);
+         ASSERT_EQ(QApplication::focusWidget(), child<mygrid>(f, "gPatients"));
          key(Qt::Key_Up);
        }},
       {"exit button",
@@ -44,8 +44,8 @@ TEST_F(FindKeyboard, EscapeLeavesWithNoPatientFromWhereverTheFocusIs) {
       {"card tag box",
        [](find_patient& f) {
          key(Qt::Key_R, Qt::AltModifier);
-         ASSERT_TRUE(eventually([&] { return f.txtRfid_tag->hasFocus(); }));
-         QTest::keyClicks(f.txtRfid_tag, "01BE");
+         ASSERT_TRUE(eventually([&] { return child<mytextbox>(f, "txtRfid_tag")->hasFocus(); }));
+         QTest::keyClicks(child<mytextbox>(f, "txtRfid_tag"), "01BE");
        }},
   };
   for (const auto& place : places) {
@@ -56,7 +56,7 @@ TEST_F(FindKeyboard, EscapeLeavesWithNoPatientFromWhereverTheFocusIs) {
     key(Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->return_value, QVariant(qint64(0)));
-    EXPECT_EQ(f->patient_id, 0);
+    EXPECT_EQ(f->patient_id(), 0);
   }
 }
 
@@ -64,36 +64,39 @@ TEST_F(FindKeyboard, EscapeWhileWaitingForACardStopsThePoll) {
   s.oCurRoom.rfid_type = "PI";
   auto f = open();
   key(Qt::Key_R, Qt::AltModifier);
-  ASSERT_TRUE(eventually([&] { return f->TimerRfid->isActive(); }));
+  ASSERT_TRUE(eventually([&] { return child<mytimer>(f, "TimerRfid")->isActive(); }));
   QTest::keyClick(f.get(), Qt::Key_Escape);
-  EXPECT_FALSE(f->TimerRfid->isActive());
+  EXPECT_FALSE(child<mytimer>(f, "TimerRfid")->isActive());
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->return_value, QVariant(qint64(0)));
 }
 
 TEST_F(FindKeyboard, TabWalksSearchBoxGridAndExit) {
   auto f = open();
-  ASSERT_EQ(QApplication::focusWidget(), f->txtSearch);  // at opening
+  ASSERT_EQ(QApplication::focusWidget(), child<mytextbox>(f, "txtSearch"));  // at opening
   QList<QWidget*> seen;
   for (int i = 0; i < 3; ++i) {
     key(Qt::Key_Tab);
     seen << QApplication::focusWidget();
   }
   // From the grid Tab goes back to the search box.
-  EXPECT_EQ(seen, QList<QWidget*>({f->gPatients, f->txtSearch, f->gPatients}));
+  EXPECT_EQ(seen, QList<QWidget*>({child<mygrid>(f, "gPatients"), child<mytextbox>(f, "txtSearch"),
+                                   child<mygrid>(f, "gPatients")}));
   seen.clear();
   for (int i = 0; i < 3; ++i) {
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     seen << QApplication::focusWidget();
   }
-  EXPECT_EQ(seen, QList<QWidget*>({f->txtSearch, f->bExit, f->gPatients}));
+  EXPECT_EQ(seen, QList<QWidget*>(
+                      {child<mytextbox>(f, "txtSearch"), f->bExit, child<mygrid>(f, "gPatients")}));
 }
 
 TEST_F(FindKeyboard, EveryButtonHasItsOwnAccessKeyAndTheModeKeysWork) {
   auto f = open();
   // The include check boxes carry no caption; the invisible buttons hold their keys.
-  EXPECT_TRUE(
-      distinct_access_keys(*f, {f->chkActive, f->chkInactive, f->chkLeads, f->chkAddresses}));
+  EXPECT_TRUE(distinct_access_keys(
+      *f, {child<mycheckbox>(f, "chkActive"), child<mycheckbox>(f, "chkInactive"),
+           child<mycheckbox>(f, "chkLeads"), child<mycheckbox>(f, "chkAddresses")}));
   const struct {
     Qt::Key key;
     const char* mode;
@@ -103,16 +106,17 @@ TEST_F(FindKeyboard, EveryButtonHasItsOwnAccessKeyAndTheModeKeysWork) {
     SCOPED_TRACE(m.mode);
     key(m.key, Qt::AltModifier);
     EXPECT_TRUE(eventually([&] { return f->cur_search() == m.mode; }));
-    EXPECT_EQ(QApplication::focusWidget(), f->txtSearch);  // back in the search box
+    EXPECT_EQ(QApplication::focusWidget(),
+              child<mytextbox>(f, "txtSearch"));  // back in the search box
   }
 }
 
 // Focus given by code, as the screen gives it, is drawn at once, not only after a first Tab.
 TEST_F(FindKeyboard, TheFocusedControlIsDrawnWithItsFocusFrame) {
   auto f = open();
-  for (QWidget* w : std::initializer_list<QWidget*>{f->bExit, f->gPatients}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{f->bExit, child<mygrid>(f, "gPatients")}) {
     SCOPED_TRACE(w->objectName().toStdString());
-    f->txtSearch->setFocus();
+    child<mytextbox>(f, "txtSearch")->setFocus();
     const QImage without = w->grab().toImage();
     w->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(w->hasFocus());
@@ -124,8 +128,9 @@ TEST_F(FindKeyboard, TheGridsColumnFillsTheGridInEveryMode) {
   auto f = open();
   for (int option = find_patient::opt_last; option <= find_patient::opt_email; ++option) {
     SCOPED_TRACE(option);
-    click(f->option_button(option));
-    EXPECT_EQ(f->gPatients->horizontalHeader()->length(), f->gPatients->viewport()->width());
+    click(option_button(f, option));
+    EXPECT_EQ(child<mygrid>(f, "gPatients")->horizontalHeader()->length(),
+              child<mygrid>(f, "gPatients")->viewport()->width());
   }
 }
 

@@ -30,17 +30,17 @@ TEST_F(FindOpening, WithoutArgumentsActivesByLastName) {
   auto f = open();
   EXPECT_EQ(f->windowTitle(), "Find Patient");
   EXPECT_EQ(f->cur_search(), "Last");
-  EXPECT_TRUE(f->option_button(find_patient::opt_last)->isChecked());
+  EXPECT_TRUE(option_button(f, find_patient::opt_last)->isChecked());
   EXPECT_EQ(listed(*f), QStringList({"ABLE, ANN"}));
   EXPECT_EQ(current(*f), ann);
-  EXPECT_TRUE(f->txtSearch->hasFocus());
-  EXPECT_TRUE(f->lblAddSub->isHidden());
-  EXPECT_TRUE(f->lblAllPatients->isHidden());
-  EXPECT_TRUE(f->lblRFID->isHidden());
-  EXPECT_TRUE(f->txtRfid_tag->isHidden());
-  EXPECT_FALSE(f->TimerRfid->isActive());
+  EXPECT_TRUE(child<mytextbox>(f, "txtSearch")->hasFocus());
+  EXPECT_TRUE(child<mylabel>(f, "lblAddSub")->isHidden());
+  EXPECT_TRUE(child<mylabel>(f, "lblAllPatients")->isHidden());
+  EXPECT_TRUE(child<mylabel>(f, "lblRFID")->isHidden());
+  EXPECT_TRUE(child<mytextbox>(f, "txtRfid_tag")->isHidden());
+  EXPECT_FALSE(child<mytimer>(f, "TimerRfid")->isActive());
   // The session's start values give the workstation a reader that types the tag.
-  EXPECT_EQ(f->option_button(find_patient::opt_card)->isHidden(), !s.oCurRoom.room_rfid);
+  EXPECT_EQ(option_button(f, find_patient::opt_card)->isHidden(), !s.oCurRoom.room_rfid);
 }
 
 TEST_F(FindOpening, EachArgumentDoesItsPart) {
@@ -51,26 +51,27 @@ TEST_F(FindOpening, EachArgumentDoesItsPart) {
     args.include_leads = true;
     auto f = open(args);
     EXPECT_EQ(f->windowTitle(), "Find Subscriber");
-    EXPECT_TRUE(f->is_subscriber);
+    EXPECT_TRUE(f->is_subscriber());
     EXPECT_EQ(listed(*f), QStringList({"ABLE, ANN", "BAKER, BOB", "CARTER, CY"}));
-    EXPECT_TRUE(f->chkInactive->isChecked());
-    EXPECT_TRUE(f->chkLeads->isChecked());
+    EXPECT_TRUE(child<mycheckbox>(f, "chkInactive")->isChecked());
+    EXPECT_TRUE(child<mycheckbox>(f, "chkLeads")->isChecked());
   }
   {
     find_patient_args args;
     args.address = true;
     auto f = open(args);
     EXPECT_EQ(listed(*f), QStringList({"DUNN, DI"}));
-    EXPECT_FALSE(f->lblAddSub->isHidden());
-    EXPECT_TRUE(f->chkActive->isHidden());
-    EXPECT_TRUE(f->lblLeads->isHidden());
-    EXPECT_FALSE(f->chkAddresses->isHidden());
-    EXPECT_TRUE(f->chkAddresses->isChecked());
-    click(f->option_button(find_patient::opt_phone));  // the phone list is never filtered
+    EXPECT_FALSE(child<mylabel>(f, "lblAddSub")->isHidden());
+    EXPECT_TRUE(child<mycheckbox>(f, "chkActive")->isHidden());
+    EXPECT_TRUE(child<mylabel>(f, "lblLeads")->isHidden());
+    EXPECT_FALSE(child<mycheckbox>(f, "chkAddresses")->isHidden());
+    EXPECT_TRUE(child<mycheckbox>(f, "chkAddresses")->isChecked());
+    click(option_button(f, find_patient::opt_phone));  // the phone list is never filtered
     EXPECT_EQ(listed(*f), QStringList({"            123"}));
-    click(f->option_button(find_patient::opt_first));
+    click(option_button(f, find_patient::opt_first));
     EXPECT_EQ(listed(*f), QStringList({"DI DUNN"}));
-    EXPECT_TRUE(f->chkInactive->isHidden());  // hidden again whenever the screen refreshes
+    EXPECT_TRUE(child<mycheckbox>(f, "chkInactive")
+                    ->isHidden());  // hidden again whenever the screen refreshes
   }
   {
     find_patient_args args;
@@ -132,7 +133,7 @@ TEST_F(FindOpening, StartingModeFromTheSystemInformation) {
     EXPECT_EQ(header(*f), c.header) << c.first_find;
     EXPECT_EQ(listed(*f), c.list) << c.first_find;
     // The include check boxes stay shown until a mode is chosen.
-    EXPECT_FALSE(f->chkActive->isHidden()) << c.first_find;
+    EXPECT_FALSE(child<mycheckbox>(f, "chkActive")->isHidden()) << c.first_find;
   }
   // A number typed in the patient-number mode opened by value finds by value.
   clinic.db().exec("DELETE FROM sysinfo");
@@ -147,7 +148,7 @@ TEST_F(FindOpening, F12LeavesForTheSubscriberScreenOnlyInSubscriberMode) {
   s.hooks = std::make_unique<RecordingHooks>(opened);
   {
     auto f = open();
-    QTest::keyClick(f->txtSearch, Qt::Key_F12);
+    QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_F12);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(opened, 0);
   }
@@ -155,7 +156,7 @@ TEST_F(FindOpening, F12LeavesForTheSubscriberScreenOnlyInSubscriberMode) {
   args.subscriber = true;
   auto f = open(args);
   type(*f, "able");
-  QTest::keyClick(f->txtSearch, Qt::Key_F12);
+  QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_F12);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->return_value, QVariant(qint64(0)));
   EXPECT_EQ(opened, 1);
@@ -164,8 +165,8 @@ TEST_F(FindOpening, F12LeavesForTheSubscriberScreenOnlyInSubscriberMode) {
 TEST_F(FindOpening, OpenedThroughTheModalSeam) {
   ui.on_modal([](form_bare& screen) {
     auto& f = static_cast<find_patient&>(screen);
-    QTest::keyClicks(f.txtSearch, "bak");
-    QTest::keyClick(f.gPatients, Qt::Key_Enter);
+    QTest::keyClicks(child<mytextbox>(f, "txtSearch"), "bak");
+    QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Enter);
   });
   find_patient_args args;
   args.include_inactives = true;

@@ -31,7 +31,7 @@ class FindRoundTrip : public FindScreen {
         return;
       }
       type(f, typed);
-      QTest::keyClick(f.gPatients, Qt::Key_Return);
+      QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Return);
     });
   }
   qint64 ann = 0, cy = 0, zoe = 0, bob = 0;
@@ -40,15 +40,15 @@ class FindRoundTrip : public FindScreen {
 TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
   icdselpat selection(s);
   selection.show();
-  ASSERT_TRUE(selection.bFindPatient->isEnabled());
+  ASSERT_TRUE(child<mybutton>(selection, "bFindPatient")->isEnabled());
   const QString not_in_list =
       "Patient not in list.\nPatient may not be active or have active diagnosis\n"
       "or may have already completed.";
 
   will_find("carter");
-  QTest::mouseClick(selection.bFindPatient, Qt::LeftButton);
+  QTest::mouseClick(child<mybutton>(selection, "bFindPatient"), Qt::LeftButton);
   EXPECT_EQ(selection.current_patient(), cy);
-  EXPECT_EQ(selection.grdPatients->currentIndex().row(), 1);
+  EXPECT_EQ(child<mygrid>(selection, "grdPatients")->currentIndex().row(), 1);
   EXPECT_TRUE(ui.messages().empty());
 
   const struct {
@@ -63,13 +63,13 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
                {"ad", true, ann}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    if (selection.showconverted != c.show_completed)
-      QTest::mouseClick(selection.chkShowCompleted, Qt::LeftButton);
+    if (selection.showconverted() != c.show_completed)
+      QTest::mouseClick(child<mycheckbox>(selection, "chkShowCompleted"), Qt::LeftButton);
     const qint64 before = selection.current_patient();
     const size_t told = ui.messages().size();
     will_find(c.typed);
     if (c.expected == 0 && c.told) ui.answer(MessageAnswer::Ok);
-    QTest::mouseClick(selection.bFindPatient, Qt::LeftButton);
+    QTest::mouseClick(child<mybutton>(selection, "bFindPatient"), Qt::LeftButton);
     if (c.expected == 0 && !c.told) {
       EXPECT_EQ(ui.messages().size(), told);
       EXPECT_EQ(selection.current_patient(), before);

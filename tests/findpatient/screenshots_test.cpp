@@ -45,7 +45,7 @@ TEST_F(FindScreen, ScreenshotsOfEveryMode) {
                {find_patient::opt_email, "luc", "email"},
                {find_patient::opt_card, "", "card"}};
   for (const auto& shot : shots) {
-    click(f->option_button(shot.option));
+    click(option_button(f, shot.option));
     type(*f, shot.typed);
     const QString file = folder + QString("/find_patient_%1.png").arg(shot.file);
     EXPECT_TRUE(save_screenshot(*f, file)) << file.toStdString();

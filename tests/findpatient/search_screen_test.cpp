@@ -26,7 +26,7 @@ TEST_F(FindTyping, TypedNamesFindTheFirstMatchAroundTheComma) {
   EXPECT_EQ(listed(*f), QStringList({"SMITH JONES, BO", "SMITH, ANN", "SMITHERS, AL"}));
 
   type(*f, "smith,a");
-  EXPECT_EQ(f->txtSearch->text(), "SMITH,A");  // capitals as typed
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "SMITH,A");  // capitals as typed
   EXPECT_EQ(current(*f), smith_ann);
   EXPECT_EQ(shown(*f), "SMITH, ANN");
   type(*f, "l");  // "SMITH,AL"
@@ -40,10 +40,10 @@ TEST_F(FindTyping, TypedNamesFindTheFirstMatchAroundTheComma) {
   retype(*f, "");
   EXPECT_EQ(shown(*f), "SMITH JONES, BO");
 
-  click(f->option_button(find_patient::opt_first));
+  click(option_button(f, find_patient::opt_first));
   EXPECT_EQ(f->cur_search(), "First");
   EXPECT_EQ(header(*f), "First name, last name");
-  EXPECT_EQ(f->txtSearch->text(), "");
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "");
   type(*f, "al, smi");
   EXPECT_EQ(current(*f), smithers_al);
   EXPECT_EQ(shown(*f), "AL SMITHERS");
@@ -53,7 +53,7 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   for (int i = 0; i < 8; ++i) patient("Filler", QString::number(i));  // up to patient 13
   auto f = open();
 
-  click(f->option_button(find_patient::opt_id));
+  click(option_button(f, find_patient::opt_id));
   EXPECT_EQ(f->cur_search(), "Patient");
   EXPECT_EQ(header(*f), "Patient ID");
   type(*f, "1");
@@ -63,9 +63,9 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   EXPECT_EQ(current(*f), 12);
   retype(*f, "abc");          // no digits: patient 0, which is nobody
   EXPECT_EQ(current(*f), 1);  // the first record, current when the box was emptied
-  EXPECT_EQ(f->txtSearch->text(), "ABC");
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "ABC");
 
-  click(f->option_button(find_patient::opt_phone));
+  click(option_button(f, find_patient::opt_phone));
   EXPECT_EQ(header(*f), "Phone number");
   EXPECT_EQ(listed(*f), QStringList({"         555-12", "       555-1234"}));  // inactive too
   type(*f, "555-1");
@@ -73,17 +73,17 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   type(*f, "23");
   EXPECT_EQ(current(*f), smith_ann);
 
-  click(f->option_button(find_patient::opt_misc));
+  click(option_button(f, find_patient::opt_misc));
   EXPECT_EQ(header(*f), "Misc number");
   type(*f, "7");
   EXPECT_EQ(current(*f), smith_ann);
 
-  click(f->option_button(find_patient::opt_email));
+  click(option_button(f, find_patient::opt_email));
   EXPECT_EQ(header(*f), "eMail");
   EXPECT_EQ(listed(*f), QStringList({"Ann@Mail.com", "al@mail.com"}));  // only with an address
   EXPECT_EQ(current(*f), smith_ann);
   type(*f, "Ann");
-  EXPECT_EQ(f->txtSearch->text(), "Ann");  // no capitals in this mode
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "Ann");  // no capitals in this mode
   // Typed in lower case: "a" finds al@..., "ann" is not the stored "Ann@..." and finds nothing.
   EXPECT_EQ(current(*f), smithers_al);
   retype(*f, "");
@@ -91,37 +91,38 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   retype(*f, "AL@MAIL");  // capitals typed are looked for in lower case
   EXPECT_EQ(current(*f), smithers_al);
 
-  click(f->option_button(find_patient::opt_last));
+  click(option_button(f, find_patient::opt_last));
   type(*f, "smi");
-  EXPECT_EQ(f->txtSearch->text(), "SMI");
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "SMI");
 }
 
 TEST_F(FindTyping, CheckBoxesSearchAgainAccessKeysDoNot) {
   auto f = open();
-  EXPECT_TRUE(f->chkActive->isChecked());
-  EXPECT_FALSE(f->chkInactive->isChecked());
+  EXPECT_TRUE(child<mycheckbox>(f, "chkActive")->isChecked());
+  EXPECT_FALSE(child<mycheckbox>(f, "chkInactive")->isChecked());
   type(*f, "adams");
   EXPECT_EQ(current(*f), smith_jones);  // Adams is inactive: the first record stays
 
-  click(f->chkInactive);  // the check box runs the search again for the typed text
+  click(child<mycheckbox>(
+      f, "chkInactive"));  // the check box runs the search again for the typed text
   EXPECT_TRUE(f->search().include_inactives);
   EXPECT_EQ(current(*f), adams);
-  EXPECT_TRUE(f->txtSearch->hasFocus());
+  EXPECT_TRUE(child<mytextbox>(f, "txtSearch")->hasFocus());
 
   QTest::keyClick(f.get(), Qt::Key_N, Qt::AltModifier);  // off again
   ASSERT_TRUE(eventually([&] { return !f->search().include_inactives; }));
-  EXPECT_FALSE(f->chkInactive->isChecked());
+  EXPECT_FALSE(child<mycheckbox>(f, "chkInactive")->isChecked());
   retype(*f, "smithers");
   EXPECT_EQ(current(*f), smithers_al);
   QTest::keyClick(f.get(), Qt::Key_D, Qt::AltModifier);  // leads on: the first record, no search
   ASSERT_TRUE(eventually([&] { return f->search().include_leads; }));
-  EXPECT_TRUE(f->chkLeads->isChecked());
+  EXPECT_TRUE(child<mycheckbox>(f, "chkLeads")->isChecked());
   EXPECT_EQ(current(*f), smith_jones);
-  EXPECT_EQ(f->txtSearch->text(), "SMITHERS");
+  EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "SMITHERS");
   EXPECT_TRUE(listed(*f).contains("SMITH, LEE"));
-  click(f->chkLeads);  // leads off by the check box: searched again
+  click(child<mycheckbox>(f, "chkLeads"));  // leads off by the check box: searched again
   EXPECT_EQ(current(*f), smithers_al);
-  click(f->chkLeads);
+  click(child<mycheckbox>(f, "chkLeads"));
 
   QTest::keyClick(f.get(), Qt::Key_A, Qt::AltModifier);
   QTest::keyClick(f.get(), Qt::Key_D, Qt::AltModifier);
@@ -130,32 +131,32 @@ TEST_F(FindTyping, CheckBoxesSearchAgainAccessKeysDoNot) {
   EXPECT_TRUE(listed(*f).isEmpty());  // no group: nobody
 
   // Only the name modes show the groups; the others search everyone.
-  click(f->option_button(find_patient::opt_misc));
-  EXPECT_TRUE(f->chkActive->isHidden());
-  EXPECT_FALSE(f->lblAllPatients->isHidden());
+  click(option_button(f, find_patient::opt_misc));
+  EXPECT_TRUE(child<mycheckbox>(f, "chkActive")->isHidden());
+  EXPECT_FALSE(child<mylabel>(f, "lblAllPatients")->isHidden());
   EXPECT_EQ(listed(*f).size(), 5);
-  click(f->option_button(find_patient::opt_last));
-  EXPECT_FALSE(f->chkActive->isHidden());
-  EXPECT_TRUE(f->lblAllPatients->isHidden());
+  click(option_button(f, find_patient::opt_last));
+  EXPECT_FALSE(child<mycheckbox>(f, "chkActive")->isHidden());
+  EXPECT_TRUE(child<mylabel>(f, "lblAllPatients")->isHidden());
 }
 
 TEST_F(FindTyping, EnterClickAndTabInTheGrid) {
   {
     auto f = open();
     type(*f, "smithers");
-    f->gPatients->setFocus();
-    QTest::keyClick(f->gPatients, Qt::Key_Tab);
-    EXPECT_TRUE(f->txtSearch->hasFocus());
-    QTest::keyClick(f->gPatients, Qt::Key_Return);
+    child<mygrid>(f, "gPatients")->setFocus();
+    QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Tab);
+    EXPECT_TRUE(child<mytextbox>(f, "txtSearch")->hasFocus());
+    QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Return);
     EXPECT_EQ(f->return_value, QVariant(smithers_al));
     EXPECT_FALSE(f->isVisible());
   }
   {
     auto f = open();
-    click(f->option_button(find_patient::opt_phone));
-    const QModelIndex second = f->gPatients->model()->index(1, 0);
-    QTest::mouseClick(f->gPatients->viewport(), Qt::LeftButton, {},
-                      f->gPatients->visualRect(second).center());
+    click(option_button(f, find_patient::opt_phone));
+    const QModelIndex second = child<mygrid>(f, "gPatients")->model()->index(1, 0);
+    QTest::mouseClick(child<mygrid>(f, "gPatients")->viewport(), Qt::LeftButton, {},
+                      child<mygrid>(f, "gPatients")->visualRect(second).center());
     EXPECT_EQ(f->return_value, QVariant(smith_ann));  // the phone list's patient
   }
   {
@@ -195,10 +196,10 @@ TEST_F(FindTyping, AnyTypedTextIsSearchedLocallyWithoutFailing) {
                              "smith,\u00a0",
                              "\u200b"};
   for (int option = find_patient::opt_last; option <= find_patient::opt_email; ++option) {
-    click(f->option_button(option));
+    click(option_button(f, option));
     for (const QString& text : texts) retype(*f, text);
   }
-  click(f->option_button(find_patient::opt_last));
+  click(option_button(f, find_patient::opt_last));
   type(*f, "ивано");
   EXPECT_EQ(shown(*f), "ИВАНОВ, ПЁТР");
   EXPECT_EQ(trapped, 0);

@@ -44,10 +44,10 @@ TEST(DemoLogin, FrontDeskLogsInWithTheDemoSettings) {
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    QTest::keyClicks(s.txtAcct_ID, QString(kDemoLoginAccount).toLower());
-    QTest::keyClick(s.txtAcct_ID, Qt::Key_Tab);
-    QTest::keyClicks(s.txtPassword, kDemoPassword);
-    QTest::keyClick(s.txtPassword, Qt::Key_Tab);
+    QTest::keyClicks(child<mytextbox>(s, "txtAcct_ID"), QString(kDemoLoginAccount).toLower());
+    QTest::keyClick(child<mytextbox>(s, "txtAcct_ID"), Qt::Key_Tab);
+    QTest::keyClicks(child<mytextbox>(s, "txtPassword"), kDemoPassword);
+    QTest::keyClick(child<mytextbox>(s, "txtPassword"), Qt::Key_Tab);
     settle();
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(session.oUser.user_valid);

@@ -46,9 +46,9 @@ TEST_F(HostileInput, HostileAccountIdsFindNoAccountAndChangeNothing) {
     SCOPED_TRACE(id);
     frmSecurity& s = open();
     attempt(id, "right");
-    EXPECT_EQ(s.txtAcct_ID->text(), QString(id).toUpper());
-    EXPECT_EQ(s.err_msg->text(), "Invalid account id");
-    EXPECT_EQ(s.err_count, 1);
+    EXPECT_EQ(child<mytextbox>(s, "txtAcct_ID")->text(), QString(id).toUpper());
+    EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid account id");
+    EXPECT_EQ(s.err_count(), 1);
     EXPECT_FALSE(session.oUser.user_valid);
   }
   EXPECT_EQ(users_table(), before);
@@ -74,7 +74,7 @@ TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText)
   for (const char* near : {"5%", "50", "50%%"}) {
     frmSecurity& s = open();
     attempt(near, "right");
-    EXPECT_EQ(s.err_msg->text(), "Invalid account id") << near;
+    EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid account id") << near;
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(HostileInput, HostilePasswordsAreOnlyCompared) {
     SCOPED_TRACE(pw.left(30).toStdString());
     frmSecurity& s = open();
     attempt("ANNA", pw);
-    EXPECT_EQ(s.err_msg->text(), "Invalid password");
+    EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid password");
     EXPECT_FALSE(session.oUser.user_valid);
   }
   EXPECT_EQ(users_table(), before);

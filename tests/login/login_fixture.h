@@ -11,6 +11,7 @@
 #include "classes/session/session_start.h"
 #include "classes/util/cvtcomp.h"
 #include "prog/frmsecurity.h"
+#include "support/screen_parts.h"
 #include "support/test_clinic.h"
 
 namespace orx::test {
@@ -92,7 +93,7 @@ class LoginFixture : public ::testing::Test {
 
   // Account box, ID, Tab, password, Tab onto OK: one OK check.
   void attempt(const QString& id, const QString& password) {
-    click(screen->txtAcct_ID);
+    click(child<mytextbox>(screen, "txtAcct_ID"));
     type(id);
     press(Qt::Key_Tab);
     type(password);

@@ -16,12 +16,12 @@ TEST_F(LoginScreen, RightPasswordLogsTheUserInAndClosesTheScreen) {
   const qint64 id = account("EMARSH", "Secret1", {{"user_initials", "EM"}});
   frmSecurity& s = open();
   EXPECT_EQ(s.windowTitle(), "Security Login");
-  EXPECT_EQ(focused(), s.txtAcct_ID);
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtAcct_ID"));
 
   type("emarsh");  // letters become capitals as they are typed
-  EXPECT_EQ(s.txtAcct_ID->text(), "EMARSH");
+  EXPECT_EQ(child<mytextbox>(s, "txtAcct_ID")->text(), "EMARSH");
   press(Qt::Key_Tab);
-  EXPECT_EQ(focused(), s.txtPassword);
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   type("  Secret1 ");  // blanks around the password do not count
   press(Qt::Key_Tab);
 
@@ -31,8 +31,8 @@ TEST_F(LoginScreen, RightPasswordLogsTheUserInAndClosesTheScreen) {
   EXPECT_EQ(session.oUser.user_initials, "EM");
   EXPECT_EQ(session.g_user_id, id);
   EXPECT_EQ(login_rows(id), 1);
-  EXPECT_EQ(s.err_count, 0);
-  EXPECT_FALSE(s.is_shutdown);
+  EXPECT_EQ(s.err_count(), 0);
+  EXPECT_FALSE(s.is_shutdown());
 }
 
 TEST_F(LoginScreen, EnterMovesOnAsTabDoes) {
@@ -40,7 +40,7 @@ TEST_F(LoginScreen, EnterMovesOnAsTabDoes) {
   frmSecurity& s = open();
   type("FRONT");
   press(Qt::Key_Return);
-  EXPECT_EQ(focused(), s.txtPassword);
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   type("desk");
   press(Qt::Key_Enter);
   EXPECT_TRUE(session.oUser.user_valid);
@@ -67,16 +67,17 @@ TEST_P(LoginFailure, ShowsTheErrorLineCountsAndMovesTheFocus) {
 
   attempt(c.id, c.password);
   EXPECT_TRUE(s.isVisible());
-  EXPECT_TRUE(s.err_msg->isVisible());
-  EXPECT_EQ(s.err_msg->text(), QString(c.message));
-  EXPECT_EQ(s.err_count, 1);
-  EXPECT_EQ(focused(), c.focus_on_password ? s.txtPassword : s.txtAcct_ID);
+  EXPECT_TRUE(child<mylabel>(s, "err_msg")->isVisible());
+  EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), QString(c.message));
+  EXPECT_EQ(s.err_count(), 1);
+  EXPECT_EQ(focused(), c.focus_on_password ? child<mytextbox>(s, "txtPassword")
+                                           : child<mytextbox>(s, "txtAcct_ID"));
   EXPECT_FALSE(session.oUser.user_valid);
   EXPECT_EQ(clinic.count("userloga"), 0);
 
   // Leaving the box the focus went to hides the error line.
   press(Qt::Key_Backtab);
-  EXPECT_FALSE(s.err_msg->isVisible());
+  EXPECT_FALSE(child<mylabel>(s, "err_msg")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,14 +96,14 @@ TEST_F(LoginScreen, EveryArrivalOnOkRunsTheCheckAgain) {
   account("EMARSH", "Secret1");
   frmSecurity& s = open();
   attempt("EMARSH", "nope");
-  ASSERT_EQ(s.err_count, 1);
-  ASSERT_EQ(focused(), s.txtPassword);
+  ASSERT_EQ(s.err_count(), 1);
+  ASSERT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   press(Qt::Key_Tab);  // the same entries once more
-  EXPECT_EQ(s.err_count, 2);
+  EXPECT_EQ(s.err_count(), 2);
   // A click on OK from the account box is an arrival too: the third failure of three.
-  click(s.txtAcct_ID);
+  click(child<mytextbox>(s, "txtAcct_ID"));
   click(s.bExit);
-  EXPECT_EQ(s.err_count, 3);
+  EXPECT_EQ(s.err_count(), 3);
   EXPECT_FALSE(s.isVisible());
 }
 
@@ -131,9 +132,9 @@ TEST_P(AttemptLimit, ClosesAtTheLimitAndLocksOnlyTheFinalAccount) {
     if (!s.isVisible()) break;
   }
   EXPECT_FALSE(s.isVisible());
-  EXPECT_EQ(s.err_count, c.closes_after);
+  EXPECT_EQ(s.err_count(), c.closes_after);
   EXPECT_FALSE(session.oUser.user_valid);
-  EXPECT_FALSE(s.is_shutdown);
+  EXPECT_FALSE(s.is_shutdown());
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     const bool expect = std::find_if(c.locked.begin(), c.locked.end(), [&](const char* l) {
                           return it.key() == l;
@@ -175,7 +176,7 @@ TEST_F(LoginScreen, LockedAccountIsRefusedAtTheNextLoginAndItsSeekIntervalStored
   frmSecurity& again = open();
   attempt("ANNA", "right");
   EXPECT_FALSE(again.isVisible());  // the one allowed attempt was spent on it
-  EXPECT_EQ(again.err_msg->text(), "Invalid account id");
+  EXPECT_EQ(child<mylabel>(again, "err_msg")->text(), "Invalid account id");
   EXPECT_FALSE(session.oUser.user_valid);
 }
 
@@ -184,20 +185,20 @@ TEST_F(LoginScreen, EmptyPasswordBoxCannotBeLeft) {
   frmSecurity& s = open();
   type("ANNA");
   press(Qt::Key_Tab);
-  ASSERT_EQ(focused(), s.txtPassword);
+  ASSERT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
 
   press(Qt::Key_Tab);
-  EXPECT_EQ(focused(), s.txtPassword);
-  EXPECT_TRUE(s.err_msg->isVisible());
-  EXPECT_EQ(s.err_msg->text(), "You must enter a password");
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
+  EXPECT_TRUE(child<mylabel>(s, "err_msg")->isVisible());
+  EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "You must enter a password");
   press(Qt::Key_Backtab);
-  EXPECT_EQ(focused(), s.txtPassword);
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   click(s.bExit);
-  EXPECT_EQ(focused(), s.txtPassword);
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   type("   ");  // blanks alone are still empty
   press(Qt::Key_Tab);
-  EXPECT_EQ(focused(), s.txtPassword);
-  EXPECT_EQ(s.err_count, 0);  // the OK check never ran
+  EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
+  EXPECT_EQ(s.err_count(), 0);  // the OK check never ran
 
   type("right");
   press(Qt::Key_Tab);
@@ -223,17 +224,17 @@ TEST_F(LoginScreen, BlankStoredPasswordDoesNothingButNullIsAWrongPassword) {
 
   attempt("BLANK", "anything");
   EXPECT_EQ(focused(), s.bExit);
-  EXPECT_FALSE(s.err_msg->isVisible());
-  EXPECT_EQ(s.err_count, 0);
+  EXPECT_FALSE(child<mylabel>(s, "err_msg")->isVisible());
+  EXPECT_EQ(s.err_count(), 0);
   EXPECT_TRUE(s.isVisible());
 
   attempt("NULLPW", "anything");
-  EXPECT_EQ(s.err_msg->text(), "Invalid password");
-  EXPECT_EQ(s.err_count, 1);
+  EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid password");
+  EXPECT_EQ(s.err_count(), 1);
 
   attempt("SHORT", "pw");
-  EXPECT_EQ(s.err_msg->text(), "Invalid password");
-  EXPECT_EQ(s.err_count, 2);
+  EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid password");
+  EXPECT_EQ(s.err_count(), 2);
   EXPECT_FALSE(session.oUser.user_valid);
 }
 
@@ -255,21 +256,21 @@ class RecordingChas : public ChasScreen {
 TEST_F(LoginScreen, ExitOrvexLeavesWithoutAUserEvenFromAnEmptyPasswordBox) {
   account("ANNA", "right");
   frmSecurity& s = open();
-  EXPECT_EQ(s.bExitOrvex->text(), "Exit Orvex");
+  EXPECT_EQ(child<mybutton>(s, "bExitOrvex")->text(), "Exit Orvex");
   type("ANNA");
   press(Qt::Key_Tab);
-  ASSERT_EQ(focused(), s.txtPassword);
-  click(s.bExitOrvex);
+  ASSERT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
+  click(child<mybutton>(s, "bExitOrvex"));
   EXPECT_FALSE(s.isVisible());
-  EXPECT_TRUE(s.is_shutdown);
+  EXPECT_TRUE(s.is_shutdown());
   EXPECT_FALSE(session.oUser.user_valid);
   EXPECT_EQ(clinic.count("userloga"), 0);
 
   int shutdowns = 0;  // the suite's main screen, where a session holds one, is shut down too
   session.oChas = std::make_unique<RecordingChas>(shutdowns);
   frmSecurity& again = open();
-  click(again.bExitOrvex);
-  EXPECT_TRUE(again.is_shutdown);
+  click(child<mybutton>(again, "bExitOrvex"));
+  EXPECT_TRUE(again.is_shutdown());
   EXPECT_EQ(shutdowns, 1);
 }
 
@@ -289,11 +290,11 @@ TEST_F(LoginScreen, StartingValueIsReadAtEachCheck) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
   settle();
   attempt("ANNA", "right");
-  EXPECT_TRUE(screen->err_msg->text().contains("pass_start"));
+  EXPECT_TRUE(child<mylabel>(screen, "err_msg")->text().contains("pass_start"));
   EXPECT_FALSE(session.oUser.user_valid);
   setting = QString::number(kPassStart);
   const int before = reads;
-  click(screen->txtPassword);
+  click(child<mytextbox>(screen, "txtPassword"));
   press(Qt::Key_Tab);
   EXPECT_GT(reads, before);
   EXPECT_TRUE(session.oUser.user_valid);
@@ -310,43 +311,46 @@ TEST_F(LoginScreen, MissingOrMalformedStartingValueIsReportedAndLogsNobodyIn) {
   for (const QString& setting : {QString(), QString("  "), QString("47x1"), QString("0")}) {
     SCOPED_TRACE(setting.toStdString());
     frmSecurity& s = open(setting);
-    EXPECT_TRUE(s.err_msg->isVisible());  // said at once, not only at the first attempt
+    EXPECT_TRUE(
+        child<mylabel>(s, "err_msg")->isVisible());  // said at once, not only at the first attempt
     attempt("ANNA", "right");
     EXPECT_TRUE(s.isVisible());
-    EXPECT_TRUE(s.err_msg->isVisible());
-    EXPECT_TRUE(s.err_msg->text().contains("pass_start"));
-    EXPECT_FALSE(s.err_msg->text().contains("4711"));
-    EXPECT_EQ(s.err_count, 0);  // no attempt is spent and no account locked
+    EXPECT_TRUE(child<mylabel>(s, "err_msg")->isVisible());
+    EXPECT_TRUE(child<mylabel>(s, "err_msg")->text().contains("pass_start"));
+    EXPECT_FALSE(child<mylabel>(s, "err_msg")->text().contains("4711"));
+    EXPECT_EQ(s.err_count(), 0);  // no attempt is spent and no account locked
     EXPECT_FALSE(session.oUser.user_valid);
     EXPECT_EQ(login_rows(id), 0);
   }
-  EXPECT_EQ(open("").err_msg->text(),
+  EXPECT_EQ(child<mylabel>(open(""), "err_msg")->text(),
             "No one can log in: the installation setting pass_start is missing.");
 }
 
 TEST_F(LoginScreen, CapsLockLabelFollowsTheKeyboard) {
   bool caps = false;
   frmSecurity& s = open();
-  s.caps_lock_state = [&caps] { return caps; };
-  EXPECT_EQ(s.Mytimer1->interval(), 300);
-  EXPECT_TRUE(s.Mytimer1->isActive());
-  EXPECT_EQ(s.lblCapsLock->text(), "Caps Lock is ON");
-  EXPECT_FALSE(s.lblCapsLock->isVisible());
+  s.set_caps_lock_state([&caps] { return caps; });
+  EXPECT_EQ(child<mytimer>(s, "Mytimer1")->interval(), 300);
+  EXPECT_TRUE(child<mytimer>(s, "Mytimer1")->isActive());
+  EXPECT_EQ(child<mylabel>(s, "lblCapsLock")->text(), "Caps Lock is ON");
+  EXPECT_FALSE(child<mylabel>(s, "lblCapsLock")->isVisible());
   caps = true;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.lblCapsLock->isVisible(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return child<mylabel>(s, "lblCapsLock")->isVisible(); }, 5000));
   caps = false;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.lblCapsLock->isVisible(); }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !child<mylabel>(s, "lblCapsLock")->isVisible(); }, 5000));
 }
 
 TEST_F(LoginScreen, DisclaimerIsFixedReadOnlyAndSkippedByTab) {
   frmSecurity& s = open();
-  EXPECT_EQ(s.txtLoginMsg->toPlainText(),
+  EXPECT_EQ(child<myeditbox>(s, "txtLoginMsg")->toPlainText(),
             "All codes are listed for clients to finalize and choose the code to bill for the "
             "patients. Orvex holds no liability or ownership to incorrect codes applied.");
-  EXPECT_TRUE(s.txtLoginMsg->isReadOnly());
-  EXPECT_TRUE(s.txtLoginMsg->isVisible());
-  EXPECT_EQ(s.txtLoginMsg->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(s.txtLoginMsg->verticalScrollBar()->maximum(), 0);  // it fits without scrolling
+  EXPECT_TRUE(child<myeditbox>(s, "txtLoginMsg")->isReadOnly());
+  EXPECT_TRUE(child<myeditbox>(s, "txtLoginMsg")->isVisible());
+  EXPECT_EQ(child<myeditbox>(s, "txtLoginMsg")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(child<myeditbox>(s, "txtLoginMsg")->verticalScrollBar()->maximum(),
+            0);  // it fits without scrolling
 
   // An account with a blank stored value leaves the focus on OK, so Tab goes all the way round.
   clinic.user("BLANK", {{"user_pass", ""}, {"user_active", true}, {"is_locked", false}});
@@ -358,30 +362,35 @@ TEST_F(LoginScreen, DisclaimerIsFixedReadOnlyAndSkippedByTab) {
     visited << focused();
     press(Qt::Key_Tab);
   }
-  EXPECT_EQ(visited, (QList<QWidget*>{s.txtAcct_ID, s.txtPassword, s.bExit, s.bExitOrvex,
-                                      s.txtAcct_ID}));
-  EXPECT_EQ(s.err_count, 0);
-  EXPECT_EQ(s.txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                              s.txtPassword),
+  EXPECT_EQ(visited,
+            (QList<QWidget*>{child<mytextbox>(s, "txtAcct_ID"), child<mytextbox>(s, "txtPassword"),
+                             s.bExit, child<mybutton>(s, "bExitOrvex"),
+                             child<mytextbox>(s, "txtAcct_ID")}));
+  EXPECT_EQ(s.err_count(), 0);
+  EXPECT_EQ(child<mytextbox>(s, "txtPassword")
+                ->style()
+                ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                            child<mytextbox>(s, "txtPassword")),
             '*');
-  EXPECT_EQ(s.txtPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(child<mytextbox>(s, "txtPassword")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(LoginScreen, BrushedMetalInsteadOfTheThemeGradient) {
   frmSecurity& s = open();
   EXPECT_FALSE(s.Gradientbackground1->isVisible());
   EXPECT_TRUE(s.Gradientbackground1->picture().isNull());
-  ASSERT_TRUE(s.imgBrushedAlu->isVisible());
-  EXPECT_EQ(s.imgBrushedAlu->geometry(), s.rect());
+  ASSERT_TRUE(child<myimage>(s, "imgBrushedAlu")->isVisible());
+  EXPECT_EQ(child<myimage>(s, "imgBrushedAlu")->geometry(), s.rect());
   // The program's own pictures: the backdrop as drawn for this size, the logo scaled into place.
   const QImage alu(":/pictures/brushed_alu.png"), logo(":/pictures/smalllogo.png");
   ASSERT_FALSE(alu.isNull());
   ASSERT_FALSE(logo.isNull());
   EXPECT_EQ(alu.size(), s.size());
-  EXPECT_EQ(s.imgBrushedAlu->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-            alu.convertToFormat(QImage::Format_RGB32));
-  EXPECT_EQ(s.imgLogo->pixmap().size(), QSize(150, 44));
-  EXPECT_EQ(s.imgLogo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+  EXPECT_EQ(
+      child<myimage>(s, "imgBrushedAlu")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+      alu.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(child<myimage>(s, "imgLogo")->pixmap().size(), QSize(150, 44));
+  EXPECT_EQ(child<myimage>(s, "imgLogo")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
             QPixmap::fromImage(logo)
                 .scaled(150, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                 .toImage()
@@ -394,8 +403,8 @@ TEST_F(LoginScreen, BrushedMetalInsteadOfTheThemeGradient) {
 
   // With an error shown, for looking at.
   attempt("NOBODY", "x");
-  ASSERT_TRUE(s.err_msg->isVisible());
-  s.lblCapsLock->show();
+  ASSERT_TRUE(child<mylabel>(s, "err_msg")->isVisible());
+  child<mylabel>(s, "lblCapsLock")->show();
   const QString folder = qEnvironmentVariable("ORX_SCREENSHOTS");
   if (!folder.isEmpty()) {
     EXPECT_TRUE(save_screenshot(s, QDir(folder).filePath("frmsecurity.png")));

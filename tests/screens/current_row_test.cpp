@@ -16,14 +16,15 @@ class CurrentRow : public ConversionFixture {
   using Step = std::function<void(CurrentRow&, icdpicker&)>;
 
   static int row_of(icdpicker& p, const QString& icd9) {
-    return row_showing(p.grdPatDiag, kIcd9, icd9);
+    return row_showing(child<mygrid>(p, "grdPatDiag"), kIcd9, icd9);
   }
   // The old code of the row the grid highlights; empty when none is.
   static QString highlighted(icdpicker& p) {
-    const QModelIndex current = p.grdPatDiag->currentIndex();
-    const QModelIndexList selected = p.grdPatDiag->selectionModel()->selectedRows();
+    const QModelIndex current = child<mygrid>(p, "grdPatDiag")->currentIndex();
+    const QModelIndexList selected =
+        child<mygrid>(p, "grdPatDiag")->selectionModel()->selectedRows();
     if (!current.isValid() || selected.size() != 1 || selected[0].row() != current.row()) return {};
-    return p.grdPatDiag->model()->index(current.row(), kIcd9).data().toString();
+    return child<mygrid>(p, "grdPatDiag")->model()->index(current.row(), kIcd9).data().toString();
   }
 
   // Every stored work row and plan row of the patient, by old code / key.
@@ -45,25 +46,32 @@ class CurrentRow : public ConversionFixture {
   }
 
   static Step click(const char* icd9) {
-    return [=](CurrentRow&, icdpicker& p) { click_cell(p.grdPatDiag, row_of(p, icd9), kDesc); };
+    return [=](CurrentRow&, icdpicker& p) {
+      click_cell(child<mygrid>(p, "grdPatDiag"), row_of(p, icd9), kDesc);
+    };
   }
   static Step untick(const char* icd9) {
-    return [=](CurrentRow&, icdpicker& p) { click_cell(p.grdPatDiag, row_of(p, icd9), kComplete); };
+    return [=](CurrentRow&, icdpicker& p) {
+      click_cell(child<mygrid>(p, "grdPatDiag"), row_of(p, icd9), kComplete);
+    };
   }
   static Step end() {
-    return [](CurrentRow&, icdpicker& p) { QTest::mouseClick(p.bEnd, Qt::LeftButton); };
+    return [](CurrentRow&, icdpicker& p) {
+      QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
+    };
   }
   static Step key(Qt::Key k, const char* where = "diagnoses") {
     return [=](CurrentRow&, icdpicker& p) {
-      QWidget* target = QString(where) == "matches" ? static_cast<QWidget*>(p.grdMatch)
-                                                    : static_cast<QWidget*>(p.grdPatDiag);
+      QWidget* target = QString(where) == "matches"
+                            ? static_cast<QWidget*>(child<mygrid>(p, "grdMatch"))
+                            : static_cast<QWidget*>(child<mygrid>(p, "grdPatDiag"));
       target->setFocus();
       QTest::keyClick(target, k);
       settle();
     };
   }
   static Step match(int row) {
-    return [=](CurrentRow&, icdpicker& p) { click_cell(p.grdMatch, row, 1); };
+    return [=](CurrentRow&, icdpicker& p) { click_cell(child<mygrid>(p, "grdMatch"), row, 1); };
   }
   // "Search Diag", with the keyword search returning the diagnosis of the code.
   static Step search_returns(const char* code) {
@@ -71,13 +79,13 @@ class CurrentRow : public ConversionFixture {
       ScriptedUi ui;
       ui.on_modal([code](form_bare& screen) {
         auto& search = dynamic_cast<diagnosis_search&>(screen);
-        ASSERT_TRUE(search.cDiagnosis->locate([code](const WorkTable& t, int r) {
+        ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([code](const WorkTable& t, int r) {
           return t.value(r, "diag_code").toString().trimmed() == code;
         }));
-        search.toggle_row(search.cDiagnosis->recno());
+        search.toggle_row(work_table(search, "cDiagnosis")->recno());
         search.bExit_Click();
       });
-      QTest::mouseClick(p.bSearch, Qt::LeftButton);
+      QTest::mouseClick(child<mybutton>(p, "bSearch"), Qt::LeftButton);
       (void)f;
     };
   }
@@ -129,7 +137,7 @@ TEST_F(CurrentRow, EveryChoiceLandsOnTheHighlightedDiagnosis) {
     const QMap<QString, QString> before = snapshot(ann_plan);
     c.choice(*this, *p);
     EXPECT_EQ(highlighted(*p), c.expected);
-    EXPECT_EQ(p->cPatDiag->field("org_diag").toString().trimmed(), c.expected);
+    EXPECT_EQ(work_table(p, "cPatDiag")->field("org_diag").toString().trimmed(), c.expected);
     const QMap<QString, QString> after = snapshot(ann_plan);
     QStringList changed_work;
     for (auto it = after.begin(); it != after.end(); ++it)
@@ -157,11 +165,11 @@ TEST_F(CurrentRow, EveryChoiceLandsOnTheHighlightedDiagnosis) {
 TEST_F(CurrentRow, MovingThePointerInCodeMovesTheHighlightAndItsMatches) {
   auto p = open_picker(ann);
   ASSERT_EQ(highlighted(*p), "7231");
-  p->cPatDiag->go_to(p->cPatDiag->physical_count() - 1);
+  work_table(p, "cPatDiag")->go_to(work_table(p, "cPatDiag")->physical_count() - 1);
   settle();
   EXPECT_EQ(highlighted(*p), "8470");
-  EXPECT_EQ(column_texts(p->grdMatch, 0), QStringList{"S134XXA"});
-  p->cPatDiag->go_to(-1);
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0), QStringList{"S134XXA"});
+  work_table(p, "cPatDiag")->go_to(-1);
   settle();
   EXPECT_EQ(highlighted(*p), "");
 }

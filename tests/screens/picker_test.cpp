@@ -10,16 +10,21 @@ constexpr int kIcd9 = 0, kDesc = 1, kIcd10 = 2, kComplete = 3;
 
 class Picker : public ConversionFixture {
  protected:
-  int row_of(icdpicker& p, const QString& icd9) { return row_showing(p.grdPatDiag, kIcd9, icd9); }
+  int row_of(icdpicker& p, const QString& icd9) {
+    return row_showing(child<mygrid>(p, "grdPatDiag"), kIcd9, icd9);
+  }
   bool ticked(icdpicker& p, int row) {
-    return p.grdPatDiag->model()->index(row, kComplete).data(Qt::CheckStateRole).toInt() ==
-           Qt::Checked;
+    return child<mygrid>(p, "grdPatDiag")
+               ->model()
+               ->index(row, kComplete)
+               .data(Qt::CheckStateRole)
+               .toInt() == Qt::Checked;
   }
   void choose(icdpicker& p, const QString& icd9, const QString& icd10) {
-    click_cell(p.grdPatDiag, row_of(p, icd9), kDesc);
-    const int match = row_showing(p.grdMatch, 0, icd10);
+    click_cell(child<mygrid>(p, "grdPatDiag"), row_of(p, icd9), kDesc);
+    const int match = row_showing(child<mygrid>(p, "grdMatch"), 0, icd10);
     ASSERT_GE(match, 0) << icd10.toStdString() << " is not offered";
-    click_cell(p.grdMatch, match, 1);
+    click_cell(child<mygrid>(p, "grdMatch"), match, 1);
   }
   StoredWorkRow open_row() { return {}; }
 };
@@ -27,15 +32,16 @@ class Picker : public ConversionFixture {
 TEST_F(Picker, OpensWithThePatientsRowsAndTheFirstRowsMatches) {
   auto p = open_picker(ann);
   EXPECT_EQ(p->windowTitle(), "ICD 10 Conversion Utility");
-  EXPECT_EQ(p->lblPatient->text(), "Ann Smith");
-  EXPECT_EQ(p->order_offset, 4);
-  EXPECT_EQ(column_texts(p->grdPatDiag, kIcd9), (QStringList{"7231", "7242", "7213", "8470"}));
+  EXPECT_EQ(child<mylabel>(p, "lblPatient")->text(), "Ann Smith");
+  EXPECT_EQ(p->order_offset(), 4);
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdPatDiag"), kIcd9),
+            (QStringList{"7231", "7242", "7213", "8470"}));
   // The highlighted row is never shown without its matches.
-  EXPECT_EQ(p->grdPatDiag->currentIndex().row(), 0);
-  EXPECT_EQ(column_texts(p->grdMatch, 0), QStringList{"M542"});
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->currentIndex().row(), 0);
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0), QStringList{"M542"});
   QStringList headers;
   for (int c = 0; c < 4; ++c)
-    headers << p->grdPatDiag->model()->headerData(c, Qt::Horizontal).toString();
+    headers << child<mygrid>(p, "grdPatDiag")->model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(headers, (QStringList{"ICD 9", "Description", "ICD 10", "Complete"}));
 }
 
@@ -43,14 +49,14 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
   ScriptedUi ui;
   auto p = open_picker(ann);
   const int row = row_of(*p, "7242");
-  click_cell(p->grdPatDiag, row, kIcd9);
-  EXPECT_EQ(column_texts(p->grdMatch, 0), (QStringList{"M545", "M5450"}));
-  EXPECT_EQ(column_texts(p->grdMatch, 1),
+  click_cell(child<mygrid>(p, "grdPatDiag"), row, kIcd9);
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0), (QStringList{"M545", "M5450"}));
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 1),
             (QStringList{"Low back pain", "Low back pain, unspecified"}));
 
   // A match: the old row ends, the new one follows it, the work row knows at once.
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-  click_cell(p->grdMatch, 0, 1);
+  click_cell(child<mygrid>(p, "grdMatch"), 0, 1);
   const QDateTime after = QDateTime::currentDateTime().addSecs(1);
   QList<PlanDiag> plan = plan_diags(ann_plan);
   ASSERT_EQ(plan.size(), 5);
@@ -64,18 +70,18 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
   EXPECT_GE(added.entered, before);
   EXPECT_LE(added.entered, after);
   EXPECT_EQ(stored(ann_lumbago), (StoredWorkRow{true, diag_id("M545"), "M545", added.trtdiag_id}));
-  EXPECT_EQ(p->grdPatDiag->model()->index(row, kIcd10).data().toString(), "M545");
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->model()->index(row, kIcd10).data().toString(), "M545");
   EXPECT_TRUE(ticked(*p, row));
 
   // Ending it keeps the added row.
-  QTest::mouseClick(p->bEnd, Qt::LeftButton);
+  QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
   EXPECT_EQ(plan_diags(ann_plan).size(), 5);
   EXPECT_EQ(stored(ann_lumbago),
             (StoredWorkRow{true, diag_id("M545"), "ENDED", added.trtdiag_id}));
-  EXPECT_EQ(p->grdPatDiag->model()->index(row, kIcd10).data().toString(), "ENDED");
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->model()->index(row, kIcd10).data().toString(), "ENDED");
 
   // Undoing by the ticked box deletes the added row; the old one stays ended.
-  click_cell(p->grdPatDiag, row, kComplete);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row, kComplete);
   EXPECT_EQ(plan_diags(ann_plan).size(), 4);
   EXPECT_EQ(plan_diag(ann_lumbago).ended, QDate(2015, 9, 30));
   EXPECT_EQ(stored(ann_lumbago), open_row());
@@ -104,7 +110,7 @@ TEST_F(Picker, TwoCodesInARowKeepBothAddedRowsAndUndoRemovesOnlyTheSecond) {
   EXPECT_EQ(plan[5].code, "M5450");
   EXPECT_EQ(stored(ann_lumbago).newtrtdiag, plan[5].trtdiag_id);
 
-  click_cell(p->grdPatDiag, row_of(*p, "7242"), kComplete);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7242"), kComplete);
   plan = plan_diags(ann_plan);
   ASSERT_EQ(plan.size(), 5);
   EXPECT_EQ(plan.last().code, "M545");
@@ -113,12 +119,12 @@ TEST_F(Picker, TwoCodesInARowKeepBothAddedRowsAndUndoRemovesOnlyTheSecond) {
 TEST_F(Picker, EndingAnOpenRowAndUndoingItDeletesNothing) {
   auto p = open_picker(ann);
   const int row = row_of(*p, "7231");
-  click_cell(p->grdPatDiag, row, kIcd9);
-  QTest::mouseClick(p->bEnd, Qt::LeftButton);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row, kIcd9);
+  QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
   EXPECT_EQ(stored(ann_cervicalgia), (StoredWorkRow{true, 0, "ENDED", 0}));
   EXPECT_EQ(plan_diag(ann_cervicalgia).ended, QDate(2015, 9, 30));
 
-  click_cell(p->grdPatDiag, row, kComplete);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row, kComplete);
   EXPECT_EQ(stored(ann_cervicalgia), open_row());
   EXPECT_EQ(plan_diags(ann_plan).size(), 4);
   EXPECT_EQ(plan_diag(ann_cervicalgia).ended, QDate(2015, 9, 30));
@@ -128,20 +134,20 @@ TEST_F(Picker, IcdTenCellAndOpenCompleteBoxTakeNothing) {
   auto p = open_picker(ann);
   ASSERT_EQ(row_of(*p, "7231"), 0);  // the current row
   // Trying to enter the "ICD 10" cell of another row lists the current row's matches.
-  click_cell(p->grdPatDiag, row_of(*p, "8470"), kIcd10);
-  EXPECT_EQ(p->cPatDiag->field("org_diag").toString().trimmed(), "7231");
-  EXPECT_EQ(column_texts(p->grdMatch, 0), QStringList{"M542"});
-  EXPECT_NE(p->grdPatDiag->currentIndex().column(), kIcd10);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "8470"), kIcd10);
+  EXPECT_EQ(work_table(p, "cPatDiag")->field("org_diag").toString().trimmed(), "7231");
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0), QStringList{"M542"});
+  EXPECT_NE(child<mygrid>(p, "grdPatDiag")->currentIndex().column(), kIcd10);
   // The keyboard passes over it.
-  click_cell(p->grdPatDiag, 0, kDesc);
-  QTest::keyClick(p->grdPatDiag, Qt::Key_Right);
-  EXPECT_EQ(p->grdPatDiag->currentIndex().column(), kComplete);
-  QTest::keyClick(p->grdPatDiag, Qt::Key_Left);
-  EXPECT_EQ(p->grdPatDiag->currentIndex().column(), kDesc);
-  EXPECT_EQ(p->grdPatDiag->currentIndex().row(), 0);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kDesc);
+  QTest::keyClick(child<mygrid>(p, "grdPatDiag"), Qt::Key_Right);
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->currentIndex().column(), kComplete);
+  QTest::keyClick(child<mygrid>(p, "grdPatDiag"), Qt::Key_Left);
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->currentIndex().column(), kDesc);
+  EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->currentIndex().row(), 0);
 
   // An open row's box cannot be ticked.
-  click_cell(p->grdPatDiag, 0, kComplete);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kComplete);
   EXPECT_FALSE(ticked(*p, 0));
   EXPECT_EQ(stored(ann_cervicalgia), open_row());
   EXPECT_EQ(plan_diags(ann_plan).size(), 4);
@@ -154,16 +160,16 @@ TEST_F(Picker, PlanRowRemovedElsewhereIsToldAndChangesNothing) {
     std::function<void(icdpicker&)> act;
   } cases[] = {
       {"choosing a match", zoe, zoe_lumbago,
-       [](icdpicker& p) { click_cell(p.grdMatch, 0, 0); }},
+       [](icdpicker& p) { click_cell(child<mygrid>(p, "grdMatch"), 0, 0); }},
       {"ending", dee, dee_cervicalgia,
-       [](icdpicker& p) { QTest::mouseClick(p.bEnd, Qt::LeftButton); }},
+       [](icdpicker& p) { QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedUi ui;
     auto p = open_picker(c.patient);
-    click_cell(p->grdPatDiag, 0, kIcd9);
-    ASSERT_GT(p->grdMatch->model()->rowCount(), 0);
+    click_cell(child<mygrid>(p, "grdPatDiag"), 0, kIcd9);
+    ASSERT_GT(child<mygrid>(p, "grdMatch")->model()->rowCount(), 0);
     // Another workstation removes the diagnosis from the plan.
     clinic.db().exec("DELETE FROM treatment_diag WHERE trtdiag_id = ?", {c.trtdiag_id});
     const qint64 plan_rows = clinic.count("treatment_diag");
@@ -175,17 +181,18 @@ TEST_F(Picker, PlanRowRemovedElsewhereIsToldAndChangesNothing) {
     EXPECT_EQ(clinic.count("treatment_diag"), plan_rows);
     EXPECT_EQ(stored(c.trtdiag_id), open_row());
     EXPECT_FALSE(ticked(*p, 0));
-    EXPECT_TRUE(p->grdPatDiag->model()->index(0, kIcd10).data().toString().isEmpty());
+    EXPECT_TRUE(
+        child<mygrid>(p, "grdPatDiag")->model()->index(0, kIcd10).data().toString().isEmpty());
   }
 }
 
 TEST_F(Picker, MatchWhoseCodeLeftTheDiagnosisListIsToldAndChangesNothing) {
   ScriptedUi ui;
   auto p = open_picker(zoe);
-  click_cell(p->grdPatDiag, 0, kDesc);
-  ASSERT_EQ(column_texts(p->grdMatch, 0).first(), "M545");
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kDesc);
+  ASSERT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0).first(), "M545");
   clinic.db().exec("UPDATE diagnostics SET diag_code = 'M54.5' WHERE diag_code = 'M545'");
-  click_cell(p->grdMatch, 0, 0);
+  click_cell(child<mygrid>(p, "grdMatch"), 0, 0);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
   EXPECT_TRUE(ui.messages()[0].text.contains("M545 is not in the diagnosis list"));
@@ -201,10 +208,10 @@ TEST_F(Picker, KeywordSearchClosedWithoutAChoiceChangesNothing) {
     search.bExit_Click();  // left by the exit button with nothing selected
   });
   auto p = open_picker(zoe);
-  click_cell(p->grdPatDiag, 0, kIcd9);
-  QTest::mouseClick(p->bSearch, Qt::LeftButton);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kIcd9);
+  QTest::mouseClick(child<mybutton>(p, "bSearch"), Qt::LeftButton);
   EXPECT_EQ(ui.screens(), QStringList{"diagnosis_search"});
-  EXPECT_EQ(p->icd10, 0);
+  EXPECT_EQ(p->icd10(), 0);
   EXPECT_EQ(stored(zoe_lumbago), open_row());
   EXPECT_TRUE(plan_diag(zoe_lumbago).ended.isNull());
   EXPECT_EQ(clinic.count("treatment_diag"), 7);
@@ -215,16 +222,16 @@ TEST_F(Picker, KeywordSearchResultConvertsTheCurrentRow) {
   ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
     auto& search = dynamic_cast<diagnosis_search&>(screen);
-    ASSERT_TRUE(search.cDiagnosis->locate([](const WorkTable& t, int r) {
+    ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([](const WorkTable& t, int r) {
       return t.value(r, "diag_code").toString().trimmed() == "M6283";
     }));
-    search.toggle_row(search.cDiagnosis->recno());
+    search.toggle_row(work_table(search, "cDiagnosis")->recno());
     search.bExit_Click();
   });
   auto p = open_picker(zoe);
-  click_cell(p->grdPatDiag, 0, kIcd9);
-  QTest::mouseClick(p->bSearch, Qt::LeftButton);
-  EXPECT_EQ(p->icd10, search_diag);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kIcd9);
+  QTest::mouseClick(child<mybutton>(p, "bSearch"), Qt::LeftButton);
+  EXPECT_EQ(p->icd10(), search_diag);
   const PlanDiag added = plan_diag(stored(zoe_lumbago).newtrtdiag);
   EXPECT_EQ(added.code, "M6283");
   EXPECT_EQ(added.disp_order, 1 + 1);
@@ -236,8 +243,8 @@ TEST_F(Picker, ChoicesOutliveACrashAndARestart) {
     auto p = open_picker(ann);
     choose(*p, "7242", "M545");
     for (const char* code : {"7231", "7213", "8470"}) {
-      click_cell(p->grdPatDiag, row_of(*p, code), kIcd9);
-      QTest::mouseClick(p->bEnd, Qt::LeftButton);
+      click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, code), kIcd9);
+      QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
     }
   }  // gone without its exit button, as in a crash or a power cut
   clinic.db().close();
@@ -252,7 +259,7 @@ TEST_F(Picker, ChoicesOutliveACrashAndARestart) {
   for (int r = 0; r < 4; ++r) EXPECT_TRUE(ticked(*again, r)) << r;
   icdselpat selection(session);
   ASSERT_TRUE(selection.ensure_init());
-  EXPECT_EQ(row_showing(selection.grdPatients, 0, QString::number(ann)), -1);
+  EXPECT_EQ(row_showing(child<mygrid>(selection, "grdPatients"), 0, QString::number(ann)), -1);
 }
 
 }  // namespace

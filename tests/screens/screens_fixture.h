@@ -12,12 +12,13 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
 #include "search/qt_print.h"
+#include "support/screen_parts.h"
+#include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
 namespace orx::test {

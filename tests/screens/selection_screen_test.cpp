@@ -1,5 +1,7 @@
 // The patient selection screen: the list and its colours, "Show Completed", ordering by header
 // clicks, reloading after the picker, and the empty work list.
+#include <QProgressBar>
+
 #include "classes/conversion/patient_claims.h"
 #include "screens_fixture.h"
 
@@ -22,7 +24,11 @@ class Selection : public ConversionFixture {
     return out;
   }
   QColor background(icdselpat& s, int row) {
-    return s.grdPatients->model()->index(row, kLast).data(Qt::BackgroundRole).value<QColor>();
+    return child<mygrid>(s, "grdPatients")
+        ->model()
+        ->index(row, kLast)
+        .data(Qt::BackgroundRole)
+        .value<QColor>();
   }
   void complete(qint64 patient) {
     clinic.db().exec("UPDATE remainingpatdiag SET converted = 1 WHERE patient_id = ?", {patient});
@@ -34,24 +40,27 @@ TEST_F(Selection, ListsOpenPatientsByNumberAndShowsCompletedOnesInGrey) {
   auto s = open_selection();
   EXPECT_EQ(s->windowTitle(), "Patient Selection");
   EXPECT_EQ(session.oicdselpat.data(), s.get());
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
-  EXPECT_EQ(column_texts(s->grdPatients, kLast), (QStringList{"Smith", "Adams", "Brown"}));
-  EXPECT_EQ(column_texts(s->grdPatients, kSelect), (QStringList{"Select", "Select", "Select"}));
-  EXPECT_EQ(s->grdPatients->model()->headerData(kSelect, Qt::Horizontal).toString(), "");
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, cy, dee}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kLast),
+            (QStringList{"Smith", "Adams", "Brown"}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kSelect),
+            (QStringList{"Select", "Select", "Select"}));
+  EXPECT_EQ(
+      child<mygrid>(s, "grdPatients")->model()->headerData(kSelect, Qt::Horizontal).toString(), "");
   EXPECT_EQ(s->current_patient(), ann);
-  EXPECT_TRUE(s->bFindPatient->isEnabled());
+  EXPECT_TRUE(child<mybutton>(s, "bFindPatient")->isEnabled());
   QTest::keyClick(s.get(), Qt::Key_Escape);
   EXPECT_TRUE(s->isVisible());  // the main window ends only by its exit or its close box
 
-  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
-  EXPECT_TRUE(s->showconverted);
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, zoe, cy, dee}));
+  QTest::mouseClick(child<mycheckbox>(s, "chkShowCompleted"), Qt::LeftButton);
+  EXPECT_TRUE(s->showconverted());
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, zoe, cy, dee}));
   EXPECT_EQ(background(*s, 1), QColor(120, 120, 120));
   EXPECT_EQ(background(*s, 0), QColor(255, 255, 255));
 
-  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
-  EXPECT_FALSE(s->showconverted);
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+  QTest::mouseClick(child<mycheckbox>(s, "chkShowCompleted"), Qt::LeftButton);
+  EXPECT_FALSE(s->showconverted());
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, cy, dee}));
 }
 
 TEST_F(Selection, HeaderClicksOrderAscendingThenToggle) {
@@ -74,46 +83,47 @@ TEST_F(Selection, HeaderClicksOrderAscendingThenToggle) {
     QStringList trace;
     for (int col : c.clicks) {
       trace << QString::number(col);
-      click_header(s->grdPatients, col);
+      click_header(child<mygrid>(s, "grdPatients"), col);
     }
     SCOPED_TRACE(trace.join(",").toStdString());
-    EXPECT_EQ(s->corder, c.corder);
-    EXPECT_EQ(s->isdesc, c.isdesc);
-    EXPECT_EQ(column_texts(s->grdPatients, kId), ids(c.order));
+    EXPECT_EQ(s->corder(), c.corder);
+    EXPECT_EQ(s->isdesc(), c.isdesc);
+    EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids(c.order));
     EXPECT_EQ(s->current_patient(), *c.order.begin());
-    EXPECT_EQ(s->grdPatients->currentIndex().row(), 0);
+    EXPECT_EQ(child<mygrid>(s, "grdPatients")->currentIndex().row(), 0);
   }
 }
 
 TEST_F(Selection, OrderingKeepsTheShowCompletedFilter) {
   complete(cy);
   auto s = open_selection();
-  click_header(s->grdPatients, kLast);
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, zoe, ann}));
+  click_header(child<mygrid>(s, "grdPatients"), kLast);
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({dee, zoe, ann}));
 }
 
 TEST_F(Selection, RefreshKeepsTheCurrentPatientAndTheOrder) {
   auto s = open_selection();
-  click_header(s->grdPatients, kLast);
-  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kFirst);
+  click_header(child<mygrid>(s, "grdPatients"), kLast);
+  click_cell(child<mygrid>(s, "grdPatients"),
+             row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe)), kFirst);
   ASSERT_EQ(s->current_patient(), zoe);
 
   complete(cy);
   s->refresh_grid();
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, zoe, ann}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({dee, zoe, ann}));
   EXPECT_EQ(s->current_patient(), zoe);
-  EXPECT_EQ(s->grdPatients->currentIndex().row(), 1);
+  EXPECT_EQ(child<mygrid>(s, "grdPatients")->currentIndex().row(), 1);
 
   // The current patient completed: the next one in the order takes its place.
   complete(zoe);
   s->refresh_grid();
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({dee, ann}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({dee, ann}));
   EXPECT_EQ(s->current_patient(), ann);
 
   // Shown again with "Show Completed", in grey, in the same order.
-  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
+  QTest::mouseClick(child<mycheckbox>(s, "chkShowCompleted"), Qt::LeftButton);
   s->refresh_grid();
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({cy, dee, zoe, ann}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({cy, dee, zoe, ann}));
   EXPECT_EQ(s->current_patient(), ann);
   EXPECT_EQ(background(*s, 2), QColor(120, 120, 120));
 }
@@ -126,19 +136,20 @@ TEST_F(Selection, PatientConvertedCompletelyLeavesTheListWhenThePickerCloses) {
     auto& picker = dynamic_cast<icdpicker&>(screen);
     EXPECT_EQ(picker.patient_id(), zoe);
     ASSERT_TRUE(show_and_activate(&picker));
-    click_cell(picker.grdPatDiag, 0, 0);
-    click_cell(picker.grdMatch, 0, 0);
+    click_cell(child<mygrid>(picker, "grdPatDiag"), 0, 0);
+    click_cell(child<mygrid>(picker, "grdMatch"), 0, 0);
     QTest::keyClick(&picker, Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
   });
-  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  click_cell(child<mygrid>(s, "grdPatients"),
+             row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe)), kSelect);
   EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
   EXPECT_TRUE(ui.all_used());
   EXPECT_TRUE(stored(zoe_lumbago).converted);
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, cy, dee}));
 
-  QTest::mouseClick(s->chkShowCompleted, Qt::LeftButton);
-  const int row = row_showing(s->grdPatients, kId, QString::number(zoe));
+  QTest::mouseClick(child<mycheckbox>(s, "chkShowCompleted"), Qt::LeftButton);
+  const int row = row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe));
   ASSERT_GE(row, 0);
   EXPECT_EQ(background(*s, row), QColor(120, 120, 120));
 }
@@ -150,20 +161,22 @@ TEST_F(Selection, PickerClosedByTheWindowStillReloadsTheList) {
     auto& picker = dynamic_cast<icdpicker&>(screen);
     picker.show();
     settle();
-    click_cell(picker.grdPatDiag, 0, 0);
-    QTest::mouseClick(picker.bEnd, Qt::LeftButton);
+    click_cell(child<mygrid>(picker, "grdPatDiag"), 0, 0);
+    QTest::mouseClick(child<mybutton>(picker, "bEnd"), Qt::LeftButton);
     picker.close();
   });
-  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(dee)), kSelect);
+  click_cell(child<mygrid>(s, "grdPatients"),
+             row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(dee)), kSelect);
   EXPECT_EQ(stored(dee_cervicalgia), (StoredWorkRow{true, 0, "ENDED", 0}));
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, zoe, cy}));
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, zoe, cy}));
 }
 
 TEST_F(Selection, AWholePatientByKeyboardAlone) {
   auto s = open_selection();
   ASSERT_TRUE(show_and_activate(s.get()));
-  EXPECT_EQ(s->lblProgress->text(), "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
-  s->grdPatients->setFocus();
+  EXPECT_EQ(child<mylabel>(s, "lblProgress")->text(),
+            "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
+  child<mygrid>(s, "grdPatients")->setFocus();
   ScriptedUi ui;
   ui.on_modal([&](form_bare& screen) {
     auto& picker = dynamic_cast<icdpicker&>(screen);
@@ -171,29 +184,30 @@ TEST_F(Selection, AWholePatientByKeyboardAlone) {
     EXPECT_EQ(picker.patient_id(), zoe);
     // The diagnosis grid has the focus; Enter goes to its matches, where the match of the code
     // itself is the highlighted one; Enter chooses it; Escape leaves.
-    ASSERT_EQ(QApplication::focusWidget(), picker.grdPatDiag);
+    ASSERT_EQ(QApplication::focusWidget(), child<mygrid>(picker, "grdPatDiag"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), picker.grdMatch);
+    ASSERT_EQ(QApplication::focusWidget(), child<mygrid>(picker, "grdMatch"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(picker.lblStatus->text(), "7242 \u2192 M545 recorded");
+    EXPECT_EQ(child<mylabel>(picker, "lblStatus")->text(), "7242 \u2192 M545 recorded");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
   });
   // Zoe is the second row; Enter on any column opens her.
-  QTest::keyClick(s->grdPatients, Qt::Key_Down);
-  QTest::keyClick(s->grdPatients, Qt::Key_Right);
-  QTest::keyClick(s->grdPatients, Qt::Key_Return);
+  QTest::keyClick(child<mygrid>(s, "grdPatients"), Qt::Key_Down);
+  QTest::keyClick(child<mygrid>(s, "grdPatients"), Qt::Key_Right);
+  QTest::keyClick(child<mygrid>(s, "grdPatients"), Qt::Key_Return);
   EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
   EXPECT_EQ(stored(zoe_lumbago).new_diag, "M545");
-  EXPECT_EQ(column_texts(s->grdPatients, kId), ids({ann, cy, dee}));
-  EXPECT_EQ(s->lblProgress->text(), "Patients: 3 left, 1 done  \u2022  Diagnoses: 6 left, 1 done");
-  EXPECT_EQ(s->barProgress->value(), 1);
-  EXPECT_EQ(s->barProgress->maximum(), 7);
+  EXPECT_EQ(column_texts(child<mygrid>(s, "grdPatients"), kId), ids({ann, cy, dee}));
+  EXPECT_EQ(child<mylabel>(s, "lblProgress")->text(),
+            "Patients: 3 left, 1 done  \u2022  Diagnoses: 6 left, 1 done");
+  EXPECT_EQ(child<QProgressBar>(s, "barProgress")->value(), 1);
+  EXPECT_EQ(child<QProgressBar>(s, "barProgress")->maximum(), 7);
   EXPECT_TRUE(ui.messages().empty());
   // Tab leaves the grid for the controls below it.
-  s->grdPatients->setFocus();
-  QTest::keyClick(s->grdPatients, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), s->grdPatients);
+  child<mygrid>(s, "grdPatients")->setFocus();
+  QTest::keyClick(child<mygrid>(s, "grdPatients"), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), child<mygrid>(s, "grdPatients"));
 }
 
 TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
@@ -202,7 +216,8 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
   ASSERT_TRUE(other.claim(zoe).ok());
   ScriptedUi ui;
   ui.answer(MessageAnswer::Ok);
-  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  click_cell(child<mygrid>(s, "grdPatients"),
+             row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe)), kSelect);
   EXPECT_TRUE(ui.screens().isEmpty());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_TRUE(ui.messages()[0].text.contains("is open on workstation FRONT-2 by MARY"))
@@ -212,7 +227,8 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
   // Once it is closed there, it opens here, and is held while open.
   ASSERT_TRUE(other.release(zoe));
   ui.on_modal([&](form_bare&) { EXPECT_EQ(other.claim(zoe).status, ClaimResult::HeldElsewhere); });
-  click_cell(s->grdPatients, row_showing(s->grdPatients, kId, QString::number(zoe)), kSelect);
+  click_cell(child<mygrid>(s, "grdPatients"),
+             row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe)), kSelect);
   EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
   EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed
 }
@@ -236,19 +252,21 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
   auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
   for (int step = 0; step < 60; ++step) {
     SCOPED_TRACE(step);
-    if (step % 10 == 0) click_header(partial->grdPatients, int(next(3)));
-    if (step % 15 == 7) QTest::mouseClick(partial->chkShowCompleted, Qt::LeftButton);
-    const int shown = partial->grdPatients->model()->rowCount();
-    if (shown > 0) click_cell(partial->grdPatients, int(next(quint32(shown))), kLast);
+    if (step % 10 == 0) click_header(child<mygrid>(partial, "grdPatients"), int(next(3)));
+    if (step % 15 == 7)
+      QTest::mouseClick(child<mycheckbox>(partial, "chkShowCompleted"), Qt::LeftButton);
+    const int shown = child<mygrid>(partial, "grdPatients")->model()->rowCount();
+    if (shown > 0)
+      click_cell(child<mygrid>(partial, "grdPatients"), int(next(quint32(shown))), kLast);
     // The same screen, read whole, in the same state.
     const qint64 before = partial->current_patient();
     icdselpat full(session);
     ASSERT_TRUE(full.ensure_init());
-    if (full.showconverted != partial->showconverted) full.show_completed(partial->showconverted);
-    full.corder = "";
-    full.order_by(partial->corder);
-    if (full.isdesc != partial->isdesc) full.order_by(partial->corder);
-    ASSERT_TRUE(full.cRemPat->locate([&](const WorkTable& t, int r) {
+    if (full.showconverted() != partial->showconverted())
+      full.show_completed(partial->showconverted());
+    if (full.corder() != partial->corder()) full.order_by(partial->corder());  // ascending
+    if (full.isdesc() != partial->isdesc()) full.order_by(partial->corder());
+    ASSERT_TRUE(work_table(full, "cRemPat")->locate([&](const WorkTable& t, int r) {
       return to_int(t.value(r, "patient_id")) == before;
     }) || before == 0);
     // What the picker would have done to the current patient, or another one.
@@ -269,11 +287,13 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
     partial->refresh_patient(p);
     full.refresh_grid();
     for (int col : {kId, kLast, kFirst})
-      EXPECT_EQ(column_texts(partial->grdPatients, col), column_texts(full.grdPatients, col));
-    for (int r = 0; r < full.grdPatients->model()->rowCount(); ++r)
+      EXPECT_EQ(column_texts(child<mygrid>(partial, "grdPatients"), col),
+                column_texts(child<mygrid>(full, "grdPatients"), col));
+    for (int r = 0; r < child<mygrid>(full, "grdPatients")->model()->rowCount(); ++r)
       EXPECT_EQ(background(*partial, r), background(full, r)) << r;
     EXPECT_EQ(partial->current_patient(), full.current_patient());
-    EXPECT_EQ(partial->lblProgress->text(), full.lblProgress->text());
+    EXPECT_EQ(child<mylabel>(partial, "lblProgress")->text(),
+              child<mylabel>(full, "lblProgress")->text());
     session.oicdselpat = partial.get();
   }
 }
@@ -290,8 +310,8 @@ TEST(SelectionEmpty, EmptyWorkListIsToldAndTheGridDisabled) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "no diagnosis found");
     EXPECT_EQ(ui.messages()[0].buttons, MessageButtons::Ok);
-    EXPECT_FALSE(s.grdPatients->isEnabled());
-    EXPECT_EQ(s.grdPatients->model()->rowCount(), 0);
+    EXPECT_FALSE(child<mygrid>(s, "grdPatients")->isEnabled());
+    EXPECT_EQ(child<mygrid>(s, "grdPatients")->model()->rowCount(), 0);
   }
   release_session(session);
 }

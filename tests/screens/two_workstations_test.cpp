@@ -12,7 +12,9 @@ namespace {
 constexpr int kIcd9 = 0, kDesc = 1, kIcd10 = 2, kComplete = 3;
 const char* kChildFolder = "ORX_CHILD_FOLDER";
 
-int row_of(icdpicker& p, const QString& icd9) { return row_showing(p.grdPatDiag, kIcd9, icd9); }
+int row_of(icdpicker& p, const QString& icd9) {
+  return row_showing(child<mygrid>(p, "grdPatDiag"), kIcd9, icd9);
+}
 
 // The child's side: opens the patient's picker on the folder, does one thing and leaves by the
 // exit button, as staff at the other workstation would.
@@ -35,15 +37,15 @@ TEST(OtherWorkstation, DoesWhatItIsTold) {
     const int row = row_of(p, what[2]);
     ASSERT_GE(row, 0);
     if (what[0] == "undo") {
-      click_cell(p.grdPatDiag, row, kComplete);
+      click_cell(child<mygrid>(p, "grdPatDiag"), row, kComplete);
     } else {
-      click_cell(p.grdPatDiag, row, kDesc);
+      click_cell(child<mygrid>(p, "grdPatDiag"), row, kDesc);
       if (what[0] == "end") {
-        QTest::mouseClick(p.bEnd, Qt::LeftButton);
+        QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
       } else {
-        const int match = row_showing(p.grdMatch, 0, what[3]);
+        const int match = row_showing(child<mygrid>(p, "grdMatch"), 0, what[3]);
         ASSERT_GE(match, 0);
-        click_cell(p.grdMatch, match, 1);
+        click_cell(child<mygrid>(p, "grdMatch"), match, 1);
       }
     }
     p.bExit_Click();
@@ -71,8 +73,11 @@ class TwoWorkstations : public ConversionFixture {
     return ok;
   }
   static bool ticked(icdpicker& p, int row) {
-    return p.grdPatDiag->model()->index(row, kComplete).data(Qt::CheckStateRole).toInt() ==
-           Qt::Checked;
+    return child<mygrid>(p, "grdPatDiag")
+               ->model()
+               ->index(row, kComplete)
+               .data(Qt::CheckStateRole)
+               .toInt() == Qt::Checked;
   }
   qint64 added_rows() {
     return to_int(clinic.db().scalar(
@@ -88,13 +93,14 @@ TEST_F(TwoWorkstations, AStaleChoiceIsRefusedAndShowsWhatTheOtherStored) {
   } stale_choices[] = {
       {"a match",
        [](icdpicker& p) {
-         click_cell(p.grdPatDiag, row_of(p, "7242"), kDesc);
-         click_cell(p.grdMatch, row_showing(p.grdMatch, 0, "M5450"), 1);
+         click_cell(child<mygrid>(p, "grdPatDiag"), row_of(p, "7242"), kDesc);
+         click_cell(child<mygrid>(p, "grdMatch"),
+                    row_showing(child<mygrid>(p, "grdMatch"), 0, "M5450"), 1);
        }},
       {"End",
        [](icdpicker& p) {
-         click_cell(p.grdPatDiag, row_of(p, "7242"), kDesc);
-         QTest::mouseClick(p.bEnd, Qt::LeftButton);
+         click_cell(child<mygrid>(p, "grdPatDiag"), row_of(p, "7242"), kDesc);
+         QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
        }},
   };
   for (const auto& c : stale_choices) {
@@ -112,10 +118,11 @@ TEST_F(TwoWorkstations, AStaleChoiceIsRefusedAndShowsWhatTheOtherStored) {
     EXPECT_EQ(added_rows(), 1);
     // The screen now shows their state, so that what is done next starts from it.
     const int row = row_of(*p, "7242");
-    EXPECT_EQ(p->grdPatDiag->model()->index(row, kIcd10).data().toString(), "M545");
+    EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->model()->index(row, kIcd10).data().toString(),
+              "M545");
     EXPECT_TRUE(ticked(*p, row));
     // Undoing it from here is now a sound choice and removes their row: one undo, no orphan.
-    click_cell(p->grdPatDiag, row, kComplete);
+    click_cell(child<mygrid>(p, "grdPatDiag"), row, kComplete);
     EXPECT_EQ(stored(ann_lumbago), StoredWorkRow{});
     EXPECT_EQ(added_rows(), 0);
     p->bExit_Click();
@@ -126,8 +133,8 @@ TEST_F(TwoWorkstations, AStaleChoiceIsRefusedAndShowsWhatTheOtherStored) {
 TEST_F(TwoWorkstations, ExitNeverWritesOverTheOthersRows) {
   ScriptedUi ui;
   auto p = open_picker(ann);
-  click_cell(p->grdPatDiag, row_of(*p, "7231"), kDesc);
-  QTest::mouseClick(p->bEnd, Qt::LeftButton);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7231"), kDesc);
+  QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
   // The other workstation converts one row and opens again the one ended here.
   ASSERT_TRUE(other_workstation(QString("convert:%1:7242:M545").arg(ann)));
   ASSERT_TRUE(other_workstation(QString("undo:%1:7231").arg(ann)));
@@ -150,13 +157,13 @@ TEST_F(TwoWorkstations, ExitNeverWritesOverTheOthersRows) {
 TEST_F(TwoWorkstations, UntickingARowTheOtherOpenedAgainIsRefused) {
   ScriptedUi ui;
   auto p = open_picker(ann);
-  click_cell(p->grdPatDiag, row_of(*p, "7242"), kDesc);
-  click_cell(p->grdMatch, 0, 1);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7242"), kDesc);
+  click_cell(child<mygrid>(p, "grdMatch"), 0, 1);
   ASSERT_EQ(added_rows(), 1);
   ASSERT_TRUE(other_workstation(QString("undo:%1:7242").arg(ann)));
   ASSERT_TRUE(other_workstation(QString("convert:%1:7242:M5450").arg(ann)));
   const StoredWorkRow theirs = stored(ann_lumbago);
-  click_cell(p->grdPatDiag, row_of(*p, "7242"), kComplete);
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7242"), kComplete);
   ASSERT_EQ(ui.messages().size(), 1u);
   // Their added row stays: undoing it here would have deleted the row this screen added, which
   // is gone, and left theirs without a work row pointing at it.

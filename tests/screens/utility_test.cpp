@@ -128,11 +128,11 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       ASSERT_TRUE(show_and_activate(&login));
       // Three attempts, as a user would make them; the right password succeeds at once.
       for (int i = 0; i < 3 && login.isVisible(); ++i) {
-        QTest::mouseClick(login.txtAcct_ID, Qt::LeftButton);
-        QTest::keyClicks(login.txtAcct_ID, "front");
-        QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
-        QTest::keyClicks(login.txtPassword, c.password);
-        QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+        QTest::mouseClick(child<mytextbox>(login, "txtAcct_ID"), Qt::LeftButton);
+        QTest::keyClicks(child<mytextbox>(login, "txtAcct_ID"), "front");
+        QTest::keyClick(child<mytextbox>(login, "txtAcct_ID"), Qt::Key_Tab);
+        QTest::keyClicks(child<mytextbox>(login, "txtPassword"), c.password);
+        QTest::keyClick(child<mytextbox>(login, "txtPassword"), Qt::Key_Tab);
         settle();
       }
       EXPECT_FALSE(login.isVisible());
@@ -145,7 +145,7 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       auto* s = qobject_cast<icdselpat*>(session.oicdselpat.data());
       if (!s || !s->isVisible()) return;
       selection_shown = true;
-      EXPECT_EQ(s->grdPatients->model()->rowCount(), 4);
+      EXPECT_EQ(child<mygrid>(s, "grdPatients")->model()->rowCount(), 4);
       leave.stop();
       QTest::mouseClick(s->bExit, Qt::LeftButton);
     });

@@ -18,13 +18,14 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/screenshot.h"
 #include "core/value.h"
 #include "prog/diagnosis_search.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
+#include "support/screen_parts.h"
+#include "support/scripted_ui.h"
 
 namespace orx {
 namespace {
@@ -90,26 +91,26 @@ class Screenshots : public ::testing::Test {
 };
 
 TEST_F(Screenshots, EveryConversionScreen) {
-  ScriptedUi ui;  // no message box may block the run
+  test::ScriptedUi ui;  // no message box may block the run
   {
     frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
     shoot(login, "01-login");
-    QTest::keyClicks(login.txtAcct_ID, "NOBODY");
-    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
-    QTest::keyClicks(login.txtPassword, "guess");
-    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtAcct_ID"), "NOBODY");
+    QTest::keyClick(test::child<mytextbox>(login, "txtAcct_ID"), Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtPassword"), "guess");
+    QTest::keyClick(test::child<mytextbox>(login, "txtPassword"), Qt::Key_Tab);
     settle();
-    ASSERT_TRUE(login.err_msg->isVisible());
+    ASSERT_TRUE(test::child<mylabel>(login, "err_msg")->isVisible());
     shoot(login, "02-login-error");
   }
   {
     frmSecurity login(*session_, [] { return QString::number(kDemoPassStart); });
     ASSERT_TRUE(show_and_activate(&login));
-    QTest::keyClicks(login.txtAcct_ID, kDemoLoginAccount);
-    QTest::keyClick(login.txtAcct_ID, Qt::Key_Tab);
-    QTest::keyClicks(login.txtPassword, kDemoPassword);
-    QTest::keyClick(login.txtPassword, Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtAcct_ID"), kDemoLoginAccount);
+    QTest::keyClick(test::child<mytextbox>(login, "txtAcct_ID"), Qt::Key_Tab);
+    QTest::keyClicks(test::child<mytextbox>(login, "txtPassword"), kDemoPassword);
+    QTest::keyClick(test::child<mytextbox>(login, "txtPassword"), Qt::Key_Tab);
     settle();
   }
   ASSERT_TRUE(session_->oUser.user_valid);
@@ -121,13 +122,15 @@ TEST_F(Screenshots, EveryConversionScreen) {
   // The first listed patient with a diagnosis whose matches include one found only by
   // containment, in the picker, on that diagnosis.
   std::unique_ptr<icdpicker> picker;
-  for (int row = 0; row < selection.grdPatients->model()->rowCount() && !picker; ++row) {
-    const qint64 patient = selection.grdPatients->model()->index(row, 0).data().toLongLong();
+  for (int row = 0;
+       row < test::child<mygrid>(selection, "grdPatients")->model()->rowCount() && !picker; ++row) {
+    const qint64 patient =
+        test::child<mygrid>(selection, "grdPatients")->model()->index(row, 0).data().toLongLong();
     auto p = std::make_unique<icdpicker>(*session_, patient, &selection);
     if (!show_and_activate(p.get())) continue;
-    for (int d = 0; d < p->grdPatDiag->model()->rowCount(); ++d) {
-      click_cell(p->grdPatDiag, d, 1);
-      if (p->cMatch->locate([](const WorkTable& t, int r) {
+    for (int d = 0; d < test::child<mygrid>(p, "grdPatDiag")->model()->rowCount(); ++d) {
+      click_cell(test::child<mygrid>(p, "grdPatDiag"), d, 1);
+      if (test::work_table(p, "cMatch")->locate([](const WorkTable& t, int r) {
             return !to_bool(t.value(r, "same_code"));
           })) {
         picker = std::move(p);
@@ -136,27 +139,30 @@ TEST_F(Screenshots, EveryConversionScreen) {
     }
   }
   ASSERT_TRUE(picker) << "no patient with containment matches in the demo clinic";
-  picker->cMatch->go_top();
+  test::work_table(picker, "cMatch")->go_top();
   settle();
   shoot(*picker, "04-picker-matches");
 
   // Every diagnosis chosen or ended: the rows ticked, the patient complete.
-  for (int row = 0; row < picker->grdPatDiag->model()->rowCount(); ++row) {
-    click_cell(picker->grdPatDiag, row, 1);
-    if (picker->grdMatch->model()->rowCount() > 0) click_cell(picker->grdMatch, 0, 1);
-    else QTest::mouseClick(picker->bEnd, Qt::LeftButton);
+  for (int row = 0; row < test::child<mygrid>(picker, "grdPatDiag")->model()->rowCount(); ++row) {
+    click_cell(test::child<mygrid>(picker, "grdPatDiag"), row, 1);
+    if (test::child<mygrid>(picker, "grdMatch")->model()->rowCount() > 0)
+      click_cell(test::child<mygrid>(picker, "grdMatch"), 0, 1);
+    else
+      QTest::mouseClick(test::child<mybutton>(picker, "bEnd"), Qt::LeftButton);
   }
-  ASSERT_FALSE(picker->lblStatus->text().isEmpty());
+  ASSERT_FALSE(test::child<mylabel>(picker, "lblStatus")->text().isEmpty());
   shoot(*picker, "05-picker-converted");
 
   {
     diagnosis_search search(*session_, picker.get());
     ASSERT_TRUE(search.ensure_init());
     ASSERT_TRUE(show_and_activate(&search));
-    QTest::keyClicks(search.txtKeywords, "back, pain");
-    QTest::mouseClick(search.bSearch, Qt::LeftButton);
+    QTest::keyClicks(test::child<mytextbox>(search, "txtKeywords"), "back, pain");
+    QTest::mouseClick(test::child<mybutton>(search, "bSearch"), Qt::LeftButton);
     settle();
-    if (search.grdDiagnosis->model()->rowCount() > 0) click_cell(search.grdDiagnosis, 0, 1);
+    if (test::child<mygrid>(search, "grdDiagnosis")->model()->rowCount() > 0)
+      click_cell(test::child<mygrid>(search, "grdDiagnosis"), 0, 1);
     shoot(search, "06-diagnosis-search");
     search.bExit_Click();
   }
@@ -164,7 +170,7 @@ TEST_F(Screenshots, EveryConversionScreen) {
   QTest::mouseClick(picker->bExit, Qt::LeftButton);
   settle();
   picker.reset();
-  QTest::mouseClick(selection.chkShowCompleted, Qt::LeftButton);
+  QTest::mouseClick(test::child<mycheckbox>(selection, "chkShowCompleted"), Qt::LeftButton);
   settle();
   shoot(selection, "07-patient-selection-completed");
 
@@ -176,8 +182,10 @@ TEST_F(Screenshots, EveryConversionScreen) {
     m.title = orvex_title("Patient Selection");
     m.kind = MessageKind::Warning;
     m.text = held_claim_message(
-        patient, selection.grdPatients->model()->index(0, 2).data().toString() + " " +
-                     selection.grdPatients->model()->index(0, 1).data().toString(),
+        patient,
+        test::child<mygrid>(selection, "grdPatients")->model()->index(0, 2).data().toString() +
+            " " +
+            test::child<mygrid>(selection, "grdPatients")->model()->index(0, 1).data().toString(),
         holder);
     auto box = make_message_box(m, &selection);
     box->show();

@@ -31,12 +31,16 @@ class SearchKeyboard : public SearchScreen {
   }
   // Tabs on until the grid has the focus.
   void tab_to_grid() {
-    for (int i = 0; i < 8 && QApplication::focusWidget() != screen->grdDiagnosis; ++i)
+    for (int i = 0; i < 8 && QApplication::focusWidget() != child<mygrid>(screen, "grdDiagnosis");
+         ++i)
       key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), screen->grdDiagnosis);
+    ASSERT_EQ(QApplication::focusWidget(), child<mygrid>(screen, "grdDiagnosis"));
   }
   QString current_code() {
-    return model().index(screen->grdDiagnosis->currentIndex().row(), 0).data().toString();
+    return model()
+        .index(child<mygrid>(screen, "grdDiagnosis")->currentIndex().row(), 0)
+        .data()
+        .toString();
   }
   // Access keys press their button a moment later, as a click would.
   bool closes() {
@@ -46,8 +50,11 @@ class SearchKeyboard : public SearchScreen {
 
 TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
   diagnosis_search& s = open();
-  ASSERT_EQ(QApplication::focusWidget(), s.txtKeywords);  // the keyword box, at opening
-  const QList<QWidget*> forward = {s.optAny, s.bSearch, s.grdDiagnosis, s.bExit, s.txtKeywords};
+  ASSERT_EQ(QApplication::focusWidget(),
+            child<mytextbox>(s, "txtKeywords"));  // the keyword box, at opening
+  const QList<QWidget*> forward = {child<myoptionbutton>(s, "optAny"),
+                                   child<mybutton>(s, "bSearch"), child<mygrid>(s, "grdDiagnosis"),
+                                   s.bExit, child<mytextbox>(s, "txtKeywords")};
   QList<QWidget*> seen;
   for (int i = 0; i < forward.size(); ++i) {
     key(Qt::Key_Tab);
@@ -59,15 +66,17 @@ TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     seen << QApplication::focusWidget();
   }
-  EXPECT_EQ(seen, QList<QWidget*>({s.bExit, s.grdDiagnosis, s.bSearch, s.optAny, s.txtKeywords}));
+  EXPECT_EQ(seen, QList<QWidget*>(
+                      {s.bExit, child<mygrid>(s, "grdDiagnosis"), child<mybutton>(s, "bSearch"),
+                       child<myoptionbutton>(s, "optAny"), child<mytextbox>(s, "txtKeywords")}));
 
   // The option not chosen is reached by the arrows, as in any option group, and then by Tab.
   key(Qt::Key_Tab);
   key(Qt::Key_Right);
-  EXPECT_TRUE(s.optAll->isChecked());
-  EXPECT_EQ(QApplication::focusWidget(), s.optAll);
+  EXPECT_TRUE(child<myoptionbutton>(s, "optAll")->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), child<myoptionbutton>(s, "optAll"));
   key(Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), s.bSearch);
+  EXPECT_EQ(QApplication::focusWidget(), child<mybutton>(s, "bSearch"));
 }
 
 TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
@@ -91,7 +100,8 @@ TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
     key(Qt::Key_Return);
     after_enter_again = screen->selected_diag_id();  // the selected row again clears it
     caption_cleared = shown_caption(screen->bExit->text());
-    EXPECT_EQ(QApplication::focusWidget(), screen->grdDiagnosis);  // the keys stay in the grid
+    EXPECT_EQ(QApplication::focusWidget(),
+              child<mygrid>(screen, "grdDiagnosis"));  // the keys stay in the grid
     key(Qt::Key_Space);
     key(Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(closes());
@@ -111,7 +121,7 @@ TEST_F(SearchKeyboard, EscapeFromAnyControlReturnsZeroWhateverWasSelected) {
     const QVariant result = run_modal(*screen, [&] {
       click_cell("M54.6");
       ASSERT_EQ(screen->selected_diag_id(), thoracic);
-      screen->txtKeywords->setFocus();
+      child<mytextbox>(screen, "txtKeywords")->setFocus();
       for (int i = 0; i < tabs; ++i) key(Qt::Key_Tab);
       key(Qt::Key_Escape);
     });
@@ -148,29 +158,33 @@ TEST_F(SearchKeyboard, AccessKeysAreDistinctWhateverTheExitButtonReads) {
 TEST_F(SearchKeyboard, AccessKeysReachTheBoxTheGridAndTheOrder) {
   diagnosis_search& s = open();
   key(Qt::Key_G, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), s.grdDiagnosis);
+  EXPECT_EQ(QApplication::focusWidget(), child<mygrid>(s, "grdDiagnosis"));
   key(Qt::Key_K, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), s.txtKeywords);
+  EXPECT_EQ(QApplication::focusWidget(), child<mytextbox>(s, "txtKeywords"));
   key(Qt::Key_D, Qt::AltModifier);
-  EXPECT_EQ(s.cDiagnosis->order(), "diag_desc");
+  EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_desc");
   EXPECT_EQ(shown_codes(),  // Cervicalgia, Low back pain, ..., Sprain of ligaments
             QStringList({"M54.2", "M54.5", "M54.6", "Z00.01", "M99.03", "S33.5XXA"}));
   key(Qt::Key_C, Qt::AltModifier);
-  EXPECT_EQ(s.cDiagnosis->order(), "diag_code");
+  EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_code");
   EXPECT_EQ(shown_codes(),
             QStringList({"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}));
   key(Qt::Key_L, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.optAll->isChecked(); }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return child<myoptionbutton>(s, "optAll")->isChecked(); }, 5000));
   key(Qt::Key_A, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.optAny->isChecked(); }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return child<myoptionbutton>(s, "optAny")->isChecked(); }, 5000));
 }
 
 // The focus frame of each kind of control is drawn: the control looks different with the focus.
 TEST_F(SearchKeyboard, TheFocusedControlIsDrawnWithItsFocusFrame) {
   diagnosis_search& s = open();
-  for (QWidget* w : std::initializer_list<QWidget*>{s.bSearch, s.optAny, s.grdDiagnosis}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{child<mybutton>(s, "bSearch"),
+                                                    child<myoptionbutton>(s, "optAny"),
+                                                    child<mygrid>(s, "grdDiagnosis")}) {
     SCOPED_TRACE(w->objectName().toStdString());
-    s.txtKeywords->setFocus();
+    child<mytextbox>(s, "txtKeywords")->setFocus();
     const QImage without = w->grab().toImage();
     w->setFocus(Qt::OtherFocusReason);  // by code, as a screen moves the focus
     ASSERT_TRUE(w->hasFocus());

@@ -19,9 +19,11 @@ class SearchMarks : public SearchScreen {
         .value<QColor>();
   }
   bool no_match_shown() {
-    QWidget* label = screen->lblNoMatch;
-    return label->isVisible() &&
-           screen->grdDiagnosis->viewport()->rect().contains(label->geometry().center());
+    QWidget* label = child<mylabel>(screen, "lblNoMatch");
+    return label->isVisible() && child<mygrid>(screen, "grdDiagnosis")
+                                     ->viewport()
+                                     ->rect()
+                                     .contains(label->geometry().center());
   }
 };
 
@@ -50,7 +52,7 @@ TEST_F(SearchMarks, CategoryHeadersOfTheIcd10ListAreMarkedNotBillable) {
   }
   // The mark follows its row through a search and a new order.
   search_for("lumbar", KeywordMode::Any);
-  QTest::keyClick(s.txtKeywords, Qt::Key_D, Qt::AltModifier);
+  QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(shown_codes(), QStringList({"M99.03", "S33.5XXA"}));
   EXPECT_EQ(note("M99.03"), "Not billable (category)");
   EXPECT_EQ(note("S33.5XXA"), "Not billable (category)");
@@ -63,7 +65,7 @@ TEST_F(SearchMarks, CategoryHeadersOfTheIcd10ListAreMarkedNotBillable) {
 TEST_F(SearchMarks, ASearchThatFindsNothingSaysSoInTheGridsPlace) {
   diagnosis_search& s = open();
   EXPECT_FALSE(no_match_shown());
-  EXPECT_EQ(s.lblNoMatch->text(), "No diagnosis contains these keywords.");
+  EXPECT_EQ(child<mylabel>(s, "lblNoMatch")->text(), "No diagnosis contains these keywords.");
   const struct {
     QString text;
     KeywordMode how;
@@ -84,7 +86,7 @@ TEST_F(SearchMarks, ASearchThatFindsNothingSaysSoInTheGridsPlace) {
 
 TEST_F(SearchMarks, TheOrderingHeaderShowsAnAscendingIndicator) {
   diagnosis_search& s = open();
-  QHeaderView* h = s.grdDiagnosis->horizontalHeader();
+  QHeaderView* h = child<mygrid>(s, "grdDiagnosis")->horizontalHeader();
   EXPECT_TRUE(h->isSortIndicatorShown());
   const auto indicator = [h] {
     return std::pair(h->sortIndicatorSection(), h->sortIndicatorOrder());
@@ -94,19 +96,19 @@ TEST_F(SearchMarks, TheOrderingHeaderShowsAnAscendingIndicator) {
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
   click_header(diagnosis_search::col_desc);  // a second click does not turn it round
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
-  EXPECT_EQ(s.cDiagnosis->order(), "diag_desc");
-  EXPECT_FALSE(s.cDiagnosis->descending());
+  EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_desc");
+  EXPECT_FALSE(work_table(s, "cDiagnosis")->descending());
   click_header(diagnosis_search::col_note);  // orders nothing
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
-  EXPECT_EQ(s.cDiagnosis->order(), "diag_desc");
-  QTest::keyClick(s.txtKeywords, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_desc");
+  QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_C, Qt::AltModifier);
   EXPECT_EQ(indicator(), std::pair(0, Qt::AscendingOrder));
 }
 
 TEST_F(SearchMarks, DescriptionsTakeTheRoomAtAnyWindowSize) {
   diagnosis_search& s = open();
-  QHeaderView* h = s.grdDiagnosis->horizontalHeader();
-  const QFontMetrics fm(s.grdDiagnosis->font());
+  QHeaderView* h = child<mygrid>(s, "grdDiagnosis")->horizontalHeader();
+  const QFontMetrics fm(child<mygrid>(s, "grdDiagnosis")->font());
   int code_width = -1, note_width = -1, desc_width = 0;
   for (int width : {480, 640, 1200}) {
     SCOPED_TRACE(width);
@@ -125,7 +127,7 @@ TEST_F(SearchMarks, DescriptionsTakeTheRoomAtAnyWindowSize) {
     desc_width = h->sectionSize(1);
     // The columns fill the grid, no more, no less, once there is room for them.
     if (width >= 640) {
-      EXPECT_EQ(h->length(), s.grdDiagnosis->viewport()->width());
+      EXPECT_EQ(h->length(), child<mygrid>(s, "grdDiagnosis")->viewport()->width());
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "prog/diagnosis_search.h"
 #include "qt_print.h"
 #include "support/access_keys.h"
+#include "support/screen_parts.h"
 #include "support/test_clinic.h"
 
 namespace orx::test {
@@ -41,7 +42,7 @@ class SearchScreen : public ::testing::Test {
     return *screen;
   }
 
-  WorkTableModel& model() { return *screen->grdDiagnosis->work_model(); }
+  WorkTableModel& model() { return *child<mygrid>(screen, "grdDiagnosis")->work_model(); }
 
   QStringList shown_codes() {
     QStringList codes;
@@ -51,14 +52,15 @@ class SearchScreen : public ::testing::Test {
 
   // Clears the keyword box, types the text, picks Any or All and presses Search, all by events.
   void search_for(const QString& text, KeywordMode how) {
-    QLineEdit* box = screen->txtKeywords;
+    QLineEdit* box = child<mytextbox>(screen, "txtKeywords");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
-    QRadioButton* choice = how == KeywordMode::All ? screen->optAll : screen->optAny;
+    QRadioButton* choice = how == KeywordMode::All ? child<myoptionbutton>(screen, "optAll")
+                                                   : child<myoptionbutton>(screen, "optAny");
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
-    QTest::mouseClick(screen->bSearch, Qt::LeftButton);
+    QTest::mouseClick(child<mybutton>(screen, "bSearch"), Qt::LeftButton);
   }
 
   int model_row_of(const QString& code) { return int(shown_codes().indexOf(code)); }
@@ -67,13 +69,13 @@ class SearchScreen : public ::testing::Test {
     const int row = model_row_of(code);
     ASSERT_GE(row, 0) << code.toStdString() << " is not shown";
     const QModelIndex index = model().index(row, column);
-    screen->grdDiagnosis->scrollTo(index);
-    QTest::mouseClick(screen->grdDiagnosis->viewport(), Qt::LeftButton, {},
-                      screen->grdDiagnosis->visualRect(index).center());
+    child<mygrid>(screen, "grdDiagnosis")->scrollTo(index);
+    QTest::mouseClick(child<mygrid>(screen, "grdDiagnosis")->viewport(), Qt::LeftButton, {},
+                      child<mygrid>(screen, "grdDiagnosis")->visualRect(index).center());
   }
 
   void click_header(int column) {
-    QHeaderView* h = screen->grdDiagnosis->horizontalHeader();
+    QHeaderView* h = child<mygrid>(screen, "grdDiagnosis")->horizontalHeader();
     const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
                     h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);

@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "classes/ui/colour.h"
-#include "classes/ui/message_box.h"
 #include "classes/ui/screenshot.h"
 #include "search_fixture.h"
+#include "support/scripted_ui.h"
 
 namespace orx::test {
 namespace {
@@ -17,27 +17,27 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
   diagnosis_search& s = open();
   click_cell("M54.6", 1);  // a Description cell
   EXPECT_EQ(s.selected_diag_id(), thoracic);
-  EXPECT_EQ(s.txtSelected->text(), "Pain in thoracic spine");
+  EXPECT_EQ(child<mytextbox>(s, "txtSelected")->text(), "Pain in thoracic spine");
   EXPECT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
   EXPECT_EQ(row_background("M54.6"), selected_colour);
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
   click_cell("M54.5", 0);  // a Code cell: the second replaces the first
   EXPECT_EQ(s.selected_diag_id(), low_back);
-  EXPECT_EQ(s.txtSelected->text(), "Low back pain");
+  EXPECT_EQ(child<mytextbox>(s, "txtSelected")->text(), "Low back pain");
   EXPECT_EQ(row_background("M54.6"), plain_colour);
   EXPECT_EQ(row_background("M54.5"), selected_colour);
   int marked = 0;
-  for (int r = 0; r < s.cDiagnosis->physical_count(); ++r)
-    marked += to_bool(s.cDiagnosis->value(r, "is_selected")) ? 1 : 0;
+  for (int r = 0; r < work_table(s, "cDiagnosis")->physical_count(); ++r)
+    marked += to_bool(work_table(s, "cDiagnosis")->value(r, "is_selected")) ? 1 : 0;
   EXPECT_EQ(marked, 1);
 
   click_cell("M54.5", 1);  // the selected row again clears it
   EXPECT_EQ(s.selected_diag_id(), 0);
-  EXPECT_TRUE(s.txtSelected->text().isEmpty());
+  EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->text().isEmpty());
   EXPECT_EQ(shown_caption(s.bExit->text()), "Exit");
-  for (int r = 0; r < s.cDiagnosis->physical_count(); ++r)
-    EXPECT_FALSE(to_bool(s.cDiagnosis->value(r, "is_selected")));
+  for (int r = 0; r < work_table(s, "cDiagnosis")->physical_count(); ++r)
+    EXPECT_FALSE(to_bool(work_table(s, "cDiagnosis")->value(r, "is_selected")));
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
   click_cell("S33.5XXA", 1);
@@ -52,9 +52,10 @@ TEST_F(SearchScreen, TheSelectedRowIsDrawnInItsColour) {
   click_cell("M54.5", 1);
   const QImage shot = render_widget(s);
   auto pixel_in_code_cell = [&](const QString& code) {
-    const QRect cell = s.grdDiagnosis->visualRect(model().index(model_row_of(code), 0));
+    const QRect cell =
+        child<mygrid>(s, "grdDiagnosis")->visualRect(model().index(model_row_of(code), 0));
     const QPoint inside = cell.center() + QPoint(cell.width() / 3, 0);
-    return shot.pixelColor(s.grdDiagnosis->viewport()->mapTo(&s, inside));
+    return shot.pixelColor(child<mygrid>(s, "grdDiagnosis")->viewport()->mapTo(&s, inside));
   };
   EXPECT_EQ(pixel_in_code_cell("M54.5"), selected_colour);
   EXPECT_EQ(pixel_in_code_cell("M54.6"), plain_colour);
@@ -67,7 +68,7 @@ TEST_F(SearchScreen, SelectionSurvivesASearchThatHidesIt) {
   search_for("lumbar", KeywordMode::Any);
   ASSERT_EQ(model_row_of("M54.2"), -1);
   EXPECT_EQ(s.selected_diag_id(), cervical);
-  EXPECT_EQ(s.txtSelected->text(), "Cervicalgia");
+  EXPECT_EQ(child<mytextbox>(s, "txtSelected")->text(), "Cervicalgia");
 
   // Selecting a shown row still leaves only that one selected, hidden rows included.
   click_cell("M99.03");
@@ -180,15 +181,15 @@ TEST_F(SearchScreen, ScreenshotsWithResultsAndWithNothingFound) {
   search_for("pain, lumbar", KeywordMode::Any);
   click_cell("M99.03", 1);
   // Where keyboard work leaves it: the focus on the grid's current row.
-  QTest::keyClick(s.grdDiagnosis, Qt::Key_Down);
+  QTest::keyClick(child<mygrid>(s, "grdDiagnosis"), Qt::Key_Down);
   QDir().mkpath(folder);
   ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search.png"));
   search_for("zzz", KeywordMode::Any);
   ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search_nothing_found.png"));
   s.resize(1000, 420);
   search_for("", KeywordMode::Any);
-  s.txtKeywords->setFocus();
-  QTest::keyClick(s.txtKeywords, Qt::Key_Tab);
+  child<mytextbox>(s, "txtKeywords")->setFocus();
+  QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_Tab);
   ASSERT_TRUE(save_screenshot(s, folder + "/diagnosis_search_wide.png"));
 }
 

@@ -14,34 +14,35 @@ TEST_F(SearchScreen, OpensWithActiveIcd10DiagnosesOrderedByCode) {
   // Inactive diagnoses and codes of the older set never appear.
   EXPECT_EQ(shown_codes(),
             QStringList({"M54.2", "M54.5", "M54.6", "M99.03", "S33.5XXA", "Z00.01"}));
-  for (int r = 0; r < s.cDiagnosis->physical_count(); ++r)
-    EXPECT_FALSE(to_bool(s.cDiagnosis->value(r, "is_selected")));
-  EXPECT_EQ(s.cDiagnosis->field("diag_code").toString(), "M54.2");  // first row current
+  for (int r = 0; r < work_table(s, "cDiagnosis")->physical_count(); ++r)
+    EXPECT_FALSE(to_bool(work_table(s, "cDiagnosis")->value(r, "is_selected")));
+  EXPECT_EQ(work_table(s, "cDiagnosis")->field("diag_code").toString(),
+            "M54.2");  // first row current
   EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), "Code");
   EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), "Description");
-  EXPECT_EQ(shown_caption(s.lblKeywords->text()),
+  EXPECT_EQ(shown_caption(child<mylabel>(s, "lblKeywords")->text()),
             "Please enter a maximum of 5 keywords separated by a comma (,):");
-  EXPECT_EQ(shown_caption(s.lblGrid->text()),
+  EXPECT_EQ(shown_caption(child<mylabel>(s, "lblGrid")->text()),
             "Click on a diagnosis in the grid to select or clear it:");
-  EXPECT_EQ(s.lblSelected->text(), "Selected:");
-  EXPECT_TRUE(s.optAny->isChecked());
-  EXPECT_EQ(shown_caption(s.optAny->text()), "Any");
-  EXPECT_EQ(shown_caption(s.optAll->text()), "All");
+  EXPECT_EQ(child<mylabel>(s, "lblSelected")->text(), "Selected:");
+  EXPECT_TRUE(child<myoptionbutton>(s, "optAny")->isChecked());
+  EXPECT_EQ(shown_caption(child<myoptionbutton>(s, "optAny")->text()), "Any");
+  EXPECT_EQ(shown_caption(child<myoptionbutton>(s, "optAll")->text()), "All");
   EXPECT_EQ(s.bExit->text(), "E&xit");
   EXPECT_EQ(s.selected_diag_id(), 0);
-  EXPECT_TRUE(s.txtSelected->text().isEmpty());
-  EXPECT_TRUE(s.txtSelected->isReadOnly());
-  EXPECT_FALSE(s.txtSelected->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->text().isEmpty());
+  EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->isReadOnly());
+  EXPECT_FALSE(child<mytextbox>(s, "txtSelected")->focusPolicy() & Qt::TabFocus);
   // The grid is read-only.
   EXPECT_FALSE(model().flags(model().index(0, 1)) & Qt::ItemIsEditable);
 }
 
 TEST_F(SearchScreen, TabNeverReachesTheSelectedBox) {
   diagnosis_search& s = open();
-  s.txtKeywords->setFocus();
+  child<mytextbox>(s, "txtKeywords")->setFocus();
   for (int i = 0; i < 12; ++i) {
     QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
-    EXPECT_NE(s.focusWidget(), s.txtSelected);
+    EXPECT_NE(s.focusWidget(), child<mytextbox>(s, "txtSelected"));
   }
 }
 
@@ -87,11 +88,12 @@ TEST_F(SearchScreen, KeywordsTypedAndSearchedShowOnlyWhatTheyFind) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.text.left(60).toStdString() + (c.how == KeywordMode::All ? " [All]" : " [Any]"));
     search_for(c.text, c.how);
-    ASSERT_EQ(screen->txtKeywords->text(), c.text);  // typed whole
+    ASSERT_EQ(child<mytextbox>(screen, "txtKeywords")->text(), c.text);  // typed whole
     EXPECT_EQ(shown_codes(), c.expected);
     // The first row shown is current.
     if (!c.expected.isEmpty()) {
-      EXPECT_EQ(screen->cDiagnosis->field("diag_code").toString(), c.expected.front());
+      EXPECT_EQ(work_table(screen, "cDiagnosis")->field("diag_code").toString(),
+                c.expected.front());
     }
   }
   // What was typed only ever reached the list, never a statement.
@@ -100,12 +102,12 @@ TEST_F(SearchScreen, KeywordsTypedAndSearchedShowOnlyWhatTheyFind) {
 
 TEST_F(SearchScreen, EnterAndAltSSearchLikeTheButton) {
   diagnosis_search& s = open();
-  QTest::keyClicks(s.txtKeywords, "cervic");
-  QTest::keyClick(s.txtKeywords, Qt::Key_Return);
+  QTest::keyClicks(child<mytextbox>(s, "txtKeywords"), "cervic");
+  QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_Return);
   EXPECT_EQ(shown_codes(), QStringList{"M54.2"});
   EXPECT_TRUE(s.isVisible());  // Enter does not leave the screen
-  QTest::keyClick(s.txtKeywords, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(s.txtKeywords, "thoracic");
+  QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(child<mytextbox>(s, "txtKeywords"), "thoracic");
   QTest::keyClick(&s, Qt::Key_S, Qt::AltModifier);
   // An access key presses its button the way a click does, a moment later.
   EXPECT_TRUE(QTest::qWaitFor([&] { return shown_codes() == QStringList{"M54.6"}; }, 5000))
@@ -116,11 +118,12 @@ TEST_F(SearchScreen, ChoosingAnyOrAllTakesEffectOnSearch) {
   diagnosis_search& s = open();
   search_for("back, pain", KeywordMode::Any);
   ASSERT_EQ(shown_codes().size(), 3);
-  QTest::mouseClick(s.optAll, Qt::LeftButton, {}, QPoint(6, s.optAll->height() / 2));
-  EXPECT_TRUE(s.optAll->isChecked());
-  EXPECT_FALSE(s.optAny->isChecked());
+  QTest::mouseClick(child<myoptionbutton>(s, "optAll"), Qt::LeftButton, {},
+                    QPoint(6, child<myoptionbutton>(s, "optAll")->height() / 2));
+  EXPECT_TRUE(child<myoptionbutton>(s, "optAll")->isChecked());
+  EXPECT_FALSE(child<myoptionbutton>(s, "optAny")->isChecked());
   EXPECT_EQ(shown_codes().size(), 3);  // nothing changes until Search
-  QTest::mouseClick(s.bSearch, Qt::LeftButton);
+  QTest::mouseClick(child<mybutton>(s, "bSearch"), Qt::LeftButton);
   EXPECT_EQ(shown_codes(), QStringList{"M54.5"});
 }
 
@@ -141,8 +144,8 @@ TEST_F(SearchScreen, HeaderClicksOrderTheListAndMoveTheRedHeader) {
   // Search first: ordering keeps the filter.
   search_for("back, lumbar", KeywordMode::Any);
   ASSERT_EQ(shown_codes(), QStringList({"M54.5", "M99.03", "S33.5XXA", "Z00.01"}));
-  s.grdDiagnosis->setCurrentIndex(model().index(model_row_of("M99.03"), 0));
-  const QVariant current = s.cDiagnosis->field("diag_id");
+  child<mygrid>(s, "grdDiagnosis")->setCurrentIndex(model().index(model_row_of("M99.03"), 0));
+  const QVariant current = work_table(s, "cDiagnosis")->field("diag_id");
   ASSERT_EQ(to_int(current), segmental);
 
   click_header(1);
@@ -150,14 +153,14 @@ TEST_F(SearchScreen, HeaderClicksOrderTheListAndMoveTheRedHeader) {
   EXPECT_EQ(header_background(1), QColor(200, 30, 30));
   EXPECT_EQ(header_background(0), QColor(40, 170, 70));
   // The current row stays current, in the table and in the grid.
-  EXPECT_EQ(s.cDiagnosis->field("diag_id"), current);
-  EXPECT_EQ(s.grdDiagnosis->currentIndex().row(), model_row_of("M99.03"));
+  EXPECT_EQ(work_table(s, "cDiagnosis")->field("diag_id"), current);
+  EXPECT_EQ(child<mygrid>(s, "grdDiagnosis")->currentIndex().row(), model_row_of("M99.03"));
 
   click_header(0);
   EXPECT_EQ(shown_codes(), QStringList({"M54.5", "M99.03", "S33.5XXA", "Z00.01"}));
   EXPECT_EQ(header_background(0), QColor(200, 30, 30));
   EXPECT_EQ(header_background(1), QColor(40, 170, 70));
-  EXPECT_EQ(s.cDiagnosis->field("diag_id"), current);
+  EXPECT_EQ(work_table(s, "cDiagnosis")->field("diag_id"), current);
   // Header clicks never select a diagnosis.
   EXPECT_EQ(s.selected_diag_id(), 0);
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "classes/business/obcolours.h"
+#include "classes/session/theme.h"
 #include "classes/ui/colour.h"
-#include "classes/ui/theme.h"
 #include "core/value.h"
 #include "test_clinic.h"
 

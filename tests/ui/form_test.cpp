@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "classes/session/theme.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/form_base.h"
 #include "classes/ui/form_edit.h"
 #include "classes/ui/screenshot.h"
-#include "classes/ui/theme.h"
 #include "test_clinic.h"
 
 namespace orx {

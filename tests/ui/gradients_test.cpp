@@ -10,7 +10,7 @@
 
 #include "classes/ui/colour.h"
 #include "classes/ui/gradient_render.h"
-#include "classes/ui/message_box.h"
+#include "support/scripted_ui.h"
 
 namespace orx {
 namespace {
@@ -230,7 +230,7 @@ TEST(GradientButton, ClicksOnAnyPartReachTheButton) {
 }
 
 TEST(GradientButton, OwnClickSaysClicked) {
-  ScriptedUi ui;
+  test::ScriptedUi ui;
   ui.answer(MessageAnswer::Ok);
   gradientbutton button;
   button.resize(80, 30);

@@ -9,15 +9,16 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "classes/session/theme.h"
 #include "classes/ui/form_base.h"
-#include "classes/ui/theme.h"
+#include "support/scripted_ui.h"
 #include "test_clinic.h"
 
 namespace orx {
 namespace {
 
 TEST(MessageSeam, ConventionsOfTheShortForms) {
-  ScriptedUi ui;
+  test::ScriptedUi ui;
   ui.answer(MessageAnswer::Ok).answer(MessageAnswer::Ok).answer(MessageAnswer::No);
   tell("Find Patient", "Patient not found");
   tell_error("Appointments", "Cannot book");
@@ -38,7 +39,7 @@ TEST(MessageSeam, ConventionsOfTheShortForms) {
 }
 
 TEST(MessageSeam, UnscriptedMessagesTakeTheirDefaultAndAreCounted) {
-  ScriptedUi ui;
+  test::ScriptedUi ui;
   EXPECT_TRUE(ask("Appointments", "Book anyway?"));
   EXPECT_FALSE(ask("Appointments", "Book anyway?", nullptr, MessageAnswer::No));
   EXPECT_EQ(message_box({"ICD 10 Convert", "Patient not in list."}), MessageAnswer::Ok);
@@ -53,7 +54,7 @@ TEST(MessageSeam, ScriptEndsWithItsScope) {
     return MessageAnswer::Yes;
   });
   {
-    ScriptedUi ui;
+    test::ScriptedUi ui;
     ui.answer(MessageAnswer::No);
     EXPECT_FALSE(ask("x", "y"));
   }
@@ -111,7 +112,7 @@ class Picker : public form_base {
 };
 
 TEST_F(ModalSeamTest, ScriptedScreenHandsBackItsValue) {
-  ScriptedUi ui;
+  test::ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
     EXPECT_TRUE(screen.initialised());
     screen.return_value = qint64(42);
@@ -125,7 +126,7 @@ TEST_F(ModalSeamTest, ScriptedScreenHandsBackItsValue) {
 }
 
 TEST_F(ModalSeamTest, RefusingScreenIsNotOpened) {
-  ScriptedUi ui;
+  test::ScriptedUi ui;
   Picker find(clinic.db(), oGlobal);
   find.refuse = true;
   EXPECT_FALSE(open_modal(find).isValid());

@@ -1,6 +1,6 @@
 #include "classes/business/obcolours.h"
 
-#include "classes/ui/colour.h"
+#include "core/colour.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -23,6 +23,16 @@ qint64 obcolours::colours(const QString& form_name, const QString& ctrl_name, bo
     return back ? rgb(243, 234, 180) : rgb(251, 248, 230);
   const char* field = back && grad ? "back_grad" : (back || grad ? "back_colour" : "fore_colour");
   return to_int(oData.value(field));
+}
+
+std::optional<obcolours::ColourRow> obcolours::find_row(Database& db, const QString& form_name,
+                                                        const QString& ctrl_name) {
+  auto t =
+      db.select("SELECT fore_colour, back_colour, back_grad FROM syscolours WHERE " +
+                    colour_row_condition() + " ORDER BY colour_id LIMIT 1",
+                {colour_key_name(form_name), colour_key_name(ctrl_name)}, "syscol", "syscolours");
+  if (!t || t->row_count() == 0) return std::nullopt;
+  return ColourRow{to_int(t->value(0, 0)), to_int(t->value(0, 1)), to_int(t->value(0, 2))};
 }
 
 }  // namespace orx

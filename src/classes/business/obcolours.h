@@ -2,6 +2,7 @@
 // The colour-theme data object over syscolours: one row per themed screen or control, keyed by
 // the lower-cased screen and control names.
 #include <QString>
+#include <optional>
 
 #include "db/orxbusiness.h"
 
@@ -16,6 +17,15 @@ class obcolours : public orxbusiness {
   // warm default takes its place. Leaves the row found in oData.
   qint64 colours(const QString& form_name, const QString& ctrl_name, bool back = false,
                  bool grad = false);
+
+  // The three colours of a (screen, control) row.
+  struct ColourRow {
+    qint64 fore = 0, back = 0, grad = 0;
+  };
+  // The session's own second look at syscolours: the first row by its two names, read straight
+  // from the table with nothing kept open. Nothing when there is no such row.
+  static std::optional<ColourRow> find_row(Database& db, const QString& form_name,
+                                           const QString& ctrl_name);
 };
 
 // The stored form of a screen or control name in syscolours: lower case, cut to 30 characters,

@@ -36,6 +36,11 @@ void obusers::get_user_list(bool include_support, const QString& cursor) {
         cursor);
 }
 
+bool obusers::password_is_null(qint64 user_id) {
+  return to_int(db().scalar("SELECT count(*) FROM users WHERE user_id = ? AND user_pass IS NULL",
+                            {user_id})) > 0;
+}
+
 bool obusers::isreguser() const {
   return to_int(oData.value("group_id")) > 2 && !to_bool(oData.value("is_security"));
 }

@@ -20,6 +20,9 @@ class obusers : public orxbusiness {
   // user_name, user_id and user_active of all users by name; the support account (user 1)
   // only when asked for.
   void get_user_list(bool include_support, const QString& cursor);
+  // Whether the user's stored password is null, not merely empty: a work table reads a null
+  // text as empty, the table itself tells the two apart.
+  bool password_is_null(qint64 user_id);
 
   bool isreguser() const;  // an ordinary group and no security officer
   bool issupport() const;

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-#include "classes/ui/theme.h"
+#include "classes/session/theme.h"
 #include "classes/util/general_helpers.h"
 #include "classes/util/secret_memory.h"
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -63,7 +62,9 @@ class Session {
   };
   std::optional<QVector<doctor>> aDoctors;
 
-  QPointer<QWidget> oicdselpat;  // the patient selection screen while it is open
+  // The patient selection screen while it is open; held as an object, since the session lives
+  // below the widgets.
+  QPointer<QObject> oicdselpat;
 
   // The suite's RFID reader support: the reader object (none on a workstation whose reader
   // types the tag), the reader-library marker and the last tag the reader reported ("-1" no

@@ -1,6 +1,7 @@
 #include "classes/session/user_info.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <algorithm>
 
 #include "classes/session/activity_log.h"
@@ -32,9 +33,9 @@ qint64 number(const std::shared_ptr<WorkTable>& t, const char* field) {
 
 void set_incremental_search_interval(double seconds) {
   // Only a GUI application has list and combo boxes whose search this interval governs.
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   const double capped = std::min(seconds, 5.5);
-  QApplication::setKeyboardInputInterval(int(round_half_away(capped * 1000.0, 0)));
+  QGuiApplication::styleHints()->setKeyboardInputInterval(int(round_half_away(capped * 1000.0, 0)));
 }
 
 void user_info::log_in(Session& session, qint64 user_number) {

@@ -1,56 +1,11 @@
 #include "classes/ui/colour.h"
 
-#include <QRegularExpression>
-
 namespace orx {
 
 QColor to_qcolor(qint64 packed) {
-  return QColor(int(packed & 0xFF), int((packed >> 8) & 0xFF), int((packed >> 16) & 0xFF));
+  return QColor(red_of(packed), green_of(packed), blue_of(packed));
 }
 
 qint64 from_qcolor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
-
-std::optional<qint64> parse_colour(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return std::nullopt;
-  const auto type = value.typeId();
-  if (type != QMetaType::QString && type != QMetaType::QByteArray) {
-    bool ok = false;
-    const qint64 n = value.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-  }
-  const QString text = value.toString().trimmed();
-  static const QRegularExpression number(R"(^[+-]?\d+$)");
-  if (number.match(text).hasMatch()) {
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-  }
-  static const QRegularExpression form(R"(^rgb\s*\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)$)",
-                                       QRegularExpression::CaseInsensitiveOption);
-  const auto m = form.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  int parts[3];
-  for (int i = 0; i < 3; ++i) {
-    bool ok = false;
-    parts[i] = m.captured(i + 1).toInt(&ok);
-    if (!ok || parts[i] > 255) return std::nullopt;
-  }
-  return rgb(parts[0], parts[1], parts[2]);
-}
-
-qint64 colour_value(const QVariant& value) { return parse_colour(value).value_or(0); }
-
-QString rgb_text(qint64 packed) {
-  const QColor c = to_qcolor(packed);
-  return QString("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-qint64 contrast_colour(qint64 background) {
-  const int channels[] = {int(background & 0xFF), int((background >> 8) & 0xFF),
-                          int((background >> 16) & 0xFF)};
-  int bright = 0;
-  for (int c : channels) bright += c > 100 ? 1 : 0;
-  return bright < 2 ? rgb(255, 255, 255) : rgb(0, 0, 0);
-}
 
 }  // namespace orx

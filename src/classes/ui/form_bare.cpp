@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include "classes/session/theme.h"
 #include "classes/ui/colour.h"
-#include "classes/ui/theme.h"
 
 namespace orx {
 

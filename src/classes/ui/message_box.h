@@ -3,12 +3,9 @@
 // modal screen. Both go through a replaceable handler, so that tests answer them by script and
 // a path with a question runs without blocking.
 #include <QString>
-#include <QStringList>
 #include <QVariant>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QWidget;
 
@@ -62,34 +59,5 @@ QVariant open_modal(form_bare& screen);
 
 using ModalRunner = std::function<void(form_bare& screen)>;
 ModalRunner set_modal_runner(ModalRunner runner);
-
-// Test double for both seams, installed for its lifetime: every message is recorded and answered
-// from a queue, every modal screen is recorded and handed to the next scripted action instead of
-// being shown. An unscripted message takes its default answer; an unscripted screen is closed
-// without touching it. Both are counted as unexpected.
-class ScriptedUi {
- public:
-  ScriptedUi();
-  ~ScriptedUi();
-  ScriptedUi(const ScriptedUi&) = delete;
-  ScriptedUi& operator=(const ScriptedUi&) = delete;
-
-  ScriptedUi& answer(MessageAnswer answer);
-  ScriptedUi& on_modal(ModalRunner action);
-
-  const std::vector<Message>& messages() const { return messages_; }
-  const QStringList& screens() const { return screens_; }  // objectName of each opened screen
-  int unexpected() const { return unexpected_; }
-  bool all_used() const { return answers_.empty() && modals_.empty(); }
-
- private:
-  std::deque<MessageAnswer> answers_;
-  std::deque<ModalRunner> modals_;
-  std::vector<Message> messages_;
-  QStringList screens_;
-  int unexpected_ = 0;
-  MessageHandler previous_handler_;
-  ModalRunner previous_runner_;
-};
 
 }  // namespace orx

@@ -1,8 +1,10 @@
 #include "classes/util/general_helpers.h"
 
 #include <QHash>
+#include <QTimer>
 #include <cmath>
 
+#include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -40,6 +42,15 @@ double leading_number(const QString& s) {
 }
 
 bool is_text(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
+// A timer switched on keeps running from where it is when it already runs.
+void switch_timer(QTimer* timer, bool enabled) {
+  if (!timer) return;
+  if (!enabled)
+    timer->stop();
+  else if (!timer->isActive())
+    timer->start();
+}
 
 }  // namespace
 
@@ -127,6 +138,33 @@ QString general_helpers::hextodec(const QVariant& hex) {
   const quint64 v = text.left(end).toULongLong(&ok, 16);
   if (!ok) return "0";  // more than 64 bits
   return QString::number(v).rightJustified(10, ' ');
+}
+
+void general_helpers::chas_time_off() {
+  ChasScreen* chas = session().oChas.get();
+  if (!chas) return;
+  switch_timer(chas->timerRfid(), false);
+  switch_timer(chas->timeRefresh(), false);
+  switch_timer(chas->timerMsgs(), false);
+}
+
+void general_helpers::chas_time_on() {
+  ChasScreen* chas = session().oChas.get();
+  if (!chas) return;
+  switch_timer(chas->timerRfid(), true);
+  switch_timer(chas->timeRefresh(), true);
+  switch_timer(chas->timerMsgs(), true);
+}
+
+void general_helpers::alltimers(bool enabled) {
+  if (ChasScreen* chas = session().oChas.get()) {
+    switch_timer(chas->timerMsgs(), enabled);
+    switch_timer(chas->timeRefresh(), enabled);
+  }
+  if (VtcScreen* vtc = session().oVTC.get()) {
+    switch_timer(vtc->timeroom(), enabled);
+    switch_timer(vtc->timeclock(), enabled);
+  }
 }
 
 }  // namespace orx

@@ -48,6 +48,7 @@ class general_helpers {
   // The root of a chain of original transactions.
   qint64 findorgtrans(qint64 trans_id) const;
 
+  // Positions and drops work on widgets, so they are built with them, in classes/ui/.
   // The control's position on its window, in nAbsLeft and nAbsTop.
   void abs_position(const QWidget* control);
   // Moves an object dropped on a form at (x, y) less the grab offset, keeping it on the form.

@@ -39,7 +39,8 @@ class theme {
   // "B", "I", "BI" or "N".
   QString font_style(bool bold, bool italic) const;
   // Replaces "Segoe UI" by "Arial" on every text-carrying control inside the container, walking
-  // pages, groups and containers depth first.
+  // pages, groups and containers depth first. It works on widgets, so it is built with them
+  // (classes/ui/theme_fonts.cpp).
   void xp_fonts(QWidget* container) const;
 
   Database& db() const { return db_; }

@@ -1,9 +1,7 @@
-#include "classes/ui/theme.h"
-
+// oGlobal's font fix-up walks a screen's widgets, so it is built with the widgets.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -13,63 +11,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include "classes/business/obcolours.h"
-#include "classes/ui/colour.h"
+#include "classes/session/theme.h"
 #include "classes/ui/controls.h"
-#include "core/value.h"
-#include "db/database.h"
 
 namespace orx {
-
-QFont suite_font(qreal point_size) {
-  QFont f("Segoe UI");
-  f.setPointSizeF(point_size);
-  f.setStyleHint(QFont::SansSerif);
-  return f;
-}
-
-namespace {
-
-struct ColourRow {
-  qint64 fore = 0, back = 0, grad = 0;
-};
-
-// The session's own second look at syscolours: one row by its two names, nothing kept open.
-std::optional<ColourRow> find_row(Database& db, const QString& form_name,
-                                  const QString& ctrl_name) {
-  auto t =
-      db.select("SELECT fore_colour, back_colour, back_grad FROM syscolours WHERE " +
-                    colour_row_condition() + " ORDER BY colour_id LIMIT 1",
-                {colour_key_name(form_name), colour_key_name(ctrl_name)}, "syscol", "syscolours");
-  if (!t || t->row_count() == 0) return std::nullopt;
-  return ColourRow{to_int(t->value(0, 0)), to_int(t->value(0, 1)), to_int(t->value(0, 2))};
-}
-
-}  // namespace
-
-qint64 theme::gradcolours(const QString& form_name, const QString& ctrl_name, bool back,
-                          bool grad) {
-  if (const auto row = find_row(db_, form_name, ctrl_name))
-    return grad ? row->grad : (back ? row->back : row->fore);
-  if (grad) return rgb(255, 255, 255);
-  return back ? rgb(236, 233, 216) : rgb(0, 0, 0);
-}
-
-qint64 theme::colours(const QString& form_name, const QString& ctrl_name, bool back) {
-  auto row = find_row(db_, form_name, ctrl_name);
-  if (!row) row = find_row(db_, "all", "grey");
-  if (row) return back ? row->back : row->fore;
-  return back ? rgb(236, 233, 216) : rgb(0, 0, 0);
-}
-
-qint64 theme::set_forecolour(qint64 back_colour) const { return contrast_colour(back_colour); }
-
-QString theme::font_style(bool bold, bool italic) const {
-  if (bold && italic) return "BI";
-  if (bold) return "B";
-  if (italic) return "I";
-  return "N";
-}
 
 namespace {
 
@@ -122,10 +67,6 @@ void walk(QWidget* container) {
 
 void theme::xp_fonts(QWidget* container) const {
   if (container) walk(container);
-}
-
-bool needs_xp_fonts(const QOperatingSystemVersion& os) {
-  return os.type() == QOperatingSystemVersion::Windows && os.majorVersion() == 5;
 }
 
 }  // namespace orx

@@ -1,4 +1,4 @@
-#include "prog/conversion_writer.h"
+#include "classes/conversion/conversion_writer.h"
 
 #include "classes/business/obtreatment_diag.h"
 #include "core/text.h"

@@ -1,0 +1,62 @@
+// The build's layer check (cmake/check_layers.cmake) over a small source tree of one file: an
+// include that points up is refused, naming the file; one that points down passes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Case {
+  const char* file;
+  const char* include;
+  bool refused;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.file << " includes " << c.include;
+}
+
+class LayerCheck : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LayerCheck, RefusesOnlyIncludesThatPointUp) {
+  const Case c = GetParam();
+  QTemporaryDir src;
+  ASSERT_TRUE(src.isValid());
+  const QString path = src.filePath(c.file);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray("#pragma once\n#include ") + c.include + "\n");
+  f.close();
+
+  QProcess cmake;
+  cmake.setProcessChannelMode(QProcess::MergedChannels);
+  cmake.start(ORX_CMAKE,
+              {"-DRULES=" ORX_LAYER_RULES, "-DSOURCE_DIR=" + src.path(), "-P", ORX_LAYER_CHECK});
+  ASSERT_TRUE(cmake.waitForFinished(60000));
+  const QString said = QString::fromUtf8(cmake.readAll());
+  EXPECT_EQ(cmake.exitCode() != 0, c.refused) << said.toStdString();
+  EXPECT_EQ(said.contains(c.file), c.refused) << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Includes, LayerCheck,
+    ::testing::Values(
+        Case{"core/a.h", "\"db/database.h\"", true}, Case{"core/a.cpp", "<sqlite3.h>", true},
+        Case{"core/a.h", "\"b.h\"", false},  // its own folder
+        Case{"db/a.cpp", "\"core/value.h\"", false}, Case{"db/a.cpp", "<sqlite3.h>", false},
+        Case{"db/a.cpp", "\"classes/session/session.h\"", true},
+        Case{"classes/business/a.cpp", "\"classes/ui/colour.h\"", true},
+        Case{"classes/business/a.cpp", "\"classes/session/session.h\"", false},
+        Case{"classes/session/a.h", "<QtWidgets/QWidget>", true},
+        Case{"classes/session/a.h", "<QtGui/QFont>", false},
+        Case{"classes/ui/a.cpp", "\"classes/business/obcolours.h\"", false},
+        Case{"classes/ui/a.cpp", "\"prog/icdpicker.h\"", true},
+        Case{"prog/a.cpp", "\"app/cli.h\"", true}, Case{"prog/a.cpp", "<QtTest/QTest>", true},
+        Case{"app/a.cpp", "\"prog/icdselpat.h\"", false}));
+
+}  // namespace
