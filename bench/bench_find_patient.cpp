@@ -23,6 +23,7 @@
 #include "db/database.h"
 #include "prog/find_patient.h"
 #include "prog/find_patient_search.h"
+#include "support/screen_parts.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void BM_ScreenReady(benchmark::State& state) {
   timed(state, "screen", [&] {
     auto screen = std::make_shared<find_patient>(*c.session);
     screen->ensure_init();
-    benchmark::DoNotOptimize(screen->gPatients->model()->rowCount());
+    benchmark::DoNotOptimize(test::child<mygrid>(*screen, "gPatients")->model()->rowCount());
     return std::shared_ptr<void>(screen);
   });
 }
@@ -288,11 +289,13 @@ void BM_ScreenKeystroke(benchmark::State& state) {
   Clinic& c = clinic();
   find_patient screen(*c.session);
   screen.ensure_init();
-  screen.txtSearch->setText("A,A");  // gathers the distinct names, as the first such search does
+  test::child<mytextbox>(screen, "txtSearch")
+      ->setText("A,A");  // gathers the distinct names, as the first such search does
   timed(
       state, "screen Last",
       [&] {
-        for (const QString& text : c.typed_last) screen.txtSearch->setText(text);
+        for (const QString& text : c.typed_last)
+          test::child<mytextbox>(screen, "txtSearch")->setText(text);
         return nothing();
       },
       double(c.typed_last.size()));

@@ -26,6 +26,8 @@
 #include "prog/icdpicker.h"
 #include "prog/icdselpat.h"
 #include "sqlite_direct.h"
+#include "support/screen_parts.h"
+#include "support/scripted_ui.h"
 #include "synthetic_clinic.h"
 
 using namespace orx;
@@ -274,7 +276,7 @@ Workplace* workplace(int size, QString& error) {
 }
 
 // A message no benchmark expects: what it said.
-std::string unexpected(const ScriptedUi& ui) {
+std::string unexpected(const test::ScriptedUi& ui) {
   if (ui.messages().empty()) return ui.unexpected() ? "an unexpected screen opened" : "";
   return "unexpected message: " + ui.messages().front().text.toStdString();
 }
@@ -284,7 +286,7 @@ void bm_selection(benchmark::State& state, int size) {
   Workplace* w = workplace(size, error);
   if (!w) return state.SkipWithError(error.toStdString().c_str());
   for (auto _ : state) {
-    ScriptedUi ui;
+    test::ScriptedUi ui;
     std::unique_ptr<icdselpat> screen;
     int rows = 0;
     measure(state, key("selection", size), [&] {
@@ -292,7 +294,7 @@ void bm_selection(benchmark::State& state, int size) {
       screen->ensure_init();
       screen->show();
       settle();
-      rows = screen->grdPatients->model()->rowCount();
+      rows = test::child<mygrid>(screen, "grdPatients")->model()->rowCount();
     });
     screen.reset();
     w->session().oicdselpat = w->selection.get();
@@ -405,13 +407,14 @@ void bm_picker(benchmark::State& state, int size) {
     icdselpat& sel = *w->selection;
     w->session().oicdselpat = &sel;
     // Patients spread over the list, each not converted yet.
-    const QVector<int> open_rows = sel.cRemPat->visible_rows();
+    const QVector<int> open_rows = test::work_table(sel, "cRemPat")->visible_rows();
     if (open_rows.isEmpty()) return state.SkipWithError("no open patient left");
     const int slot = 2 * (w->picked++ % 16) + 1;
     const int table_row = open_rows[int(qint64(open_rows.size()) * slot / 32)];
-    const qint64 patient_id = to_int(sel.cRemPat->value(table_row, "patient_id"));
+    const qint64 patient_id =
+        to_int(test::work_table(sel, "cRemPat")->value(table_row, "patient_id"));
 
-    ScriptedUi ui;
+    test::ScriptedUi ui;
     std::optional<Section> open, exit;
     int diagnoses = 0;
     bool chose = false;
@@ -426,14 +429,14 @@ void bm_picker(benchmark::State& state, int size) {
       settle();
       // The first picker of a session also builds what later ones reuse.
       open->stop(key(w->picked == 1 ? "picker_open_first" : "picker_open", size));
-      WorkTable& rows = *picker->cPatDiag;
+      WorkTable& rows = *test::work_table(picker, "cPatDiag");
       diagnoses = rows.row_count();
       for (int row = 0; row < rows.physical_count(); ++row) {
         if (rows.recno() != row) {
           rows.go_to(row);  // as a click on the row: its matches are listed
           settle();
         }
-        const int match = match_to_choose(*picker->cMatch);
+        const int match = match_to_choose(*test::work_table(picker, "cMatch"));
         if (match < 0) {
           picker->end_diag();
           continue;
@@ -460,7 +463,7 @@ void bm_picker(benchmark::State& state, int size) {
     if (!exit) return state.SkipWithError(("picker: " + failure).c_str());
     state.SetIterationTime(exit->stop(key("picker_exit", size)));
     if (failure.empty()) failure = unexpected(ui);
-    const int still_shown = sel.cRemPat->visible_rows().size();
+    const int still_shown = test::work_table(sel, "cRemPat")->visible_rows().size();
     if (!failure.empty() || still_shown != open_rows.size() - 1)
       return state.SkipWithError(("picker: patient still listed as open; " + failure).c_str());
 
@@ -488,7 +491,7 @@ void bm_find(benchmark::State& state, int size) {
   Workplace* w = workplace(size, error);
   if (!w) return state.SkipWithError(error.toStdString().c_str());
   for (auto _ : state) {
-    ScriptedUi ui;
+    test::ScriptedUi ui;
     std::optional<Section> ready, closing;
     double ready_s = 0;
     int rows = 0;
@@ -498,7 +501,7 @@ void bm_find(benchmark::State& state, int size) {
       find->show();
       settle();
       ready_s = ready->stop(key("find_ready", size));
-      rows = find->gPatients->model()->rowCount();
+      rows = test::child<mygrid>(find, "gPatients")->model()->rowCount();
       closing.emplace();  // the user leaves without choosing
     });
     ready.emplace();

@@ -9,6 +9,7 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
+#include "classes/ui/screen_suite_hooks.h"
 #include "classes/ui/pictures.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdselpat.h"

@@ -13,7 +13,7 @@
 #include "core/datasession.h"
 #include "core/value.h"
 #include "db/database.h"
-#include "prog/conversion_writer.h"
+#include "classes/conversion/conversion_writer.h"
 
 using namespace orx;
 

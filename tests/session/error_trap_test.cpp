@@ -10,10 +10,14 @@
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/spthelper.h"
 #include "classes/ui/message_box.h"
+#include "classes/ui/screen_suite_hooks.h"
+#include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
 namespace orx {
 namespace {
+
+using test::ScriptedUi;
 
 class ErrorTrap : public ::testing::Test {
  protected:

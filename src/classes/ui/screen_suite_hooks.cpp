@@ -1,0 +1,29 @@
+#include "classes/ui/screen_suite_hooks.h"
+
+#include <utility>
+
+#include "classes/ui/message_box.h"
+
+namespace orx {
+
+ScreenSuiteHooks::ScreenSuiteHooks() {
+  timer_.setSingleShot(true);
+  timer_.setInterval(0);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { show_pending(); });
+}
+
+void ScreenSuiteHooks::errortrap(const QString& where, const QString& message) {
+  SuiteHooks::errortrap(where, message);
+  if (pending_.isEmpty()) told_at_ = error_messages_told();
+  const QString line = QString("%1: %2").arg(where, message);
+  if (!pending_.contains(line)) pending_ << line;
+  timer_.start();
+}
+
+void ScreenSuiteHooks::show_pending() {
+  const QStringList errors = std::exchange(pending_, {});
+  if (errors.isEmpty() || error_messages_told() != told_at_) return;
+  tell_error("Error", "An error occurred:\n\n" + errors.join("\n\n"));
+}
+
+}  // namespace orx

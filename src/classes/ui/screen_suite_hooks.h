@@ -1,0 +1,26 @@
+#pragma once
+#include <QStringList>
+#include <QTimer>
+
+#include "classes/session/suite_hooks.h"
+
+namespace orx {
+
+// The suite's routines in a run with screens: the error trap also shows the error in a
+// message box, once per failure. What one event reports (a statement and the object that ran
+// it may both report) is shown together when control returns to the event loop, and not at
+// all when a screen has told the user of an error meanwhile.
+class ScreenSuiteHooks : public SuiteHooks {
+ public:
+  ScreenSuiteHooks();
+  void errortrap(const QString& where, const QString& message) override;
+
+ private:
+  void show_pending();
+
+  QStringList pending_;
+  quint64 told_at_ = 0;  // error_messages_told() when the first pending error came
+  QTimer timer_;
+};
+
+}  // namespace orx
