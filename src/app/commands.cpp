@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/console.h"
 #include "app/demo_clinic.h"
 #include "app/report_command.h"
 #include "app/startup.h"
@@ -20,16 +21,6 @@
 namespace orx {
 
 namespace {
-
-void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
-int fail(const QString& s) {
-  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
-  return 1;
-}
-
-void warn(const QString& s) {
-  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
-}
 
 // Said once a run: the command goes on by itself when the other workstation is done.
 Database::WaitNotice terminal_wait_notice() {

@@ -5,19 +5,13 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "app/console.h"
 #include "core/text.h"
 #include "db/database.h"
 
 namespace orx {
 
 namespace {
-
-void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
-
-int fail(const QString& s) {
-  std::fprintf(stderr, "orx-icd10: %s\n", s.toLocal8Bit().constData());
-  return 1;
-}
 
 QString state_text(ReportState s) {
   switch (s) {

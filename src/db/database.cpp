@@ -56,15 +56,18 @@ QSqlDatabase Database::connection() const {
 
 bool Database::is_open() const { return connection().isOpen(); }
 
-bool Database::open(const QString& folder) {
+bool Database::start_open(const QString& folder) {
   close();
   error_.clear();
   folder_ = folder;
   file_ = QDir(folder).filePath("orxdb.db");
-  if (!QFileInfo(folder).isDir()) {
-    error_ = QString("The data folder %1 does not exist.").arg(folder);
-    return false;
-  }
+  if (QFileInfo(folder).isDir()) return true;
+  error_ = QString("The data folder %1 does not exist.").arg(folder);
+  return false;
+}
+
+bool Database::open(const QString& folder) {
+  if (!start_open(folder)) return false;
   // An empty file is no database. SQLite would make it an empty clinic; that is right only
   // for the file this open creates, not for one found here (a failed copy, a damaged disk).
   const QFileInfo found(file_);
@@ -103,14 +106,7 @@ bool Database::open(const QString& folder) {
 }
 
 bool Database::open_read_only(const QString& folder) {
-  close();
-  error_.clear();
-  folder_ = folder;
-  file_ = QDir(folder).filePath("orxdb.db");
-  if (!QFileInfo(folder).isDir()) {
-    error_ = QString("The data folder %1 does not exist.").arg(folder);
-    return false;
-  }
+  if (!start_open(folder)) return false;
   if (!QFileInfo(file_).isFile()) {
     error_ = QString("There is no practice database in %1 (no orxdb.db).").arg(folder);
     return false;

@@ -124,6 +124,7 @@ class Database {
     QString sql;
     QVariantList params;
   };
+  bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
   bool ensure_schema();
   // Reads what the schema lacks, without writing: the statements that add it, and the tables

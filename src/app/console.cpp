@@ -1,0 +1,18 @@
+#include "app/console.h"
+
+#include <cstdio>
+
+namespace orx {
+
+void out(const QString& line) { std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData()); }
+
+void warn(const QString& line) {
+  std::fprintf(stderr, "orx-icd10: %s\n", line.toLocal8Bit().constData());
+}
+
+int fail(const QString& line) {
+  warn(line);
+  return 1;
+}
+
+}  // namespace orx
