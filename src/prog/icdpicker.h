@@ -32,7 +32,8 @@ class icdpicker : public form_base {
   ~icdpicker() override;
 
   bool Init() override;
-  // Stores every row in the work list, refreshes the selection screen and closes.
+  // Refreshes the selection screen and closes; first shows, and stays for, any row another
+  // workstation changed meanwhile. Writes nothing: every choice is stored as it is made.
   void bExit_Click() override;
 
   // Lists the GEM matches of the current row's old code: those of the code itself first, then
