@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "classes/business/obcolours.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obicd.h"
 #include "classes/session/session.h"

@@ -1,5 +1,6 @@
 // The find screen's card or fob search: the tag box of readers that type the tag, and the poll
 // of a Phidgets reader.
+#include "classes/business/obcolours.h"
 #include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
