@@ -188,7 +188,7 @@ void BM_ScreenReady(benchmark::State& state) {
   timed(state, "screen", [&] {
     auto screen = std::make_shared<find_patient>(*c.session);
     screen->ensure_init();
-    benchmark::DoNotOptimize(test::child<mygrid>(*screen, "gPatients")->model()->rowCount());
+    benchmark::DoNotOptimize(screen->findChild<mygrid*>("gPatients")->model()->rowCount());
     return std::shared_ptr<void>(screen);
   });
 }
@@ -289,13 +289,12 @@ void BM_ScreenKeystroke(benchmark::State& state) {
   Clinic& c = clinic();
   find_patient screen(*c.session);
   screen.ensure_init();
-  test::child<mytextbox>(screen, "txtSearch")
-      ->setText("A,A");  // gathers the distinct names, as the first such search does
+  auto* txtSearch = screen.findChild<mytextbox*>("txtSearch");
+  txtSearch->setText("A,A");  // gathers the distinct names, as the first such search does
   timed(
       state, "screen Last",
       [&] {
-        for (const QString& text : c.typed_last)
-          test::child<mytextbox>(screen, "txtSearch")->setText(text);
+        for (const QString& text : c.typed_last) txtSearch->setText(text);
         return nothing();
       },
       double(c.typed_last.size()));

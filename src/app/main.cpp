@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
+#include "classes/util/translate.h"
 
 int main(int argc, char** argv) {
   QStringList arguments;
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
   else app = std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("orx-icd10");
   QCoreApplication::setOrganizationName("Orvex");
+  // The utility speaks the workstation's language where it has a translation, else English.
+  if (cl.command.isEmpty()) orx::install_translation();
   return orx::run_command(cl);
 }

@@ -11,12 +11,14 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "classes/business/obcolours.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obicd.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -24,8 +26,9 @@ namespace orx {
 
 namespace {
 
-const char* const category_note = "Not billable (category)";
-const char* const category_tip = "A category header: choose a more specific code for a claim";
+const char* const category_note = QT_TRANSLATE_NOOP("orx", "Not billable (category)");
+const char* const category_tip =
+    QT_TRANSLATE_NOOP("orx", "A category header: choose a more specific code for a claim");
 const QColor category_colour(139, 0, 0);
 
 // The grid's model with coloured headers (the ordering column in one colour, the others in
@@ -38,9 +41,9 @@ class search_model : public WorkTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.isValid() && index.column() == diagnosis_search::col_note &&
         screen_.is_category(table_row(index.row()))) {
-      if (role == Qt::DisplayRole) return QString(category_note);
+      if (role == Qt::DisplayRole) return i(category_note);
       if (role == Qt::ForegroundRole) return category_colour;
-      if (role == Qt::ToolTipRole) return QString(category_tip);
+      if (role == Qt::ToolTipRole) return i(category_tip);
     }
     return WorkTableModel::data(index, role);
   }
@@ -51,9 +54,9 @@ class search_model : public WorkTableModel {
       if (role == Qt::BackgroundRole) return QBrush(to_qcolor(back));
       if (role == Qt::ForegroundRole) return QBrush(to_qcolor(contrast_colour(back)));
       if (role == Qt::ToolTipRole && section == diagnosis_search::col_code)
-        return QString("Order by code (Alt+C)");
+        return orx::i("Order by code (Alt+C)");
       if (role == Qt::ToolTipRole && section == diagnosis_search::col_desc)
-        return QString("Order by description (Alt+D)");
+        return orx::i("Order by description (Alt+D)");
     }
     return WorkTableModel::headerData(section, orientation, role);
   }
@@ -84,42 +87,42 @@ constexpr qint64 plain_back = rgb(255, 255, 255);
 diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent) {
   setObjectName("diagnosis_search");
-  setWindowTitle("Diagnosis Search");
+  setWindowTitle(orx::i("Diagnosis Search"));
   // No close box: the exit button, or Escape to cancel, is the way out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
   resize(640, 520);
   // Wide enough for its longest caption, so the button need not move when the caption changes.
   const QString base_caption = bExit->text();
-  bExit->setText("&Update Diagnosis");
+  bExit->setText(orx::i("&Update Diagnosis"));
   bExit->resize(bExit->sizeHint().expandedTo(bExit->size()));
   bExit->setText(base_caption);
 
   lblKeywords = new mylabel(this);
   lblKeywords->setObjectName("lblKeywords");
-  lblKeywords->setText("Please enter a maximum of 5 &keywords separated by a comma (,):");
+  lblKeywords->setText(orx::i("Please enter a maximum of 5 &keywords separated by a comma (,):"));
   txtKeywords = new mytextbox(this);
   txtKeywords->setObjectName("txtKeywords");
   lblKeywords->setBuddy(txtKeywords);
   optAny = new myoptionbutton(this);
   optAny->setObjectName("optAny");
-  optAny->setText("&Any");
+  optAny->setText(orx::i("&Any"));
   optAll = new myoptionbutton(this);
   optAll->setObjectName("optAll");
-  optAll->setText("A&ll");
+  optAll->setText(orx::i("A&ll"));
   anyall_ = new QButtonGroup(this);
   anyall_->addButton(optAny);
   anyall_->addButton(optAll);
   optAny->setChecked(true);
   bSearch = new mybutton(this);
   bSearch->setObjectName("bSearch");
-  bSearch->setText("&Search");
+  bSearch->setText(orx::i("&Search"));
   // Enter in the keyword box searches; no button is the dialog's default, so Enter never
   // leaves the screen by surprise.
   bSearch->setAutoDefault(false);
   lblGrid = new mylabel(this);
   lblGrid->setObjectName("lblGrid");
-  lblGrid->setText("Click on a diagnosis in the &grid to select or clear it:");
+  lblGrid->setText(orx::i("Click on a diagnosis in the &grid to select or clear it:"));
   grdDiagnosis = new mygrid(this);
   grdDiagnosis->setObjectName("grdDiagnosis");
   grdDiagnosis->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -128,7 +131,7 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   lblGrid->setBuddy(grdDiagnosis);
   lblNoMatch = new mylabel(grdDiagnosis->viewport());
   lblNoMatch->setObjectName("lblNoMatch");
-  lblNoMatch->setText("No diagnosis contains these keywords.");
+  lblNoMatch->setText(orx::i("No diagnosis contains these keywords."));
   lblNoMatch->setAlignment(Qt::AlignCenter);
   lblNoMatch->setWordWrap(true);
   lblNoMatch->hide();
@@ -136,16 +139,17 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   over_grid->addWidget(lblNoMatch);
   lblSelected = new mylabel(this);
   lblSelected->setObjectName("lblSelected");
-  lblSelected->setText("Selected:");
+  lblSelected->setText(orx::i("Selected:"));
   txtSelected = new mytextbox(this);
   txtSelected->setObjectName("txtSelected");
   txtSelected->setReadOnly(true);
   txtSelected->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
 
-  model_ = new search_model(*this,
-                            {text_column("Code", "diag_code"),
-                             text_column("Description", "diag_desc"), text_column("Note", "")},
-                            this);
+  model_ = new search_model(
+      *this,
+      {text_column(orx::i("Code"), "diag_code"), text_column(orx::i("Description"), "diag_desc"),
+       text_column(orx::i("Note"), "")},
+      this);
   model_->set_row_background([](const WorkTable& t, int row) {
     return to_qcolor(to_bool(t.value(row, "is_selected")) ? selected_back : plain_back);
   });
@@ -215,7 +219,7 @@ bool diagnosis_search::Init() {
   cDiagnosis = data_session().table("cDiagnosis");
   if (found <= 0 || !cDiagnosis) {
     Message m;  // the runtime's own title and an OK button
-    m.text = "No Diagnosis setup in Orvex.";
+    m.text = orx::i("No Diagnosis setup in Orvex.");
     message_box(m, this);
     return false;
   }
@@ -254,7 +258,7 @@ void diagnosis_search::size_columns() {
   header->resizeSection(col_code, std::max(header->sectionSizeHint(col_code),
                                            cells.horizontalAdvance("S33.5XXAW") + margin));
   header->resizeSection(col_note, std::max(header->sectionSizeHint(col_note),
-                                           cells.horizontalAdvance(category_note) + margin));
+                                           cells.horizontalAdvance(i(category_note)) + margin));
 }
 
 void diagnosis_search::show_sort_indicator() {
@@ -323,10 +327,10 @@ void diagnosis_search::toggle_row(int table_row) {
   }
   if (id == diag_id_) {
     set_selection(0, QString());
-    set_exit_caption("E&xit");
+    set_exit_caption(orx::i("E&xit"));
   } else {
     set_selection(id, rtrim(to_text(cDiagnosis->value(table_row, "diag_desc"))));
-    set_exit_caption("&Update Diagnosis");
+    set_exit_caption(orx::i("&Update Diagnosis"));
   }
   model_->values_changed();
 }

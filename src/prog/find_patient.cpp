@@ -12,6 +12,7 @@
 #include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
 #include "classes/ui/worktablemodel.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -37,17 +38,20 @@ struct option_def {
   const char* caption;
   const char* name;
 };
-const option_def kOptions[] = {{"&Last name", "optLast"}, {"&First name", "optFirst"},
-                               {"&Phone", "optPhone"},    {"&Misc", "optMisc"},
-                               {"&Id", "optId"},          {"&Email", "optEmail"},
-                               {"ca&Rd/fob", "optCard"}};
+const option_def kOptions[] = {{QT_TRANSLATE_NOOP("orx", "&Last name"), "optLast"},
+                               {QT_TRANSLATE_NOOP("orx", "&First name"), "optFirst"},
+                               {QT_TRANSLATE_NOOP("orx", "&Phone"), "optPhone"},
+                               {QT_TRANSLATE_NOOP("orx", "&Misc"), "optMisc"},
+                               {QT_TRANSLATE_NOOP("orx", "&Id"), "optId"},
+                               {QT_TRANSLATE_NOOP("orx", "&Email"), "optEmail"},
+                               {QT_TRANSLATE_NOOP("orx", "ca&Rd/fob"), "optCard"}};
 
 }  // namespace
 
 find_patient::find_patient(Session& session, find_patient_args args, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent), session_(session), args_(std::move(args)) {
   setObjectName("find_patient");
-  setWindowTitle("Find Patient");
+  setWindowTitle(orx::i("Find Patient"));
   // Modal, and no close box: the exit button or a choice ends it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
@@ -66,7 +70,7 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
 
   lblSearch = new mylabel(this);
   lblSearch->setObjectName("lblSearch");
-  lblSearch->setText("Find patient");
+  lblSearch->setText(orx::i("Find patient"));
   txtSearch = new mytextbox(this);
   txtSearch->setObjectName("txtSearch");
   txtSearch->setValidator(new capitals_validator(txtSearch));
@@ -75,12 +79,12 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   Optiongroup1 = new mycontainer(this);
   Optiongroup1->setObjectName("Optiongroup1");
   options = new QButtonGroup(this);
-  for (int i = 0; i < 7; ++i) {
+  for (int n = 0; n < 7; ++n) {
     auto* b = new myoptionbutton(Optiongroup1);
-    b->setObjectName(kOptions[i].name);
-    b->setText(kOptions[i].caption);
+    b->setObjectName(kOptions[n].name);
+    b->setText(i(kOptions[n].caption));
     b->setFocusPolicy(Qt::NoFocus);  // the Tab key skips the options
-    options->addButton(b, i + 1);
+    options->addButton(b, n + 1);
   }
   option_button(opt_card)->setVisible(session_.oCurRoom.room_rfid);
   connect(options, &QButtonGroup::idClicked, this, [this](int id) { choose_option(id); });
@@ -108,17 +112,20 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
     connect(check, &QCheckBox::clicked, this, [this, g] { toggle_group(g, true); });
     label = new mylabel(this);
     label->setObjectName(QString("lbl") + name);
-    label->setText(caption);
+    label->setText(i(caption));
   };
-  make_check("Active", "Active", chkActive, lblActive, group::actives);
-  make_check("Inactive", "iNactive", chkInactive, lblInactive, group::inactives);
-  make_check("Leads", "leaDs", chkLeads, lblLeads, group::leads);
-  make_check("Addresses", "addreSses", chkAddresses, lblAddresses, group::addresses);
+  // Each caption shows its access key (below) in capitals.
+  make_check("Active", QT_TRANSLATE_NOOP("orx", "Active"), chkActive, lblActive, group::actives);
+  make_check("Inactive", QT_TRANSLATE_NOOP("orx", "iNactive"), chkInactive, lblInactive,
+             group::inactives);
+  make_check("Leads", QT_TRANSLATE_NOOP("orx", "leaDs"), chkLeads, lblLeads, group::leads);
+  make_check("Addresses", QT_TRANSLATE_NOOP("orx", "addreSses"), chkAddresses, lblAddresses,
+             group::addresses);
 
   auto make_key = [this](const char* name, const char* caption, group g) {
     auto* b = new mybutton(this);
     b->setObjectName(QString("cmd") + name);
-    b->setText(caption);
+    b->setText(i(caption));
     b->setFocusPolicy(Qt::NoFocus);
     b->setFlat(true);
     // Shown but without size: an access key works only on a button that is shown.
@@ -126,22 +133,22 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
     connect(b, &QPushButton::clicked, this, [this, g] { toggle_group(g, false); });
     return b;
   };
-  cmdActive = make_key("Active", "&A", group::actives);
-  cmdInactive = make_key("Inactive", "&N", group::inactives);
-  cmdLeads = make_key("Leads", "&D", group::leads);
-  cmdAddresses = make_key("Addresses", "&S", group::addresses);
+  cmdActive = make_key("Active", QT_TRANSLATE_NOOP("orx", "&A"), group::actives);
+  cmdInactive = make_key("Inactive", QT_TRANSLATE_NOOP("orx", "&N"), group::inactives);
+  cmdLeads = make_key("Leads", QT_TRANSLATE_NOOP("orx", "&D"), group::leads);
+  cmdAddresses = make_key("Addresses", QT_TRANSLATE_NOOP("orx", "&S"), group::addresses);
 
   lblAllPatients = new mylabel(this);
   lblAllPatients->setObjectName("lblAllPatients");
-  lblAllPatients->setText("Searching all patients");
+  lblAllPatients->setText(orx::i("Searching all patients"));
   lblAllPatients->hide();
   lblAddSub = new mylabel(this);
   lblAddSub->setObjectName("lblAddSub");
-  lblAddSub->setText("Press F12 to add new subscriber");
+  lblAddSub->setText(orx::i("Press F12 to add new subscriber"));
   lblAddSub->hide();
   lblRFID = new mylabel(this);
   lblRFID->setObjectName("lblRFID");
-  lblRFID->setText("Hold RFID fob or card over the reader");
+  lblRFID->setText(orx::i("Hold RFID fob or card over the reader"));
   lblRFID->setAlignment(Qt::AlignCenter);
   QFont big = lblRFID->font();
   big.setPointSize(14);
@@ -217,21 +224,21 @@ bool find_patient::Init() {
   if (args_.include_inactives) s.include_inactives = *args_.include_inactives;
   if (args_.include_leads) s.include_leads = *args_.include_leads;
   s.is_address = is_address_;
-  setWindowTitle(is_subscriber_ ? "Find Subscriber" : "Find Patient");
+  setWindowTitle(is_subscriber_ ? orx::i("Find Subscriber") : orx::i("Find Patient"));
 
   // The clinic's starting mode; a value the suite does not know starts with last names too.
   const qint64 first_find = to_int(oSysinfo->oData.value("first_find"));
   const bool by_name = args_.start_name.has_value() || first_find < 2 || first_find > 5;
   if (by_name) {
-    set_mode(search_mode::Last, "lastfirst", "Last name, first name");
+    set_mode(search_mode::Last, "lastfirst", orx::i("Last name, first name"));
   } else if (first_find == 2) {
-    set_mode(search_mode::First, "firstlast", "First name, Last name");
+    set_mode(search_mode::First, "firstlast", orx::i("First name, Last name"));
   } else if (first_find == 3) {
-    set_mode(search_mode::Phone, "phone", "Phone number");
+    set_mode(search_mode::Phone, "phone", orx::i("Phone number"));
   } else if (first_find == 4) {
-    set_mode(search_mode::Misc, "sin", "Misc number");
+    set_mode(search_mode::Misc, "sin", orx::i("Misc number"));
   } else {
-    set_mode(search_mode::Patient, "patient_id", "Patient ID");
+    set_mode(search_mode::Patient, "patient_id", orx::i("Patient ID"));
   }
   option_button(by_name ? opt_last : int(first_find))->setChecked(true);
 
@@ -299,16 +306,19 @@ void find_patient::choose_option(int option) {
     const char* header;
   };
   static const mode_def modes[] = {
-      {search_mode::Last, "Last name, first name"}, {search_mode::First, "First name, last name"},
-      {search_mode::Phone, "Phone number"},         {search_mode::Misc, "Misc number"},
-      {search_mode::Patient, "Patient ID"},         {search_mode::Email, "eMail"}};
+      {search_mode::Last, QT_TRANSLATE_NOOP("orx", "Last name, first name")},
+      {search_mode::First, QT_TRANSLATE_NOOP("orx", "First name, last name")},
+      {search_mode::Phone, QT_TRANSLATE_NOOP("orx", "Phone number")},
+      {search_mode::Misc, QT_TRANSLATE_NOOP("orx", "Misc number")},
+      {search_mode::Patient, QT_TRANSLATE_NOOP("orx", "Patient ID")},
+      {search_mode::Email, QT_TRANSLATE_NOOP("orx", "eMail")}};
   if (option == opt_card) {
     start_card_search();
     return;
   }
   if (option < opt_last || option > opt_email) return;
   const mode_def& m = modes[option - 1];
-  set_mode(m.mode, find_patient_search::order_of(m.mode), m.header);
+  set_mode(m.mode, find_patient_search::order_of(m.mode), i(m.header));
   refresh_checks(m.mode == search_mode::Last || m.mode == search_mode::First);
   caps_ = m.mode != search_mode::Email;
   txtSearch->setValidator(nullptr);

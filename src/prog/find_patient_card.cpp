@@ -1,11 +1,13 @@
 // The find screen's card or fob search: the tag box of readers that type the tag, and the poll
 // of a Phidgets reader.
+#include "classes/business/obcolours.h"
 #include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/message_box.h"
 #include "classes/util/general_helpers.h"
 #include "classes/util/rfid_reader.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
@@ -13,9 +15,9 @@
 namespace orx {
 
 namespace {
-const QString kArea = "Find Patient";
-const QString kNotOnFile = "Selected card number not on file";
-const QString kNotConnected = "Reader not connected";
+const char* const kArea = QT_TRANSLATE_NOOP("orx", "Find Patient");
+const char* const kNotOnFile = QT_TRANSLATE_NOOP("orx", "Selected card number not on file");
+const char* const kNotConnected = QT_TRANSLATE_NOOP("orx", "Reader not connected");
 }  // namespace
 
 RfidReader& find_patient::reader() {
@@ -66,7 +68,7 @@ void find_patient::tag_entered() {
     pick(to_int(search_->cPatients()->value(row, "patient_id")));
     return;
   }
-  tell_error(kArea, kNotOnFile, this);
+  tell_error(i(kArea), i(kNotOnFile), this);
   txtRfid_tag->clear();
   txtRfid_tag->setFocus();
 }
@@ -115,7 +117,7 @@ void find_patient::TimerRfid_Timer() {
   }
   if (tag == kTagNoReader) {
     TimerRfid->stop();
-    tell_error(kArea, kNotConnected, this);
+    tell_error(i(kArea), i(kNotConnected), this);
     search_view();
     return;
   }
@@ -126,7 +128,7 @@ void find_patient::TimerRfid_Timer() {
     if (!read) {
       // No more polling: the timer would only tick in vain.
       TimerRfid->stop();
-      tell_error(kArea, kNotConnected, this);
+      tell_error(i(kArea), i(kNotConnected), this);
       search_view();
       session_.oCurRoom.room_rfid = false;
     }
@@ -143,7 +145,7 @@ void find_patient::TimerRfid_Timer() {
   pulse(0, 100, 300);
   pulse(0, 100, 300);
   pulse(0, 100, 0);
-  tell_error(kArea, kNotOnFile, this);
+  tell_error(i(kArea), i(kNotOnFile), this);
 }
 
 }  // namespace orx

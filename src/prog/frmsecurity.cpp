@@ -12,6 +12,7 @@
 #include "classes/session/session.h"
 #include "classes/util/caps_lock.h"
 #include "classes/util/cvtcomp.h"
+#include "classes/util/translate.h"
 #include "core/value.h"
 #include "prog/frmsecurity_look.h"
 
@@ -22,9 +23,10 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kHeight = 330;
 
-const char* const kDisclaimer =
+const char* const kDisclaimer = QT_TRANSLATE_NOOP(
+    "orx",
     "All codes are listed for clients to finalize and choose the code to bill for the patients. "
-    "Orvex holds no liability or ownership to incorrect codes applied.";
+    "Orvex holds no liability or ownership to incorrect codes applied.");
 
 // Letters become capitals as they are typed or pasted, one character for one.
 class CapitalsValidator : public QValidator {
@@ -69,7 +71,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
       pass_start_(std::move(pass_start)),
       caps_lock_state_(caps_lock_on) {
   setObjectName("frmSecurity");
-  setWindowTitle("Security Login");
+  setWindowTitle(orx::i("Security Login"));
   setModal(true);
   setFixedSize(kWidth, kHeight);
   ldraw_background = false;  // the brushed metal is the backdrop
@@ -86,7 +88,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   imgLogo->setGeometry(18, 14, 150, 44);
 
   lblAcct_ID->setObjectName("lblAcct_ID");
-  lblAcct_ID->setText("Account ID");
+  lblAcct_ID->setText(orx::i("Account ID"));
   lblAcct_ID->setGeometry(48, 84, 90, 20);
   txtAcct_ID->setObjectName("txtAcct_ID");
   txtAcct_ID->setGeometry(140, 81, 220, 26);
@@ -94,7 +96,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   lblAcct_ID->setBuddy(txtAcct_ID);
 
   lblPassword->setObjectName("lblPassword");
-  lblPassword->setText("Password");
+  lblPassword->setText(orx::i("Password"));
   lblPassword->setGeometry(48, 118, 90, 20);
   txtPassword->setObjectName("txtPassword");
   txtPassword->setGeometry(140, 115, 220, 26);
@@ -105,7 +107,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   QFont bold = font();
   bold.setBold(true);
   lblCapsLock->setObjectName("lblCapsLock");
-  lblCapsLock->setText("Caps Lock is ON");
+  lblCapsLock->setText(orx::i("Caps Lock is ON"));
   lblCapsLock->setFont(bold);
   set_text_colour(lblCapsLock, QColor(176, 0, 0));
   lblCapsLock->setGeometry(140, 144, 220, 18);
@@ -121,7 +123,7 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   err_msg->hide();
 
   txtLoginMsg->setObjectName("txtLoginMsg");
-  txtLoginMsg->setPlainText(kDisclaimer);
+  txtLoginMsg->setPlainText(i(kDisclaimer));
   txtLoginMsg->setReadOnly(true);
   txtLoginMsg->setFocusPolicy(Qt::NoFocus);  // skipped by Tab
   txtLoginMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -137,10 +139,10 @@ frmSecurity::frmSecurity(Session& session, SecretReader pass_start, QWidget* par
   }
   txtLoginMsg->setGeometry(18, 206, kWidth - 36, 64);
 
-  bExit->setText("OK");
+  bExit->setText(orx::i("OK"));
   bExit->resize(84, 27);
   bExitOrvex->setObjectName("bExitOrvex");
-  bExitOrvex->setText("Exit Orvex");
+  bExitOrvex->setText(orx::i("Exit Orvex"));
   bExitOrvex->setAutoDefault(false);
   bExitOrvex->setGeometry(18, kHeight - 12 - 27, 100, 27);
   connect(bExitOrvex, &QPushButton::clicked, this, [this] { bExitOrvex_Click(); });
@@ -187,9 +189,10 @@ std::optional<int> frmSecurity::read_pass_start(QString* problem) const {
   const std::optional<int> value = parse_pass_start(text);
   if (!value && problem)
     *problem = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })
-                   ? "No one can log in: the installation setting pass_start is missing."
-                   : "No one can log in: the installation setting pass_start is not a whole "
-                     "number from 1 to 9999.";
+                   ? orx::i("No one can log in: the installation setting pass_start is missing.")
+                   : orx::i(
+                         "No one can log in: the installation setting pass_start is not a "
+                         "whole number from 1 to 9999.");
   wipe(text);
   return value;
 }
@@ -227,9 +230,9 @@ void frmSecurity::ok_check() {
       close_screen();
       return;
     }
-    show_error(pass_strength == 0 ? "Invalid password" : "Invalid");
+    show_error(pass_strength == 0 ? orx::i("Invalid password") : orx::i("Invalid"));
   } else {
-    show_error(pass_strength == 0 ? "Invalid account id" : "Invalid");
+    show_error(pass_strength == 0 ? orx::i("Invalid account id") : orx::i("Invalid"));
   }
   ++err_count_;
 
@@ -294,7 +297,7 @@ bool frmSecurity::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusOut:
       if (box == txtPassword && refuses_to_leave_password(static_cast<QFocusEvent*>(event))) {
-        show_error("You must enter a password");
+        show_error(orx::i("You must enter a password"));
         txtPassword->setFocus(Qt::OtherFocusReason);
         return true;  // the box never lost the focus
       }

@@ -17,6 +17,7 @@
 #include "classes/ui/delegates.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "prog/diagnosis_search.h"
@@ -28,18 +29,19 @@ namespace {
 
 constexpr int kIcd10Column = 2;
 constexpr int kCompleteColumn = 3;
-const QString kArea = "ICD 10 Conversion";
+const char* const kArea = QT_TRANSLATE_NOOP("orx", "ICD 10 Conversion");
 
 // The diagnosis grid's model: the "Complete" box can only be cleared, which undoes the row
 // instead of writing the value.
 class patdiag_model : public WorkTableModel {
  public:
   patdiag_model(icdpicker& picker, QObject* parent)
-      : WorkTableModel(
-            nullptr,
-            {text_column("ICD 9", "org_diag"), text_column("Description", "diag_desc"),
-             text_column("ICD 10", "new_diag"), check_column("Complete", "converted", false)},
-            parent),
+      : WorkTableModel(nullptr,
+                       {text_column(orx::i("ICD 9"), "org_diag"),
+                        text_column(orx::i("Description"), "diag_desc"),
+                        text_column(orx::i("ICD 10"), "new_diag"),
+                        check_column(orx::i("Complete"), "converted", false)},
+                       parent),
         picker_(picker) {}
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -82,33 +84,33 @@ mybutton* button(QWidget* parent, const char* name, const QString& text) {
 icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent), session_(session), patient_id_(patient_id) {
   setObjectName("icdpicker");
-  setWindowTitle("ICD 10 Conversion Utility");
+  setWindowTitle(orx::i("ICD 10 Conversion Utility"));
   setModal(true);
   resize(860, 620);
 
-  lblBegin = label(this, "lblBegin", "Please Select a Diagnosis to begin.");
+  lblBegin = label(this, "lblBegin", orx::i("Please Select a Diagnosis to begin."));
   lblSelect = label(this, "lblSelect",
-                    "Select from the matching ICD 10 codes below , search for another ICD 10 "
-                    "code, or end the diagnosis.");
-  lblEffective = label(this, "lblEffective", "All changes effective October 1, 2015.");
-  lblPatient = label(this, "lblPatient", "Patient Name");
+                    orx::i("Select from the matching ICD 10 codes below , search for another "
+                           "ICD 10 code, or end the diagnosis."));
+  lblEffective = label(this, "lblEffective", orx::i("All changes effective October 1, 2015."));
+  lblPatient = label(this, "lblPatient", orx::i("Patient Name"));
   lblStatus = label(this, "lblStatus", QString());
   grdPatDiag = new mygrid(this);
   grdPatDiag->setObjectName("grdPatDiag");
   grdMatch = new mygrid(this);
   grdMatch->setObjectName("grdMatch");
-  bSearch = button(this, "bSearch", "&Search Diag");
-  bEnd = button(this, "bEnd", "&End Selected Diag");
+  bSearch = button(this, "bSearch", orx::i("&Search Diag"));
+  bEnd = button(this, "bEnd", orx::i("&End Selected Diag"));
 
   diag_model_ = new patdiag_model(*this, this);
   grdPatDiag->bind(diag_model_);
   grdPatDiag->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdPatDiag->setItemDelegateForColumn(kCompleteColumn, new CheckBoxColumnDelegate(grdPatDiag));
-  match_model_ =
-      new WorkTableModel(nullptr,
-                         {text_column("ICD 10", "new_diag"), text_column("Discription", "new_desc"),
-                          text_column("Found by", "found_by"), text_column("Notes", "notes")},
-                         this);
+  match_model_ = new WorkTableModel(
+      nullptr,
+      {text_column(orx::i("ICD 10"), "new_diag"), text_column(orx::i("Discription"), "new_desc"),
+       text_column(orx::i("Found by"), "found_by"), text_column(orx::i("Notes"), "notes")},
+      this);
   // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
   match_model_->set_row_foreground([](const WorkTable& t, int row) {
     return to_bool(t.value(row, "same_code")) ? QColor() : QColor(110, 110, 110);
@@ -200,7 +202,7 @@ bool icdpicker::Init() {
   oGem->get_ranked_matches("cMatch", "00000");
   cMatch = s.table("cMatch");
   if (!cPatDiag || !cMatch) {
-    tell_error(kArea, "The work list cannot be read: " + db().last_error(), this);
+    tell_error(i(kArea), orx::i("The work list cannot be read: %1").arg(db().last_error()), this);
     return false;
   }
   // What the match grid shows of how each code was found.
@@ -260,10 +262,10 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
   if (result.moved_on) {
     // Show what is stored, so that the next choice starts from the truth.
     apply(table_row, result.row);
-    lblStatus->setText(code + " was changed at another workstation");
+    lblStatus->setText(orx::i("%1 was changed at another workstation").arg(code));
   }
   if (!result.ok) {
-    tell_error(kArea, result.error, this);
+    tell_error(i(kArea), result.error, this);
     return false;
   }
   apply(table_row, result.row);
@@ -283,11 +285,11 @@ void icdpicker::show_matches() {
         WorkTable::Row values;
         for (const Column& c : found->columns()) values << found->value(r, c.name);
         const bool same = to_bool(found->value(r, "same_code"));
-        values << (same ? QString("same code")
-                        : "GEM entry " + to_text(found->value(r, "gem_icd9")));
+        values << (same ? orx::i("same code")
+                        : orx::i("GEM entry %1").arg(to_text(found->value(r, "gem_icd9"))));
         QStringList notes;
         notes << gem_flags_text(to_text(found->value(r, "flags")));
-        if (!to_bool(found->value(r, "billable"))) notes << "Not billable (category)";
+        if (!to_bool(found->value(r, "billable"))) notes << orx::i("Not billable (category)");
         notes.removeAll(QString());
         values << notes.join("; ");
         cMatch->append_row(values);
@@ -306,7 +308,7 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
   const int row = cPatDiag->recno();
   const WriteResult r =
       writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id);
-  return take(row, r, "%1 \u2192 " + alltrim(code) + " recorded");
+  return take(row, r, orx::i("%1 \u2192 %2 recorded").arg("%1", alltrim(code)));
 }
 
 bool icdpicker::choose_match(int match_row) {
@@ -314,9 +316,9 @@ bool icdpicker::choose_match(int match_row) {
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
   const qint64 diag_id = oDiagnosis->get_diag_id(code);
   if (diag_id == 0) {
-    tell_error(kArea,
-               QString("The code %1 is not in the diagnosis list (it may have been changed at "
-                       "another workstation).\nNothing was changed.")
+    tell_error(i(kArea),
+               orx::i("The code %1 is not in the diagnosis list (it may have been changed at "
+                      "another workstation).\nNothing was changed.")
                    .arg(code),
                this);
     return false;
@@ -341,13 +343,13 @@ void icdpicker::search_diag() {
 bool icdpicker::end_diag() {
   if (!cPatDiag || cPatDiag->eof()) return false;
   const int row = cPatDiag->recno();
-  return take(row, writer_->end(current_row()), "%1 ended");
+  return take(row, writer_->end(current_row()), orx::i("%1 ended"));
 }
 
 bool icdpicker::undo_row(int table_row) {
   // The row undone is the row worked on, as a click on it would make it.
   if (!cPatDiag || !cPatDiag->go_to(table_row)) return false;
-  const bool ok = take(table_row, writer_->undo(current_row()), "%1 opened again");
+  const bool ok = take(table_row, writer_->undo(current_row()), orx::i("%1 opened again"));
   bExit->setFocus();
   return ok;
 }
@@ -363,10 +365,10 @@ bool icdpicker::rows_moved_on() {
     changed << alltrim(known.org_diag);
   }
   if (changed.isEmpty()) return false;
-  lblStatus->setText(changed.join(", ") + " changed at another workstation");
-  tell_error(kArea,
-             QString("Another workstation changed %1 of this patient while this screen was open."
-                     "\nThe screen now shows the stored state; nothing was written over it.")
+  lblStatus->setText(orx::i("%1 changed at another workstation").arg(changed.join(", ")));
+  tell_error(i(kArea),
+             orx::i("Another workstation changed %1 of this patient while this screen was open."
+                    "\nThe screen now shows the stored state; nothing was written over it.")
                  .arg(changed.join(", ")),
              this);
   return true;

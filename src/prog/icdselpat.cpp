@@ -16,6 +16,7 @@
 #include "classes/ui/delegates.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "prog/find_patient.h"
@@ -43,7 +44,7 @@ QVariantMap row_values(const WorkTable& t, int row) {
 icdselpat::icdselpat(Session& session, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent), session_(session) {
   setObjectName("icdselpat");
-  setWindowTitle("Patient Selection");
+  setWindowTitle(orx::i("Patient Selection"));
   setWindowFlags(Qt::Window);
   resize(560, 520);
   session_.oicdselpat = this;
@@ -53,10 +54,10 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
   grdPatients->setEditTriggers(QAbstractItemView::NoEditTriggers);
   chkShowCompleted = new mycheckbox(this);
   chkShowCompleted->setObjectName("chkShowCompleted");
-  chkShowCompleted->setText("Show &Completed");
+  chkShowCompleted->setText(orx::i("Show &Completed"));
   bFindPatient = new mybutton(this);
   bFindPatient->setObjectName("bFindPatient");
-  bFindPatient->setText("&Find Patient");
+  bFindPatient->setText(orx::i("&Find Patient"));
   bFindPatient->setAutoDefault(false);
   lblProgress = new mylabel(this);
   lblProgress->setObjectName("lblProgress");
@@ -64,13 +65,13 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
   barProgress = new QProgressBar(this);
   barProgress->setObjectName("barProgress");
   barProgress->setTextVisible(true);
-  barProgress->setFormat("%v of %m diagnoses done");
+  barProgress->setFormat(orx::i("%v of %m diagnoses done"));
 
-  model_ =
-      new WorkTableModel(nullptr,
-                         {text_column("ID", "patient_id"), text_column("Last name", "lastname"),
-                          text_column("First name", "firstname"), button_column("", "Select")},
-                         this);
+  model_ = new WorkTableModel(
+      nullptr,
+      {text_column(orx::i("ID"), "patient_id"), text_column(orx::i("Last name"), "lastname"),
+       text_column(orx::i("First name"), "firstname"), button_column("", orx::i("Select"))},
+      this);
   model_->set_row_background([](const WorkTable& t, int row) {
     return to_qcolor(to_bool(t.value(row, "converted")) ? kCompletedBack : kOpenBack);
   });
@@ -127,7 +128,8 @@ bool icdselpat::Init() {
   const int found = oRemPat->get_rem_pat("cRemPat");
   cRemPat = data_session().table("cRemPat");
   if (!cRemPat) {
-    tell_error("Patient Selection", "The work list cannot be read: " + oRemPat->cErrorMsg, this);
+    tell_error(orx::i("Patient Selection"),
+               orx::i("The work list cannot be read: %1").arg(oRemPat->cErrorMsg), this);
     return false;
   }
   for (const QString& key : kOrderKeys) cRemPat->define_order(key, key);
@@ -139,8 +141,8 @@ bool icdselpat::Init() {
   show_progress();
   if (found == 0) {
     Message m;
-    m.title = orvex_title("Patient Selection");
-    m.text = "no diagnosis found";
+    m.title = orvex_title(orx::i("Patient Selection"));
+    m.text = orx::i("no diagnosis found");
     message_box(m, this);
     grdPatients->setEnabled(false);
   }
@@ -170,7 +172,7 @@ void icdselpat::show_order() {
 
 void icdselpat::show_progress() {
   const obrempatdiag::Progress p = obrempatdiag::progress_of(*cRemPat);
-  lblProgress->setText(QString("Patients: %1 left, %2 done  \u2022  Diagnoses: %3 left, %4 done")
+  lblProgress->setText(orx::i("Patients: %1 left, %2 done  \u2022  Diagnoses: %3 left, %4 done")
                            .arg(p.patients - p.patients_done)
                            .arg(p.patients_done)
                            .arg(p.diagnoses - p.diagnoses_done)
@@ -300,7 +302,7 @@ void icdselpat::select_patient(int table_row) {
   if (!taken.ok) {
     if (taken.result.status == ClaimResult::HeldElsewhere) {
       Message m;
-      m.title = orvex_title("Patient Selection");
+      m.title = orvex_title(orx::i("Patient Selection"));
       m.kind = MessageKind::Warning;
       m.text = held_claim_message(patient_id,
                                   alltrim(to_text(cRemPat->field("firstname"))) + " " +
@@ -308,16 +310,16 @@ void icdselpat::select_patient(int table_row) {
                                   taken.result.holder);
       message_box(m, this);
     } else {
-      tell_error("Patient Selection", taken.result.error, this);
+      tell_error(orx::i("Patient Selection"), taken.result.error, this);
     }
     return;
   }
   icdpicker picker(session_, patient_id, this);
   connect(taken.claim.get(), &patient_claim::lost, &picker, [&picker] {
-    tell_error("ICD 10 Conversion",
-               "This patient was opened at another workstation after this one lost touch "
-               "with the database.\nEvery choice is still checked against what is stored; "
-               "close the screen when you can.",
+    tell_error(orx::i("ICD 10 Conversion"),
+               orx::i("This patient was opened at another workstation after this one lost touch "
+                      "with the database.\nEvery choice is still checked against what is "
+                      "stored; close the screen when you can."),
                &picker);
   });
   open_modal(picker);
@@ -339,10 +341,10 @@ void icdselpat::bFindPatient_Click() {
     }
   }
   Message m;
-  m.title = "ICD 10 Convert";
-  m.text =
+  m.title = orx::i("ICD 10 Convert");
+  m.text = orx::i(
       "Patient not in list.\nPatient may not be active or have active diagnosis\n"
-      "or may have already completed.";
+      "or may have already completed.");
   message_box(m, this);
 }
 

@@ -39,7 +39,7 @@ TEST_F(FindKeyboard, EscapeLeavesWithNoPatientFromWhereverTheFocusIs) {
       {"exit button",
        [](find_patient& f) {
          key(Qt::Key_Backtab, Qt::ShiftModifier);
-         ASSERT_EQ(QApplication::focusWidget(), f.bExit);
+         ASSERT_EQ(QApplication::focusWidget(), child<mybutton>(f, "bExit"));
        }},
       {"card tag box",
        [](find_patient& f) {
@@ -87,8 +87,8 @@ TEST_F(FindKeyboard, TabWalksSearchBoxGridAndExit) {
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     seen << QApplication::focusWidget();
   }
-  EXPECT_EQ(seen, QList<QWidget*>(
-                      {child<mytextbox>(f, "txtSearch"), f->bExit, child<mygrid>(f, "gPatients")}));
+  EXPECT_EQ(seen, QList<QWidget*>({child<mytextbox>(f, "txtSearch"), child<mybutton>(f, "bExit"),
+                                   child<mygrid>(f, "gPatients")}));
 }
 
 TEST_F(FindKeyboard, EveryButtonHasItsOwnAccessKeyAndTheModeKeysWork) {
@@ -114,7 +114,8 @@ TEST_F(FindKeyboard, EveryButtonHasItsOwnAccessKeyAndTheModeKeysWork) {
 // Focus given by code, as the screen gives it, is drawn at once, not only after a first Tab.
 TEST_F(FindKeyboard, TheFocusedControlIsDrawnWithItsFocusFrame) {
   auto f = open();
-  for (QWidget* w : std::initializer_list<QWidget*>{f->bExit, child<mygrid>(f, "gPatients")}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{child<mybutton>(f, "bExit"),
+                                                    child<mygrid>(f, "gPatients")}) {
     SCOPED_TRACE(w->objectName().toStdString());
     child<mytextbox>(f, "txtSearch")->setFocus();
     const QImage without = w->grab().toImage();

@@ -27,7 +27,7 @@ class FindRoundTrip : public FindScreen {
       auto& f = static_cast<find_patient&>(screen);
       EXPECT_EQ(f.windowTitle(), "Find Patient");
       if (typed.isEmpty()) {
-        QTest::mouseClick(f.bExit, Qt::LeftButton);
+        QTest::mouseClick(child<mybutton>(f, "bExit"), Qt::LeftButton);
         return;
       }
       type(f, typed);

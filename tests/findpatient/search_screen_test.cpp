@@ -162,7 +162,7 @@ TEST_F(FindTyping, EnterClickAndTabInTheGrid) {
   {
     auto f = open();
     type(*f, "smith,a");
-    click(f->bExit);
+    click(child<mybutton>(f, "bExit"));
     EXPECT_EQ(f->return_value, QVariant(qint64(0)));  // leaving without choosing
     EXPECT_FALSE(f->isVisible());
   }

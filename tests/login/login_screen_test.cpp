@@ -102,7 +102,7 @@ TEST_F(LoginScreen, EveryArrivalOnOkRunsTheCheckAgain) {
   EXPECT_EQ(s.err_count(), 2);
   // A click on OK from the account box is an arrival too: the third failure of three.
   click(child<mytextbox>(s, "txtAcct_ID"));
-  click(s.bExit);
+  click(child<mybutton>(s, "bExit"));
   EXPECT_EQ(s.err_count(), 3);
   EXPECT_FALSE(s.isVisible());
 }
@@ -193,7 +193,7 @@ TEST_F(LoginScreen, EmptyPasswordBoxCannotBeLeft) {
   EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "You must enter a password");
   press(Qt::Key_Backtab);
   EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
-  click(s.bExit);
+  click(child<mybutton>(s, "bExit"));
   EXPECT_EQ(focused(), child<mytextbox>(s, "txtPassword"));
   type("   ");  // blanks alone are still empty
   press(Qt::Key_Tab);
@@ -210,7 +210,7 @@ TEST_F(LoginScreen, OkFromTheAccountBoxChecksAnEmptyPassword) {
   const qint64 id = account("KIOSK", "");
   frmSecurity& s = open();
   type("KIOSK");
-  click(s.bExit);
+  click(child<mybutton>(s, "bExit"));
   EXPECT_TRUE(session.oUser.user_valid);
   EXPECT_EQ(session.oUser.user_id, id);
 }
@@ -223,7 +223,7 @@ TEST_F(LoginScreen, BlankStoredPasswordDoesNothingButNullIsAWrongPassword) {
   frmSecurity& s = open();
 
   attempt("BLANK", "anything");
-  EXPECT_EQ(focused(), s.bExit);
+  EXPECT_EQ(focused(), child<mybutton>(s, "bExit"));
   EXPECT_FALSE(child<mylabel>(s, "err_msg")->isVisible());
   EXPECT_EQ(s.err_count(), 0);
   EXPECT_TRUE(s.isVisible());
@@ -364,7 +364,7 @@ TEST_F(LoginScreen, DisclaimerIsFixedReadOnlyAndSkippedByTab) {
   }
   EXPECT_EQ(visited,
             (QList<QWidget*>{child<mytextbox>(s, "txtAcct_ID"), child<mytextbox>(s, "txtPassword"),
-                             s.bExit, child<mybutton>(s, "bExitOrvex"),
+                             child<mybutton>(s, "bExit"), child<mybutton>(s, "bExitOrvex"),
                              child<mytextbox>(s, "txtAcct_ID")}));
   EXPECT_EQ(s.err_count(), 0);
   EXPECT_EQ(child<mytextbox>(s, "txtPassword")
@@ -377,8 +377,8 @@ TEST_F(LoginScreen, DisclaimerIsFixedReadOnlyAndSkippedByTab) {
 
 TEST_F(LoginScreen, BrushedMetalInsteadOfTheThemeGradient) {
   frmSecurity& s = open();
-  EXPECT_FALSE(s.Gradientbackground1->isVisible());
-  EXPECT_TRUE(s.Gradientbackground1->picture().isNull());
+  EXPECT_FALSE(child<gradientbackground>(s, "Gradientbackground1")->isVisible());
+  EXPECT_TRUE(child<gradientbackground>(s, "Gradientbackground1")->picture().isNull());
   ASSERT_TRUE(child<myimage>(s, "imgBrushedAlu")->isVisible());
   EXPECT_EQ(child<myimage>(s, "imgBrushedAlu")->geometry(), s.rect());
   // The program's own pictures: the backdrop as drawn for this size, the logo scaled into place.

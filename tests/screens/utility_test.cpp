@@ -147,7 +147,7 @@ TEST_F(Sequence, ValidLoginLeadsToTheSelectionScreenAndAFailedOneEndsTheRun) {
       selection_shown = true;
       EXPECT_EQ(child<mygrid>(s, "grdPatients")->model()->rowCount(), 4);
       leave.stop();
-      QTest::mouseClick(s->bExit, Qt::LeftButton);
+      QTest::mouseClick(child<mybutton>(s, "bExit"), Qt::LeftButton);
     });
     leave.start();
     run_screen_sequence(session, [] { return QString::number(kPassStart); });

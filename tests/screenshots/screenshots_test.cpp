@@ -167,7 +167,7 @@ TEST_F(Screenshots, EveryConversionScreen) {
     search.bExit_Click();
   }
 
-  QTest::mouseClick(picker->bExit, Qt::LeftButton);
+  QTest::mouseClick(test::child<mybutton>(picker, "bExit"), Qt::LeftButton);
   settle();
   picker.reset();
   QTest::mouseClick(test::child<mycheckbox>(selection, "chkShowCompleted"), Qt::LeftButton);

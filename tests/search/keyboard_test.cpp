@@ -54,7 +54,7 @@ TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
             child<mytextbox>(s, "txtKeywords"));  // the keyword box, at opening
   const QList<QWidget*> forward = {child<myoptionbutton>(s, "optAny"),
                                    child<mybutton>(s, "bSearch"), child<mygrid>(s, "grdDiagnosis"),
-                                   s.bExit, child<mytextbox>(s, "txtKeywords")};
+                                   child<mybutton>(s, "bExit"), child<mytextbox>(s, "txtKeywords")};
   QList<QWidget*> seen;
   for (int i = 0; i < forward.size(); ++i) {
     key(Qt::Key_Tab);
@@ -66,9 +66,10 @@ TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     seen << QApplication::focusWidget();
   }
-  EXPECT_EQ(seen, QList<QWidget*>(
-                      {s.bExit, child<mygrid>(s, "grdDiagnosis"), child<mybutton>(s, "bSearch"),
-                       child<myoptionbutton>(s, "optAny"), child<mytextbox>(s, "txtKeywords")}));
+  EXPECT_EQ(seen,
+            QList<QWidget*>({child<mybutton>(s, "bExit"), child<mygrid>(s, "grdDiagnosis"),
+                             child<mybutton>(s, "bSearch"), child<myoptionbutton>(s, "optAny"),
+                             child<mytextbox>(s, "txtKeywords")}));
 
   // The option not chosen is reached by the arrows, as in any option group, and then by Tab.
   key(Qt::Key_Tab);
@@ -93,13 +94,13 @@ TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
     EXPECT_EQ(current_code(), "M54.6");
     key(Qt::Key_Space);
     after_space = screen->selected_diag_id();
-    caption_selected = shown_caption(screen->bExit->text());
+    caption_selected = shown_caption(child<mybutton>(screen, "bExit")->text());
     key(Qt::Key_Up);
     key(Qt::Key_Enter, Qt::KeypadModifier);
     after_enter = screen->selected_diag_id();  // the second replaces the first
     key(Qt::Key_Return);
     after_enter_again = screen->selected_diag_id();  // the selected row again clears it
-    caption_cleared = shown_caption(screen->bExit->text());
+    caption_cleared = shown_caption(child<mybutton>(screen, "bExit")->text());
     EXPECT_EQ(QApplication::focusWidget(),
               child<mygrid>(screen, "grdDiagnosis"));  // the keys stay in the grid
     key(Qt::Key_Space);
@@ -148,10 +149,10 @@ TEST_F(SearchKeyboard, AccessKeysAreDistinctWhateverTheExitButtonReads) {
   diagnosis_search& s = open();
   EXPECT_TRUE(distinct_access_keys(s));
   click_cell("M54.5");
-  ASSERT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
+  ASSERT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Update Diagnosis");
   EXPECT_TRUE(distinct_access_keys(s));
   click_cell("M54.5");
-  ASSERT_EQ(shown_caption(s.bExit->text()), "Exit");
+  ASSERT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Exit");
   EXPECT_TRUE(distinct_access_keys(s));
 }
 

@@ -18,7 +18,7 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
   click_cell("M54.6", 1);  // a Description cell
   EXPECT_EQ(s.selected_diag_id(), thoracic);
   EXPECT_EQ(child<mytextbox>(s, "txtSelected")->text(), "Pain in thoracic spine");
-  EXPECT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
+  EXPECT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Update Diagnosis");
   EXPECT_EQ(row_background("M54.6"), selected_colour);
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
@@ -35,13 +35,13 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
   click_cell("M54.5", 1);  // the selected row again clears it
   EXPECT_EQ(s.selected_diag_id(), 0);
   EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->text().isEmpty());
-  EXPECT_EQ(shown_caption(s.bExit->text()), "Exit");
+  EXPECT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Exit");
   for (int r = 0; r < work_table(s, "cDiagnosis")->physical_count(); ++r)
     EXPECT_FALSE(to_bool(work_table(s, "cDiagnosis")->value(r, "is_selected")));
   EXPECT_EQ(row_background("M54.5"), plain_colour);
 
   click_cell("S33.5XXA", 1);
-  EXPECT_EQ(shown_caption(s.bExit->text()), "Update Diagnosis");
+  EXPECT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Update Diagnosis");
   EXPECT_EQ(s.selected_diag_id(), sprain);
 }
 
@@ -98,7 +98,7 @@ TEST_F(SearchScreen, ExitReturnsTheSelectedDiagnosis) {
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.6");
     click_cell("S33.5XXA", 1);
-    QTest::mouseClick(screen->bExit, Qt::LeftButton);
+    QTest::mouseClick(child<mybutton>(screen, "bExit"), Qt::LeftButton);
   });
   EXPECT_EQ(result.toLongLong(), sprain);
   EXPECT_EQ(screen->selected_diag_id(), sprain);
@@ -110,7 +110,7 @@ TEST_F(SearchScreen, ExitAfterClearingReturnsZero) {
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.5");
     click_cell("M54.5");
-    QTest::mouseClick(screen->bExit, Qt::LeftButton);
+    QTest::mouseClick(child<mybutton>(screen, "bExit"), Qt::LeftButton);
   });
   EXPECT_TRUE(result.isValid());
   EXPECT_EQ(result.toLongLong(), 0);

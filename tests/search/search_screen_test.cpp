@@ -28,7 +28,7 @@ TEST_F(SearchScreen, OpensWithActiveIcd10DiagnosesOrderedByCode) {
   EXPECT_TRUE(child<myoptionbutton>(s, "optAny")->isChecked());
   EXPECT_EQ(shown_caption(child<myoptionbutton>(s, "optAny")->text()), "Any");
   EXPECT_EQ(shown_caption(child<myoptionbutton>(s, "optAll")->text()), "All");
-  EXPECT_EQ(s.bExit->text(), "E&xit");
+  EXPECT_EQ(child<mybutton>(s, "bExit")->text(), "E&xit");
   EXPECT_EQ(s.selected_diag_id(), 0);
   EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->text().isEmpty());
   EXPECT_TRUE(child<mytextbox>(s, "txtSelected")->isReadOnly());

@@ -7,11 +7,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "classes/business/obcolours.h"
 #include "classes/session/theme.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/form_base.h"
 #include "classes/ui/form_edit.h"
 #include "classes/ui/screenshot.h"
+#include "support/screen_parts.h"
 #include "test_clinic.h"
 
 namespace orx {
@@ -25,6 +27,13 @@ namespace {
   return ::testing::AssertionFailure()
          << actual.name().toStdString() << " is not near " << expected.name().toStdString();
 }
+
+// A screen as the library's screens are, reaching the form's colour object from inside.
+class colours_probe : public form_base {
+ public:
+  using form_base::form_base;
+  obcolours& colours() { return *oColours; }
+};
 
 class FormTest : public ::testing::Test {
  protected:
@@ -41,7 +50,8 @@ class FormTest : public ::testing::Test {
 TEST_F(FormTest, ScreenWithoutColourRowOpensWithTheWarmVerticalGradient) {
   auto form = screen("icdselpat");
   ASSERT_TRUE(form->ensure_init());
-  EXPECT_TRUE(form->Gradientbackground1->isVisibleTo(form.get()));
+  EXPECT_TRUE(
+      test::child<gradientbackground>(form, "Gradientbackground1")->isVisibleTo(form.get()));
   const QImage shot = render_widget(*form);
   ASSERT_EQ(shot.size(), QSize(400, 300));
   EXPECT_TRUE(near(shot.pixelColor(5, 0), QColor(251, 248, 230)));
@@ -53,7 +63,8 @@ TEST_F(FormTest, RefusedGradientGivesTheFlatColour) {
   auto form = screen("icdselpat");
   form->lno_gradient = true;
   form->ensure_init();
-  EXPECT_FALSE(form->Gradientbackground1->isVisibleTo(form.get()));
+  EXPECT_FALSE(
+      test::child<gradientbackground>(form, "Gradientbackground1")->isVisibleTo(form.get()));
   const QImage shot = render_widget(*form);
   EXPECT_EQ(shot.pixelColor(5, 0), QColor(243, 234, 180));
   EXPECT_EQ(shot.pixelColor(5, 299), QColor(243, 234, 180));
@@ -61,16 +72,18 @@ TEST_F(FormTest, RefusedGradientGivesTheFlatColour) {
   oGlobal.no_gradient = true;  // the session's choice does the same for every screen
   auto other = screen("find_patient");
   other->ensure_init();
-  EXPECT_FALSE(other->Gradientbackground1->isVisibleTo(other.get()));
+  EXPECT_FALSE(
+      test::child<gradientbackground>(other, "Gradientbackground1")->isVisibleTo(other.get()));
 }
 
 TEST_F(FormTest, ScreenWithABackdropOfItsOwnKeepsTheBackgroundUndrawn) {
   auto form = screen("frmsecurity");
   form->ldraw_background = false;
   form->show();
-  EXPECT_FALSE(form->Gradientbackground1->isVisible());
-  EXPECT_TRUE(form->Gradientbackground1->picture().isNull());
-  EXPECT_EQ(colour_value(form->Gradientbackground1->ntocolor), rgb(243, 234, 180));
+  EXPECT_FALSE(test::child<gradientbackground>(form, "Gradientbackground1")->isVisible());
+  EXPECT_TRUE(test::child<gradientbackground>(form, "Gradientbackground1")->picture().isNull());
+  EXPECT_EQ(colour_value(test::child<gradientbackground>(form, "Gradientbackground1")->ntocolor),
+            rgb(243, 234, 180));
 }
 
 TEST_F(FormTest, ColourRowOfTheScreenThemesItsBackground) {
@@ -94,23 +107,24 @@ TEST_F(FormTest, EachScreenHasItsOwnSessionThatComparesByBeginning) {
   EXPECT_TRUE(a->data_session().text_equal("Smithson", "Smith"));
   EXPECT_TRUE(a->data_session().text_equal("Smith", ""));
   EXPECT_FALSE(a->data_session().text_equal("Smi", "Smith"));
-  EXPECT_EQ(&a->oColours->session(), &a->data_session());
+  colours_probe c(clinic.db(), oGlobal);
+  EXPECT_EQ(&c.colours().session(), &c.data_session());
 }
 
 TEST_F(FormTest, ExitButtonReadsExitAndAltXCloses) {
   auto form = screen("icdselpat");
-  EXPECT_EQ(form->bExit->text(), "E&xit");
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->text(), "E&xit");
   form->show();
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  EXPECT_EQ(form->bExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
   QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier);
   // An access key presses the button as a click that shows, so it lands a moment later.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
 
   auto again = screen("icdselpat");
   again->show();
-  QTest::mouseClick(again->bExit, Qt::LeftButton);
+  QTest::mouseClick(test::child<mybutton>(again, "bExit"), Qt::LeftButton);
   EXPECT_FALSE(again->isVisible());
 }
 
@@ -127,7 +141,7 @@ TEST_F(FormTest, ScreenCanKeepItselfOpenOrRefuseToOpen) {
   KeepOpen form(clinic.db(), oGlobal);
   form.resize(300, 200);
   form.show();
-  QTest::mouseClick(form.bExit, Qt::LeftButton);
+  QTest::mouseClick(test::child<mybutton>(form, "bExit"), Qt::LeftButton);
   EXPECT_EQ(form.exits, 1);
   EXPECT_TRUE(form.isVisible());
 
@@ -151,11 +165,14 @@ TEST_F(FormTest, InitHandsTheScreenToTheLocaliser) {
 TEST_F(FormTest, ExitButtonKeepsToTheLowerRightCorner) {
   auto form = screen("x");
   form->ensure_init();
-  EXPECT_EQ(form->bExit->geometry().bottomRight(), QPoint(400 - 13, 300 - 13));
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->geometry().bottomRight(),
+            QPoint(400 - 13, 300 - 13));
   form->show();
   form->resize(600, 500);
-  EXPECT_EQ(form->bExit->geometry().bottomRight(), QPoint(600 - 13, 500 - 13));
-  EXPECT_EQ(form->Gradientbackground1->geometry(), QRect(0, 0, 600, 500));
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->geometry().bottomRight(),
+            QPoint(600 - 13, 500 - 13));
+  EXPECT_EQ(test::child<gradientbackground>(form, "Gradientbackground1")->geometry(),
+            QRect(0, 0, 600, 500));
 }
 
 TEST_F(FormTest, EditFormHasNoCloseBoxNorMaximise) {
@@ -164,8 +181,8 @@ TEST_F(FormTest, EditFormHasNoCloseBoxNorMaximise) {
   EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(form.show_inactive);
-  EXPECT_EQ(form.Add_edit_grid1->objectName(), "Add_edit_grid1");
-  EXPECT_EQ(form.bExit->text(), "E&xit");
+  EXPECT_TRUE(test::child<mycontainer>(form, "Add_edit_grid1"));
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->text(), "E&xit");
 }
 
 TEST(XpFonts, OnlyWindowsOfMajorVersion5) {
@@ -197,7 +214,7 @@ TEST_F(FormTest, XpFontsReplacesSegoeUiDeepInsideAndLeavesOtherFonts) {
   EXPECT_EQ(other->font().family(), "Courier New");
   for (QPushButton* b : group->buttons()) EXPECT_EQ(b->font().family(), "Arial");
   EXPECT_EQ(grid->font().family(), "Arial");
-  EXPECT_EQ(form->bExit->font().family(), "Arial");
+  EXPECT_EQ(test::child<mybutton>(form, "bExit")->font().family(), "Arial");
   EXPECT_EQ(image->font().family(), "Segoe UI");
   EXPECT_EQ(shape->font().family(), "Segoe UI");
 }

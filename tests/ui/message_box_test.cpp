@@ -11,6 +11,7 @@
 
 #include "classes/session/theme.h"
 #include "classes/ui/form_base.h"
+#include "support/screen_parts.h"
 #include "support/scripted_ui.h"
 #include "test_clinic.h"
 
@@ -138,7 +139,7 @@ TEST_F(ModalSeamTest, RealModalRunReturnsWhenTheScreenExits) {
   find.return_value = qint64(0);
   QTimer::singleShot(0, &find, [&] {
     find.return_value = qint64(7);
-    find.bExit->click();
+    test::child<mybutton>(find, "bExit")->click();
   });
   EXPECT_EQ(open_modal(find).toLongLong(), 7);
   EXPECT_FALSE(find.isVisible());

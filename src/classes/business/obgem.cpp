@@ -3,6 +3,7 @@
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/obicd.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 
 namespace orx {
@@ -68,9 +69,9 @@ QString gem_flags_text(const QString& flags) {
   for (QChar c : f)
     if (!c.isDigit()) return {};
   QStringList words;
-  if (f[1] == '1') return "No map";
-  words << (f[0] == '1' ? "Approximate" : "Identical");
-  if (f[2] == '1') words << QString("combination: scenario %1, choice %2").arg(f[3]).arg(f[4]);
+  if (f[1] == '1') return orx::i("No map");
+  words << (f[0] == '1' ? orx::i("Approximate") : orx::i("Identical"));
+  if (f[2] == '1') words << orx::i("combination: scenario %1, choice %2").arg(f[3]).arg(f[4]);
   return words.join(", ");
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -63,14 +64,14 @@ QString obicd::get_desc(const QString& code) {
   auto list = descriptions(db());
   if (!list) {
     fail(db().last_error());
-    return "Description not available";
+    return orx::i("Description not available");
   }
   QString wanted = alltrim(code);
   while (true) {
     auto it = list->by_code.constFind(wanted);
     if (it != list->by_code.cend()) return *it;
     wanted.chop(1);
-    if (wanted.size() < 3) return "Description not available";
+    if (wanted.size() < 3) return orx::i("Description not available");
   }
 }
 

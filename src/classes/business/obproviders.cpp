@@ -37,7 +37,7 @@ int obProviders::get_providers(const QString& cursor) {
 int obProviders::get_active_providers(const QString& cursor, bool include_no_provider) {
   const QString active = "SELECT pro_name, pro_id FROM providers WHERE " + is_false("inactive");
   if (!include_no_provider) return Query(active + " ORDER BY pro_name", cursor);
-  const QString none = cut(QString(10, ' ') + i("No Provider"), 50);
+  const QString none = cut(QString(10, ' ') + orx::i("No Provider"), 50);
   return Query("SELECT ? AS pro_name, 0 AS pro_id UNION ALL " + active + " ORDER BY pro_name",
                cursor, {none});
 }
@@ -117,7 +117,7 @@ int obProviders::get_providers_combo(const QString& cursor, bool add_no_provider
                           .arg(calias);
   if (!add_no_provider) return Query(own + " ORDER BY hide_sched, disp_order, pro_name", cursor);
   // The extra row is made from the table's own rows, so an empty table gives no rows at all.
-  const QString none = QString(3, ' ') + i("<no provider>");
+  const QString none = QString(3, ' ') + orx::i("<no provider>");
   return Query(own + QString(" UNION SELECT ? AS pro_name, 0, 0, 0, 0 FROM %1").arg(calias) +
                    " ORDER BY hide_sched, disp_order, pro_name",
                cursor, {none});

@@ -1,5 +1,6 @@
 #include "classes/business/obsysinfo.h"
 
+#include "classes/util/translate.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -25,7 +26,7 @@ bool obsysinfo::take_first(const WorkTable& table) {
 
 bool obsysinfo::load(const QVariant&, const QVariant&) {
   SetError();
-  if (!Open()) return fail("Cannot open sysinfo");
+  if (!Open()) return fail(orx::i("Cannot open sysinfo"));
   const bool remote = ndatamode == kServerMode || ndatamode == kHttpMode;
   const QString cursor = "_sysinfo";
   bool loaded = false;
@@ -46,7 +47,7 @@ bool obsysinfo::load(const QVariant&, const QVariant&) {
   }
   if (loaded) return true;
   GetBlankRecord();
-  return fail(remote ? "No match found." : "GetRecord - Record not found.");
+  return fail(remote ? orx::i("No match found.") : orx::i("GetRecord - Record not found."));
 }
 
 QVariant obsysinfo::lookup_field(const QString& field) {

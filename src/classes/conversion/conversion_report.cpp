@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -43,15 +44,15 @@ const QString kEnded = "ENDED";
 
 ConversionReportResult ConversionReport::read() const {
   if (!db_.has_table("remainingpatdiag"))
-    return failed(QString("There is no conversion work list in %1; the conversion has not been "
-                          "prepared yet.")
+    return failed(orx::i("There is no conversion work list in %1; the conversion has not been "
+                         "prepared yet.")
                       .arg(db_.folder()));
   const QString log_form = "treatment_diag", log_action = "Chg";
   auto t = db_.select(kReportSql, {log_form, log_action, kEnded, log_form, log_action}, "cReport");
-  if (!t) return failed("Cannot read the conversion work list: " + db_.last_error());
+  if (!t) return failed(orx::i("Cannot read the conversion work list: %1").arg(db_.last_error()));
   if (t->physical_count() == 0)
-    return failed(QString("The conversion work list in %1 is empty; the conversion has not been "
-                          "prepared yet, or found nothing to convert.")
+    return failed(orx::i("The conversion work list in %1 is empty; the conversion has not been "
+                         "prepared yet, or found nothing to convert.")
                       .arg(db_.folder()));
 
   ConversionReportResult out;

@@ -1,6 +1,7 @@
 #include "classes/conversion/conversion_writer.h"
 
 #include "classes/business/obtreatment_diag.h"
+#include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -17,26 +18,26 @@ WriteResult failed(const QString& error) {
 }
 
 QString state_text(const WorkRow& row) {
-  if (!row.converted) return "open";
-  if (row.new_diag == "ENDED") return "ended";
-  return "converted to " + row.new_diag;
+  if (!row.converted) return orx::i("open");
+  if (row.new_diag == "ENDED") return orx::i("ended");
+  return orx::i("converted to %1").arg(row.new_diag);
 }
 
 }  // namespace
 
 bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString* error) {
   if (!oTreatmentdiag_.Load(row.trtdiag_id)) {
-    *error = QString(
-                 "The diagnosis %1 is no longer on the patient's treatment plan; it may have been "
-                 "removed at another workstation.\nNothing was changed.")
+    *error = orx::i(
+                 "The diagnosis %1 is no longer on the patient's treatment plan; it may have "
+                 "been removed at another workstation.\nNothing was changed.")
                  .arg(alltrim(row.org_diag));
     return false;
   }
   if (disp_order) *disp_order = to_number(oTreatmentdiag_.oData["disp_order"]);
   oTreatmentdiag_.oData.set("ended_date", kIcd9EndedDate);
   if (!oTreatmentdiag_.Save()) {
-    *error = "The treatment plan could not be changed: " + oTreatmentdiag_.cErrorMsg +
-             "\nNothing was changed.";
+    *error = orx::i("The treatment plan could not be changed: %1\nNothing was changed.")
+                 .arg(oTreatmentdiag_.cErrorMsg);
     return false;
   }
   return true;
@@ -48,9 +49,9 @@ WriteResult conversion_writer::stored(const WorkRow& row) {
       "SELECT converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag WHERE rempat_id = ?" +
           db_.dialect().lock_rows(),
       {row.rempat_id}, "_rempat", "remainingpatdiag");
-  if (!t) return failed("The work list cannot be read: " + db_.last_error());
+  if (!t) return failed(orx::i("The work list cannot be read: %1").arg(db_.last_error()));
   if (t->physical_count() != 1)
-    return failed(QString("The work list no longer holds the diagnosis %1.\nNothing was changed.")
+    return failed(orx::i("The work list no longer holds the diagnosis %1.\nNothing was changed.")
                       .arg(alltrim(row.org_diag)));
   WriteResult r;
   r.ok = true;
@@ -72,7 +73,7 @@ bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {
   *moved = now;
   moved->ok = false;
   moved->moved_on = true;
-  moved->error = QString(
+  moved->error = orx::i(
                      "The diagnosis %1 was changed at another workstation: it is now %2.\n"
                      "Nothing was changed here; the screen shows its current state.")
                      .arg(alltrim(row.org_diag), state_text(now.row));
@@ -91,10 +92,9 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QStri
        row.newtrtdiag});
   if (n == 1) return true;
   *error =
-      n < 0 ? "The work list could not be changed: " + db_.last_error() + "\nNothing was changed."
-            : QString(
-                  "The diagnosis %1 was changed at another workstation.\nNothing was "
-                  "changed.")
+      n < 0 ? orx::i("The work list could not be changed: %1\nNothing was changed.")
+                  .arg(db_.last_error())
+            : orx::i("The diagnosis %1 was changed at another workstation.\nNothing was changed.")
                   .arg(alltrim(row.org_diag));
   return false;
 }
@@ -102,7 +102,8 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QStri
 WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
                                        int order_offset, qint64 user_id, const QDateTime& now) {
   Transaction tx(db_);
-  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  if (!tx.ok())
+    return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
   QString error;
@@ -118,8 +119,8 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
   added.set("entered_by", user_id);
   added.set("entered_date", now);
   if (!oTreatmentdiag_.Save())
-    return failed("The new diagnosis could not be added: " + oTreatmentdiag_.cErrorMsg +
-                  "\nNothing was changed.");
+    return failed(orx::i("The new diagnosis could not be added: %1\nNothing was changed.")
+                      .arg(oTreatmentdiag_.cErrorMsg));
 
   WorkRow next = row;
   next.new_id = diag_id;
@@ -127,13 +128,15 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
   next.converted = true;
   next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
   if (!store_row(row, next, &error)) return failed(error);
-  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  if (!tx.commit())
+    return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
 }
 
 WriteResult conversion_writer::end(const WorkRow& row) {
   Transaction tx(db_);
-  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  if (!tx.ok())
+    return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
   QString error;
@@ -142,19 +145,21 @@ WriteResult conversion_writer::end(const WorkRow& row) {
   next.converted = true;
   next.new_diag = "ENDED";
   if (!store_row(row, next, &error)) return failed(error);
-  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  if (!tx.commit())
+    return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
 }
 
 WriteResult conversion_writer::undo(const WorkRow& row) {
   Transaction tx(db_);
-  if (!tx.ok()) return failed("The database cannot be changed now: " + db_.last_error());
+  if (!tx.ok())
+    return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
   // A successor already gone (removed elsewhere) is the state undoing wants anyway.
   if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError)
-    return failed("The added diagnosis could not be removed: " + oTreatmentdiag_.cErrorMsg +
-                  "\nNothing was changed.");
+    return failed(orx::i("The added diagnosis could not be removed: %1\nNothing was changed.")
+                      .arg(oTreatmentdiag_.cErrorMsg));
   WorkRow next = row;
   next.new_id = 0;
   next.new_diag.clear();
@@ -162,7 +167,8 @@ WriteResult conversion_writer::undo(const WorkRow& row) {
   next.newtrtdiag = 0;
   QString error;
   if (!store_row(row, next, &error)) return failed(error);
-  if (!tx.commit()) return failed("The change could not be stored: " + db_.last_error());
+  if (!tx.commit())
+    return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
 }
 

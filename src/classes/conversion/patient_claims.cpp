@@ -49,7 +49,7 @@ ClaimResult patient_claims::failed(qint64 patient_id) {
   if (error_.isEmpty()) error_ = db_.last_error();
   ClaimResult r;
   r.status = ClaimResult::Failed;
-  r.error = i("Patient %1 could not be reserved for this workstation: %2")
+  r.error = orx::i("Patient %1 could not be reserved for this workstation: %2")
                 .arg(QString::number(patient_id), error_);
   return r;
 }
@@ -57,7 +57,7 @@ ClaimResult patient_claims::failed(qint64 patient_id) {
 ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   error_.clear();
   if (!db_.is_open()) {
-    error_ = i("the practice database is not open.");
+    error_ = orx::i("the practice database is not open.");
     return failed(patient_id);
   }
   const QDateTime when = at.isValid() ? at : now();
@@ -103,7 +103,7 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   }
   if (written < 0) return failed(patient_id);
   if (written == 0) {
-    error_ = i("another workstation opened the patient at the same moment. Try again.");
+    error_ = orx::i("another workstation opened the patient at the same moment. Try again.");
     return failed(patient_id);
   }
   if (!tx.commit()) return failed(patient_id);
@@ -135,10 +135,10 @@ QString held_claim_message(qint64 patient_id, const QString& patient_name,
                            const ClaimHolder& holder, const QDateTime& now) {
   const QString name = alltrim(patient_name);
   const QString patient = name.isEmpty()
-                              ? i("Patient %1").arg(patient_id)
-                              : i("Patient %1 (%2)").arg(QString::number(patient_id), name);
-  const QString comp = holder.comp_name.isEmpty() ? i("(unnamed)") : holder.comp_name;
-  const QString user = holder.user_name.isEmpty() ? i("(unknown user)") : holder.user_name;
+                              ? orx::i("Patient %1").arg(patient_id)
+                              : orx::i("Patient %1 (%2)").arg(QString::number(patient_id), name);
+  const QString comp = holder.comp_name.isEmpty() ? orx::i("(unnamed)") : holder.comp_name;
+  const QString user = holder.user_name.isEmpty() ? orx::i("(unknown user)") : holder.user_name;
   QString text;
   if (holder.since.isValid()) {
     const QDateTime since = holder.since.toLocalTime();
@@ -146,11 +146,11 @@ QString held_claim_message(qint64 patient_id, const QString& patient_name,
     const QString when = since.date() == now.toLocalTime().date()
                              ? since.toString("HH:mm")
                              : since.toString("yyyy-MM-dd HH:mm");
-    text = i("%1 is open on workstation %2 by %3 since %4.").arg(patient, comp, user, when);
+    text = orx::i("%1 is open on workstation %2 by %3 since %4.").arg(patient, comp, user, when);
   } else {
-    text = i("%1 is open on workstation %2 by %3.").arg(patient, comp, user);
+    text = orx::i("%1 is open on workstation %2 by %3.").arg(patient, comp, user);
   }
-  return text + "\n" + i("Try again when it is closed.");
+  return text + "\n" + orx::i("Try again when it is closed.");
 }
 
 }  // namespace orx

@@ -9,6 +9,7 @@
 #include "classes/business/obicd.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_plans.h"
+#include "classes/util/translate.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -145,7 +146,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   // large clinic): a list that exists is reused without taking the write lock, so that a
   // workstation starting never waits for one that converts.
   PreparationResult result;
-  say("Reading the work list", 0, 0);
+  say(orx::i("Reading the work list"), 0, 0);
   auto count_work_list = [&db, &result]() {
     const QVariant n = db.scalar("SELECT count(*) FROM remainingpatdiag");
     result.count = n.isValid() ? int(n.toLongLong()) : 0;
@@ -164,12 +165,12 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!check_references(db, today, &result)) return failed(db.last_error());
   if (!result.empty_tables.isEmpty()) return result;
 
-  say("Writing the work list", 0, 0);
+  say(orx::i("Writing the work list"), 0, 0);
   const qint64 written = write_work_list(db, today);
   if (written < 0) return failed(db.last_error());
   result.count = int(written);
 
-  say("Matching the GEM table", 0, 0);
+  say(orx::i("Matching the GEM table"), 0, 0);
   rem.get_unique_codes("cCodes");
   if (rem.lError) return failed(rem.cErrorMsg);
   auto index = GemIndex::of(db);
@@ -187,7 +188,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (icd.lError) return failed(icd.cErrorMsg);
   QSet<QString> added;  // as get_diag_id compares: trimmed, then exactly
   for (int n = 0; n < codes.size(); ++n) {
-    say("Adding ICD-10 codes", n, codes.size());
+    say(orx::i("Adding ICD-10 codes"), n, codes.size());
     const QString& code = codes[n];
     const QString wanted = alltrim(code);
     // A GEM row without a target offers no code to add.
@@ -201,7 +202,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     added.insert(wanted);
     ++result.codes_added;
   }
-  say("Adding ICD-10 codes", codes.size(), codes.size());
+  say(orx::i("Adding ICD-10 codes"), codes.size(), codes.size());
   if (!tx.commit()) return failed(db.last_error());
   return result;
 }

@@ -17,8 +17,8 @@ void patient_info::init_patient(const Session& session, qint64 id) {
   const auto names = db.select("SELECT first_name, last_name FROM patients WHERE patient_id = ?",
                                {id}, "_patient", "patients");
   if (!names || names->row_count() == 0) {
-    patient_name_fl = i("Unknown");
-    patient_name_lf = i("Unknown");
+    patient_name_fl = orx::i("Unknown");
+    patient_name_lf = orx::i("Unknown");
   } else {
     names->go_top();
     const QString first = to_text(names->field("first_name"));
@@ -61,7 +61,7 @@ QString patient_info::format_display_name(const Session& session, const QVariant
                                           const QVariant& nickname, const QVariant& first_name,
                                           const QVariant& last_name) {
   const int format = session.g_signin_name;
-  if (format < 0 || format > 4) return i("Patient");
+  if (format < 0 || format > 4) return orx::i("Patient");
   // A nickname of blanks is no nickname; a null one still counts as given (and is null).
   const bool use_nick = nickname.isNull() || !alltrim(nickname.toString()).isEmpty();
   const QVariant& preferred = use_nick ? nickname : first_name;

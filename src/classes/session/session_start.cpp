@@ -1,6 +1,7 @@
 #include "classes/session/session_start.h"
 
 #include "classes/session/session.h"
+#include "classes/util/translate.h"
 
 namespace orx {
 
@@ -16,7 +17,7 @@ bool fail(QString* error, const QString& message) {
 bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
                    const std::function<void(Session&)>& create_spt) {
   if (error) error->clear();
-  if (!s.db.is_open()) return fail(error, "The practice database is not open.");
+  if (!s.db.is_open()) return fail(error, orx::i("The practice database is not open."));
   s.route_errors_to_hooks();
 
   s.oGlobal = std::make_unique<global_variables>(s, cryptkey);
@@ -32,12 +33,12 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
   // With no provider the array has no rows; the screens then find no provider by number.
   const qint64 highest = s.oProviders.get_max_pro_id();
   if (s.oProviders.lError)
-    return fail(error, "Cannot read the providers: " + s.oProviders.cErrorMsg);
+    return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
   s.aProviders.dimension(int(qMax<qint64>(0, highest)));
   s.ocProviders = colpro();
   s.ocProviders.load_providers(s);
   if (s.oProviders.lError)
-    return fail(error, "Cannot read the providers: " + s.oProviders.cErrorMsg);
+    return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
 
   s.oCurRoom = ccurroom();
   s.oCurRoom.do_backup = false;

@@ -5,6 +5,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "classes/util/translate.h"
 #include "core/text.h"
 
 namespace orx {
@@ -45,7 +46,7 @@ QVariant number_literal(const QVariant& value, QString* error) {
   if (is_integer_type(id)) return QString::number(value.toLongLong());
   const double d = value.toDouble();
   if (!std::isfinite(d)) {
-    if (error) *error = "Numeric overflow: the value is not a finite number.";
+    if (error) *error = orx::i("Numeric overflow: the value is not a finite number.");
     return {};
   }
   const double r = round_half_away(d, 0);

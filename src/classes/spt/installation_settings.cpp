@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "classes/spt/settings_file.h"
+#include "classes/util/translate.h"
 
 namespace orx {
 
@@ -68,8 +69,10 @@ QString exposure_warning(const QString& file) {
   const bool read = p & (QFile::ReadGroup | QFile::ReadOther);
   const bool write = p & (QFile::WriteGroup | QFile::WriteOther);
   if (!read && !write) return {};
-  const QString how = read && write ? "read and changed" : read ? "read" : "changed";
-  return QString(
+  const QString how = read && write ? orx::i("read and changed")
+                      : read        ? orx::i("read")
+                                    : orx::i("changed");
+  return orx::i(
              "The installation settings file %1 can be %2 by other users; it holds "
              "passwords. Make it readable and writable by its owner only (chmod 600).")
       .arg(file, how);
@@ -166,7 +169,7 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
     if (info.isFile()) entries = read_settings_file(path, keys);
     if (!entries.opened) {
       if (explicit_path)
-        s.warnings << QString("The installation settings file %1 cannot be read.").arg(path);
+        s.warnings << orx::i("The installation settings file %1 cannot be read.").arg(path);
     } else {
       s.file = source.file = info.absoluteFilePath();
 #ifdef Q_OS_UNIX
@@ -174,7 +177,7 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
 #endif
       if (!entries.well_formed)
         s.warnings
-            << QString("The installation settings file %1 is not a valid INI file.").arg(s.file);
+            << orx::i("The installation settings file %1 is not a valid INI file.").arg(s.file);
       for (const TextEntry& e : text_entries)
         if (entries.values.contains(e.key)) s.*e.field = entries.values.value(e.key);
       port_text = entries.values.value(port_entry.key);

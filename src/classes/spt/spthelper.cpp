@@ -10,6 +10,7 @@
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/orx_ini.h"
 #include "classes/spt/server_worktable.h"
+#include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -105,7 +106,7 @@ QVariant spthelper::etoc(const QVariant& value) {
   } catch (const std::exception& e) {
     fail(spt_internal, QString::fromLocal8Bit(e.what()), "etoc", "etoc");
   } catch (...) {
-    fail(spt_internal, "Unexpected error.", "etoc", "etoc");
+    fail(spt_internal, orx::i("Unexpected error."), "etoc", "etoc");
   }
   return {};
 }
@@ -147,7 +148,8 @@ void spthelper::connect() {
     if (!opened) {
       QSqlDatabase::removeDatabase(name);
       nconnection = -1;
-      fail(spt_connectivity, error.isEmpty() ? "The connection failed." : error, shown, "connect");
+      fail(spt_connectivity, error.isEmpty() ? orx::i("The connection failed.") : error, shown,
+           "connect");
       return;
     }
     odbc_name_ = name;
@@ -157,7 +159,7 @@ void spthelper::connect() {
     fail(spt_internal, QString::fromLocal8Bit(e.what()), shown, "connect");
   } catch (...) {
     nconnection = -1;
-    fail(spt_internal, "Unexpected error.", shown, "connect");
+    fail(spt_internal, orx::i("Unexpected error."), shown, "connect");
   }
 }
 
@@ -170,7 +172,7 @@ void spthelper::disconnect() {
     }
     QSqlDatabase::removeDatabase(odbc_name_);
   } catch (...) {
-    fail(spt_internal, "The connection could not be closed.", "disconnect", "disconnect");
+    fail(spt_internal, orx::i("The connection could not be closed."), "disconnect", "disconnect");
   }
   odbc_name_.clear();
   nconnection = 0;
@@ -201,7 +203,7 @@ int spthelper::execute(const QString& statement, const QString& cursor, DataSess
   } catch (const std::exception& e) {
     fail(spt_internal, QString::fromLocal8Bit(e.what()), statement, "execute");
   } catch (...) {
-    fail(spt_internal, "Unexpected error.", statement, "execute");
+    fail(spt_internal, orx::i("Unexpected error."), statement, "execute");
   }
   return -1;
 }
@@ -221,7 +223,7 @@ int spthelper::execute_local(const QString& statement, const QString& cursor, Da
     for (const QString& word : flags.toString().split(' ', Qt::SkipEmptyParts)) {
       if (word.compare("READWRITE", Qt::CaseInsensitive) != 0 &&
           word.compare("NOFILTER", Qt::CaseInsensitive) != 0) {
-        fail(spt_bad_flags, "Command contains unrecognized phrase/keyword: " + word,
+        fail(spt_bad_flags, orx::i("Command contains unrecognized phrase/keyword: %1").arg(word),
              statement + " INTO CURSOR " + cursor + " " + flags.toString(), "execute");
         return -1;
       }
@@ -239,7 +241,7 @@ int spthelper::execute_local(const QString& statement, const QString& cursor, Da
 int spthelper::execute_server(const QString& statement, const QString& cursor, DataSession& session,
                               const QVariantList& params) {
   if (nconnection <= 0 || odbc_name_.isEmpty()) {
-    fail(spt_invalid_handle, "Connection handle is invalid.", statement, "execute");
+    fail(spt_invalid_handle, orx::i("Connection handle is invalid."), statement, "execute");
     return -1;
   }
   // Without a name the result set goes where the pass-through call has always put it.
@@ -262,7 +264,8 @@ int spthelper::execute_server(const QString& statement, const QString& cursor, D
       table = server_worktable(q, name);
   }
   if (!ok) {
-    fail(spt_connectivity, error.isEmpty() ? "The statement failed." : error, statement, "execute");
+    fail(spt_connectivity, error.isEmpty() ? orx::i("The statement failed.") : error, statement,
+         "execute");
     return -1;
   }
   if (table) session.put(std::move(table));
@@ -292,7 +295,7 @@ QString spthelper::loadview(const QString& name) {
   } catch (const std::exception& e) {
     fail(spt_internal, QString::fromLocal8Bit(e.what()), name, "loadview");
   } catch (...) {
-    fail(spt_internal, "Unexpected error.", name, "loadview");
+    fail(spt_internal, orx::i("Unexpected error."), name, "loadview");
   }
   return {};
 }

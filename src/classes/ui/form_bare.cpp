@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include "classes/business/obcolours.h"
 #include "classes/session/theme.h"
 #include "classes/ui/colour.h"
 

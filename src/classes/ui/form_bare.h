@@ -9,13 +9,13 @@
 #include <QVariant>
 #include <memory>
 
-#include "classes/business/obcolours.h"
 #include "classes/ui/gradients.h"
 #include "core/datasession.h"
 
 namespace orx {
 
 class Database;
+class obcolours;
 class theme;
 
 class form_bare : public QDialog {
@@ -28,8 +28,6 @@ class form_bare : public QDialog {
   // False leaves the background member undrawn though it takes the colours (a screen with a
   // backdrop of its own).
   bool ldraw_background = true;
-  gradientbackground* Gradientbackground1;
-  std::unique_ptr<obcolours> oColours;
   QVariant return_value;  // what the screen hands back to whoever opened it modally
 
   // Localisation, the font fix-up on old Windows, then the background from syscolours.
@@ -51,6 +49,9 @@ class form_bare : public QDialog {
 
  protected:
   void setVisible(bool visible) override;
+
+  gradientbackground* Gradientbackground1;
+  std::unique_ptr<obcolours> oColours;
 
  private:
   void apply_background();

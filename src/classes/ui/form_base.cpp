@@ -1,5 +1,7 @@
 #include "classes/ui/form_base.h"
 
+#include "classes/util/translate.h"
+
 namespace orx {
 
 form_base::form_base(Database& db, theme& global, QWidget* parent)
@@ -12,7 +14,7 @@ form_base::form_base(Database& db, theme& global, QWidget* parent)
   Myshape3->hide();  // placed and shown by the screens that use them
   Myshape4->hide();
   bExit->setObjectName("bExit");
-  bExit->setText("E&xit");
+  bExit->setText(orx::i("E&xit"));
   bExit->setAutoDefault(false);
   bExit->resize(bExit->sizeHint().expandedTo(QSize(84, 27)));
   connect(bExit, &QPushButton::clicked, this, [this] { bExit_Click(); });

@@ -11,9 +11,6 @@ class form_base : public form_bare {
  public:
   form_base(Database& db, theme& global, QWidget* parent = nullptr);
 
-  myshape* Myshape3;
-  myshape* Myshape4;
-  mybutton* bExit;
   // While true the exit button keeps to the lower right corner when the screen is resized.
   bool lanchor_exit = true;
 
@@ -23,6 +20,10 @@ class form_base : public form_bare {
   bool Init() override;
 
  protected:
+  myshape* Myshape3;
+  myshape* Myshape4;
+  mybutton* bExit;
+
   void resizeEvent(QResizeEvent* event) override;
   // Focus frames show from the start, not only after the first Tab: a screen worked by the
   // keyboard must always show where the keyboard is.

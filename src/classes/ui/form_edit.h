@@ -12,9 +12,10 @@ class form_edit : public form_base {
   form_edit(Database& db, theme& global, QWidget* parent = nullptr);
 
   bool show_inactive = false;
-  mycontainer* Add_edit_grid1;
 
  protected:
+  mycontainer* Add_edit_grid1;
+
   void showEvent(QShowEvent* event) override;
 };
 

@@ -12,6 +12,7 @@
 #include "classes/ui/colour.h"
 #include "classes/ui/gradient_render.h"
 #include "classes/ui/message_box.h"
+#include "classes/util/translate.h"
 
 namespace orx {
 
@@ -193,7 +194,7 @@ void gradientbutton::Click() {
   if (isSignalConnected(QMetaMethod::fromSignal(&gradientbutton::clicked)))
     emit clicked();
   else
-    message_box({QString(), "Clicked"}, this);
+    message_box({QString(), orx::i("Clicked")}, this);
 }
 
 bool gradientbutton::eventFilter(QObject* watched, QEvent* event) {

@@ -96,14 +96,16 @@ QString general_helpers::format_date(const QVariant& value, const QString& forma
 }
 
 void general_helpers::translate_dates() {
-  aWeekDay = {i("Sunday"),   i("Monday"), i("Tuesday"), i("Wednesday"),
-              i("Thursday"), i("Friday"), i("Saturday")};
-  aSWeekDay = {i("Sun"), i("Mon"), i("Tue"), i("Wed"), i("Thu"), i("Fri"), i("Sat")};
-  aMonth = {i("January"),   i("February"), i("March"),    i("April"),
-            i("May"),       i("June"),     i("July"),     i("August"),
-            i("September"), i("October"),  i("November"), i("December")};
-  aSMonth = {i("Jan"), i("Feb"), i("Mar"), i("Apr"), i("May"), i("Jun"),
-             i("Jul"), i("Aug"), i("Sep"), i("Oct"), i("Nov"), i("Dec")};
+  aWeekDay = {orx::i("Sunday"),   orx::i("Monday"), orx::i("Tuesday"), orx::i("Wednesday"),
+              orx::i("Thursday"), orx::i("Friday"), orx::i("Saturday")};
+  aSWeekDay = {orx::i("Sun"), orx::i("Mon"), orx::i("Tue"), orx::i("Wed"),
+               orx::i("Thu"), orx::i("Fri"), orx::i("Sat")};
+  aMonth = {orx::i("January"),   orx::i("February"), orx::i("March"),    orx::i("April"),
+            orx::i("May"),       orx::i("June"),     orx::i("July"),     orx::i("August"),
+            orx::i("September"), orx::i("October"),  orx::i("November"), orx::i("December")};
+  aSMonth = {orx::i("Jan"), orx::i("Feb"), orx::i("Mar"), orx::i("Apr"),
+             orx::i("May"), orx::i("Jun"), orx::i("Jul"), orx::i("Aug"),
+             orx::i("Sep"), orx::i("Oct"), orx::i("Nov"), orx::i("Dec")};
 }
 
 QString general_helpers::neuropath(const QString& vertebra) {
