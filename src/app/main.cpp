@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
   }
   // Everything but the utility itself runs without a display.
   std::unique_ptr<QCoreApplication> app;
-  if (cl.command.isEmpty()) app = std::make_unique<QApplication>(argc, argv);
-  else app = std::make_unique<QCoreApplication>(argc, argv);
+  if (cl.command.isEmpty())
+    app = std::make_unique<QApplication>(argc, argv);
+  else
+    app = std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("orx-icd10");
   QCoreApplication::setOrganizationName("Orvex");
   // The utility speaks the workstation's language where it has a translation, else English.

@@ -9,8 +9,8 @@
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
-#include "classes/ui/screen_suite_hooks.h"
 #include "classes/ui/pictures.h"
+#include "classes/ui/screen_suite_hooks.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdselpat.h"
 
@@ -110,7 +110,7 @@ void run_screen_sequence(Session& session, const SecretReader& pass_start) {
 
 int run_utility(const CommandLine& cl) {
   QApplication::setWindowIcon(program_icon());  // every window of the run shows it
-  LockWaitWindow waiting;  // outlives the database, which tells it
+  LockWaitWindow waiting;                       // outlives the database, which tells it
   StartUp start;
   start.db.set_wait_notice(std::ref(waiting));
   QString error;

@@ -33,18 +33,22 @@ double to_number(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return 0.0;
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
   bool ok = false;
-  const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
-                                                    : v.toDouble(&ok);
+  const double d =
+      v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
   return ok ? d : 0.0;
 }
 
 QString to_text(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QString();
   switch (v.typeId()) {
-    case QMetaType::QDate: return format_date(v.toDate());
-    case QMetaType::QDateTime: return format_datetime(v.toDateTime());
-    case QMetaType::Bool: return v.toBool() ? "1" : "0";
-    default: return v.toString();
+    case QMetaType::QDate:
+      return format_date(v.toDate());
+    case QMetaType::QDateTime:
+      return format_datetime(v.toDateTime());
+    case QMetaType::Bool:
+      return v.toBool() ? "1" : "0";
+    default:
+      return v.toString();
   }
 }
 
@@ -65,35 +69,50 @@ QDateTime to_datetime(const QVariant& v) {
 
 QVariant blank_value(FieldType type) {
   switch (type) {
-    case FieldType::Integer: return QVariant(qint64(0));
-    case FieldType::Number: return QVariant(0.0);
-    case FieldType::Logical: return QVariant(false);
-    case FieldType::Date: return QVariant(QDate());
-    case FieldType::DateTime: return QVariant(QDateTime());
+    case FieldType::Integer:
+      return QVariant(qint64(0));
+    case FieldType::Number:
+      return QVariant(0.0);
+    case FieldType::Logical:
+      return QVariant(false);
+    case FieldType::Date:
+      return QVariant(QDate());
+    case FieldType::DateTime:
+      return QVariant(QDateTime());
     case FieldType::Text:
-    case FieldType::Memo: return QVariant(QString(""));
+    case FieldType::Memo:
+      return QVariant(QString(""));
   }
   return {};
 }
 
 QVariant to_type(const QVariant& v, FieldType type) {
   switch (type) {
-    case FieldType::Integer: return QVariant(to_int(v));
-    case FieldType::Number: return QVariant(to_number(v));
-    case FieldType::Logical: return QVariant(to_bool(v));
-    case FieldType::Date: return QVariant(to_date(v));
-    case FieldType::DateTime: return QVariant(to_datetime(v));
+    case FieldType::Integer:
+      return QVariant(to_int(v));
+    case FieldType::Number:
+      return QVariant(to_number(v));
+    case FieldType::Logical:
+      return QVariant(to_bool(v));
+    case FieldType::Date:
+      return QVariant(to_date(v));
+    case FieldType::DateTime:
+      return QVariant(to_datetime(v));
     case FieldType::Text:
-    case FieldType::Memo: return QVariant(v.isNull() ? QString("") : to_text(v));
+    case FieldType::Memo:
+      return QVariant(v.isNull() ? QString("") : to_text(v));
   }
   return v;
 }
 
 QVariant to_storage(const QVariant& v, FieldType type) {
   switch (type) {
-    case FieldType::Integer: return QVariant(to_int(v));
-    case FieldType::Number: return QVariant(to_number(v));
-    case FieldType::Logical: return QVariant(qint64(to_bool(v) ? 1 : 0));
+    case FieldType::Integer:
+      return QVariant(to_int(v));
+    case FieldType::Number:
+      return QVariant(to_number(v));
+    case FieldType::Logical:
+      return QVariant(qint64(to_bool(v) ? 1 : 0));
     case FieldType::Date: {
       const QDate d = to_date(v);
       return d.isValid() ? QVariant(format_date(d)) : QVariant(QMetaType(QMetaType::QString));
@@ -103,20 +122,27 @@ QVariant to_storage(const QVariant& v, FieldType type) {
       return t.isValid() ? QVariant(format_datetime(t)) : QVariant(QMetaType(QMetaType::QString));
     }
     case FieldType::Text:
-    case FieldType::Memo: return QVariant(rtrim(to_text(v)));
+    case FieldType::Memo:
+      return QVariant(rtrim(to_text(v)));
   }
   return v;
 }
 
 bool same_value(const QVariant& a, const QVariant& b, FieldType type) {
   switch (type) {
-    case FieldType::Integer: return to_int(a) == to_int(b);
-    case FieldType::Number: return to_number(a) == to_number(b);
-    case FieldType::Logical: return to_bool(a) == to_bool(b);
-    case FieldType::Date: return to_date(a) == to_date(b);
-    case FieldType::DateTime: return to_datetime(a) == to_datetime(b);
+    case FieldType::Integer:
+      return to_int(a) == to_int(b);
+    case FieldType::Number:
+      return to_number(a) == to_number(b);
+    case FieldType::Logical:
+      return to_bool(a) == to_bool(b);
+    case FieldType::Date:
+      return to_date(a) == to_date(b);
+    case FieldType::DateTime:
+      return to_datetime(a) == to_datetime(b);
     case FieldType::Text:
-    case FieldType::Memo: return equals_trimmed(to_text(a), to_text(b));
+    case FieldType::Memo:
+      return equals_trimmed(to_text(a), to_text(b));
   }
   return false;
 }
@@ -127,23 +153,32 @@ namespace orx {
 QString activity_log_text(const QVariant& v) {
   if (!v.isValid()) return "False";  // a missing argument counts as the logical false
   switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().isValid() ? v.toDate().toString("yyyyMMdd") : QString();
+    case QMetaType::QDate:
+      return v.toDate().isValid() ? v.toDate().toString("yyyyMMdd") : QString();
     case QMetaType::QDateTime:
       return v.toDateTime().isValid() ? v.toDateTime().toString("yyyyMMddHHmmss") : QString();
-    case QMetaType::Bool: return v.toBool() ? "True" : "False";
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::Long:
+    case QMetaType::Bool:
+      return v.toBool() ? "True" : "False";
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::Long:
     case QMetaType::LongLong:
       return QString::number(v.toLongLong()).rightJustified(10, ' ');
-    case QMetaType::UInt: case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
       return QString::number(v.toULongLong()).rightJustified(10, ' ');
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Double:
+    case QMetaType::Float: {
       // Whole numbers beyond 64 bits are written out rather than cast (the cast would overflow).
       const double r = round_half_away(v.toDouble(), 0);
       const QString digits =
           std::abs(r) < 9.0e18 ? QString::number(qint64(r)) : QString::number(r, 'f', 0);
       return digits.rightJustified(10, ' ');
     }
-    default: return v.toString();
+    default:
+      return v.toString();
   }
 }
 }  // namespace orx

@@ -21,7 +21,8 @@ class Record {
   QVariant value(const QString& field) const;  // invalid when absent
   QVariant value(int i) const { return values_[i]; }
   QVariant operator[](const QString& field) const { return value(field); }
-  void set(const QString& field, const QVariant& v);  // converted to the field's type; ignored when absent
+  void set(const QString& field,
+           const QVariant& v);  // converted to the field's type; ignored when absent
   void set(int i, const QVariant& v);
 
  private:

@@ -290,7 +290,8 @@ bool frmSecurity::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       if (watched == bExit) {
         // After the button has taken the focus, so that the check may move it on.
-        QMetaObject::invokeMethod(this, [this] { ok_check(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ok_check(); }, Qt::QueuedConnection);
       } else if (box) {
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
       }

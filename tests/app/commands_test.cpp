@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 
 #include "app/cli.h"
-#include "run_binary.h"
-#include "db/database.h"
 #include "app/demo_clinic.h"
 #include "app/startup.h"
 #include "classes/session/session.h"
 #include "classes/spt/spthelper.h"
+#include "db/database.h"
+#include "run_binary.h"
 #include "test_clinic.h"
 
 using namespace orx;

@@ -55,13 +55,15 @@ TEST(obrempatdiag, PatientIsConvertedOnlyWhenAllRowsAre) {
   test::TestClinic clinic;
   DataSession s;
   for (bool done : {true, true, false})
-    clinic.insert("remainingpatdiag", {{"patient_id", 5}, {"lastname", "Ng"}, {"converted", done},
-                                       {"org_diag", " 7242 "}});
+    clinic.insert(
+        "remainingpatdiag",
+        {{"patient_id", 5}, {"lastname", "Ng"}, {"converted", done}, {"org_diag", " 7242 "}});
   clinic.insert("remainingpatdiag", {{"patient_id", 6}, {"converted", true}, {"org_diag", "8470"}});
   obrempatdiag rem(clinic.db(), s);
   ASSERT_EQ(rem.get_rem_pat("cP"), 2);
   auto p = s.table("cP");
-  ASSERT_TRUE(p->locate([](const WorkTable& t, int r) { return t.value(r, "patient_id").toInt() == 5; }));
+  ASSERT_TRUE(
+      p->locate([](const WorkTable& t, int r) { return t.value(r, "patient_id").toInt() == 5; }));
   EXPECT_FALSE(p->field("converted").toBool());
   EXPECT_EQ(p->field("lastname").toString(), "Ng");
   clinic.db().exec("UPDATE remainingpatdiag SET converted = 1");
@@ -78,7 +80,8 @@ TEST(obtreatment_plans, RemDiagTakesActivePatientsDiagnosesInEffect) {
   test::TestClinic clinic;
   DataSession s;
   const QDate today(2026, 3, 10);
-  const qint64 lumbago = clinic.diag(" 7242  ", "Lumbago"), neck = clinic.diag("8470", "Sprain of neck");
+  const qint64 lumbago = clinic.diag(" 7242  ", "Lumbago"),
+               neck = clinic.diag("8470", "Sprain of neck");
   const qint64 active = clinic.plan(clinic.patient("Adams", "Ann"));
   const qint64 inactive = clinic.plan(clinic.patient("Baker", "Bob", 2));
   clinic.diagnosis(active, lumbago);                      // open at both ends
@@ -87,14 +90,15 @@ TEST(obtreatment_plans, RemDiagTakesActivePatientsDiagnosesInEffect) {
   clinic.diagnosis(active, neck, {}, today.addDays(-1));  // ended
   clinic.diagnosis(active, 999);                          // diagnosis missing
   clinic.diagnosis(inactive, lumbago);
-  clinic.db().exec("INSERT INTO treatment_diag (trtplan_id, diag_id, effective_date, ended_date, disp_order) "
-                   "VALUES (?, ?, '', '2026-03-10 00:00:00', 1)",
-                   {active, lumbago});  // forms older programs store
+  clinic.db().exec(
+      "INSERT INTO treatment_diag (trtplan_id, diag_id, effective_date, ended_date, disp_order) "
+      "VALUES (?, ?, '', '2026-03-10 00:00:00', 1)",
+      {active, lumbago});  // forms older programs store
   obtreatment_plans plans(clinic.db(), s);
   ASSERT_EQ(plans.get_rem_diag("cR", today), 3);
   auto r = s.table("cR");
-  EXPECT_EQ(column_names(*r), (QStringList{"org_code", "diag_desc", "diag_id", "trtdiag_id", "firstname",
-                                           "lastname", "patient_id", "trtplan_id"}));
+  EXPECT_EQ(column_names(*r), (QStringList{"org_code", "diag_desc", "diag_id", "trtdiag_id",
+                                           "firstname", "lastname", "patient_id", "trtplan_id"}));
   EXPECT_EQ(r->field("org_code").toString(), "7242");  // ordered by description: Lumbago first
   EXPECT_EQ(r->field("firstname").toString(), "Ann");
   EXPECT_EQ(plans.get_pat_diag("cPD", 1, today), 2);
@@ -114,7 +118,10 @@ TEST(obgem, MatchingCodesContainmentBothWaysJoinedToDiagnoses) {
   clinic.diag("M5127", "Disc lumbosacral", true);
   clinic.diag("M549", "Dorsalgia", true);
   obgem gem(clinic.db(), s);
-  struct Case { const char* code; int rows; };
+  struct Case {
+    const char* code;
+    int rows;
+  };
   for (const Case& c : {Case{"7242", 2}, Case{" 7242 ", 2}, Case{"722", 2}, Case{"2210", 2},
                         Case{"8470", 0}, Case{"", 0}, Case{"9999", 0}, Case{"'%", 0}}) {
     SCOPED_TRACE(c.code);
@@ -138,14 +145,16 @@ TEST(obicd, DescriptionFallsBackToShorterCodesDownToThree) {
   clinic.icd10("S13", "Sprains at neck level");
   clinic.icd10("AB", "two letters");
   obicd icd(clinic.db(), s);
-  struct Case { const char* code; const char* desc; };
-  for (const Case& c : {Case{"M5414", "Radiculopathy, thoracic region"},
-                        Case{" M5414XZ ", "Radiculopathy, thoracic region"},
-                        Case{"M549", "Dorsalgia"}, Case{"S134XXA", "Sprains at neck level"},
-                        Case{"Z999", "Description not available"},
-                        Case{"ABC", "Description not available"}, Case{"AB", "two letters"},
-                        Case{"", "Description not available"},
-                        Case{"m5414", "Description not available"}}) {
+  struct Case {
+    const char* code;
+    const char* desc;
+  };
+  for (const Case& c :
+       {Case{"M5414", "Radiculopathy, thoracic region"},
+        Case{" M5414XZ ", "Radiculopathy, thoracic region"}, Case{"M549", "Dorsalgia"},
+        Case{"S134XXA", "Sprains at neck level"}, Case{"Z999", "Description not available"},
+        Case{"ABC", "Description not available"}, Case{"AB", "two letters"},
+        Case{"", "Description not available"}, Case{"m5414", "Description not available"}}) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(icd.get_desc(c.code), c.desc);
   }

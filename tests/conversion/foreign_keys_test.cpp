@@ -9,11 +9,11 @@
 
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
 #include "core/value.h"
 #include "db/database.h"
-#include "classes/conversion/conversion_writer.h"
 
 using namespace orx;
 

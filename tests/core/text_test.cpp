@@ -1,18 +1,19 @@
-#include <gtest/gtest.h>
-
 #include "core/text.h"
+
+#include <gtest/gtest.h>
 
 using namespace orx;
 
 TEST(TextRules, ComparisonsDifferAsTheSessionsNeed) {
-  struct Case { const char* a; const char* b; bool trimmed, begins, shorter; };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool trimmed, begins, shorter;
+  };
   const Case cases[] = {
-      {"7242  ", "7242", true, true, true},
-      {"7242", "724", false, true, true},
-      {"724", "7242", false, false, true},
-      {"abc", "", false, true, true},
-      {"M545", "m545", false, false, false},
-      {" 7242", "7242", false, false, false},
+      {"7242  ", "7242", true, true, true},  {"7242", "724", false, true, true},
+      {"724", "7242", false, false, true},   {"abc", "", false, true, true},
+      {"M545", "m545", false, false, false}, {" 7242", "7242", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);

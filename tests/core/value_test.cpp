@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/value.h"
+
+#include <gtest/gtest.h>
 
 using namespace orx;
 
@@ -15,14 +15,16 @@ TEST(Values, StoredFormsReadTolerantly) {
   EXPECT_EQ(to_date(QVariant("2015-10-01 ")), QDate(2015, 10, 1));
   EXPECT_FALSE(to_date(QVariant("")).isValid());
   EXPECT_FALSE(to_date(QVariant("  ")).isValid());
-  EXPECT_EQ(to_datetime(QVariant("2015-10-01T08:30:05")), QDateTime(QDate(2015, 10, 1), QTime(8, 30, 5)));
+  EXPECT_EQ(to_datetime(QVariant("2015-10-01T08:30:05")),
+            QDateTime(QDate(2015, 10, 1), QTime(8, 30, 5)));
 }
 
 TEST(Values, StorageFormsAreFixed) {
   EXPECT_EQ(to_storage(QDate(2015, 9, 30), FieldType::Date).toString(), "2015-09-30");
   EXPECT_TRUE(to_storage(QDate(), FieldType::Date).isNull());
-  EXPECT_EQ(to_storage(QDateTime(QDate(2015, 9, 30), QTime(7, 5, 0)), FieldType::DateTime).toString(),
-            "2015-09-30 07:05:00");
+  EXPECT_EQ(
+      to_storage(QDateTime(QDate(2015, 9, 30), QTime(7, 5, 0)), FieldType::DateTime).toString(),
+      "2015-09-30 07:05:00");
   EXPECT_EQ(to_storage(true, FieldType::Logical).toLongLong(), 1);
   EXPECT_EQ(to_storage("M545   ", FieldType::Text).toString(), "M545");
 }

@@ -42,8 +42,7 @@ class Xvfb {
     if (!server_.waitForStarted(10000)) return failed("Xvfb did not start");
     QByteArray out;
     while (!out.contains('\n')) {
-      if (!server_.waitForReadyRead(30000))
-        return failed("Xvfb gave no display number");
+      if (!server_.waitForReadyRead(30000)) return failed("Xvfb gave no display number");
       out += server_.readAllStandardOutput();
     }
     name_ = ":" + out.trimmed();

@@ -1,8 +1,8 @@
 // The password check against values worked out by hand (square roots taken in turn, rounded
 // to two decimals), including characters whose Windows-1252 code differs from their Unicode one.
-#include <gtest/gtest.h>
-
 #include "classes/util/cvtcomp.h"
+
+#include <gtest/gtest.h>
 
 namespace orx {
 namespace {
@@ -23,9 +23,9 @@ const Case kCases[] = {
     {"abc", 1234, "0278.10", {2, 78, 10}},
     {"Riverside", 2468, "0807.17", {8, 7, 17}},
     {"password", 9999, "0737.49", {7, 37, 49}},
-    {"\xE2\x82\xAC\xC3\xA9", 1234, "0430.35", {4, 30, 35}},              // euro sign 128, e-acute 233
-    {"\xC5\xB8\xC5\xBE", 4711, "0522.96", {5, 22, 96}},                  // Y-diaeresis 159, z-caron 158
-    {"na\xC3\xAFve\xC2\xA3", 1000, "0682.29", {6, 82, 29}},              // i-diaeresis 239, pound 163
+    {"\xE2\x82\xAC\xC3\xA9", 1234, "0430.35", {4, 30, 35}},  // euro sign 128, e-acute 233
+    {"\xC5\xB8\xC5\xBE", 4711, "0522.96", {5, 22, 96}},      // Y-diaeresis 159, z-caron 158
+    {"na\xC3\xAFve\xC2\xA3", 1000, "0682.29", {6, 82, 29}},  // i-diaeresis 239, pound 163
     {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 1234, "4676.74", {46, 76, 74}},
 };
 
@@ -73,7 +73,8 @@ TEST(Cvtcomp, StoredValueMustBeExactlyFiveCharacters) {
 TEST(Cvtcomp, CharacterOutsideTheCodePageCountsAsQuestionMark) {
   EXPECT_EQ(cvtcomp_digits(QString::fromUtf8("ab\xE6\x97\xA5"), 2468), cvtcomp_digits("ab?", 2468));
   // One "?" for a character outside the basic plane, not one per half.
-  EXPECT_EQ(cvtcomp_digits(QString::fromUtf8("\xF0\x9F\x98\x80z"), 2468), cvtcomp_digits("?z", 2468));
+  EXPECT_EQ(cvtcomp_digits(QString::fromUtf8("\xF0\x9F\x98\x80z"), 2468),
+            cvtcomp_digits("?z", 2468));
   // U+0080 has no place in the set; U+0081, one of its unassigned codes, keeps 129.
   EXPECT_EQ(cvtcomp_digits(QString(QChar(0x80)), 2468), cvtcomp_digits("?", 2468));
   EXPECT_EQ(cvtcomp_digits(QString(QChar(0x81)), 1000), "0359.17");  // sqrt(1000*129)
@@ -104,8 +105,8 @@ TEST(PassStart, OnlyWholeNumbersFromOneTo9999) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"4711", 4711}, {" 2468 ", 2468}, {"0815", 815}, {"7", 7},           {"9999", 9999},
-      {"", {}},       {"   ", {}},      {"0", {}},     {"10000", {}},      {"-123", {}},
+      {"4711", 4711}, {" 2468 ", 2468}, {"0815", 815}, {"7", 7},         {"9999", 9999},
+      {"", {}},       {"   ", {}},      {"0", {}},     {"10000", {}},    {"-123", {}},
       {"12a4", {}},   {"12.5", {}},     {"+123", {}},  {"\xD9\xA3", {}},  // Arabic-Indic digit
   };
   for (const auto& c : cases)

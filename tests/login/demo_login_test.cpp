@@ -35,8 +35,8 @@ TEST(DemoLogin, FrontDeskLogsInWithTheDemoSettings) {
   {
     Session session(db);
     ASSERT_TRUE(start_session(session));
-    const QVariant stored = db.scalar("SELECT user_pass FROM users WHERE user_code = ?",
-                                      {QString(kDemoLoginAccount)});
+    const QVariant stored =
+        db.scalar("SELECT user_pass FROM users WHERE user_code = ?", {QString(kDemoLoginAccount)});
     EXPECT_TRUE(cvtcomp(kDemoPassword, stored, kDemoPassStart));
     EXPECT_FALSE(cvtcomp(QString(kDemoPassword).toUpper(), stored, kDemoPassStart));
 

@@ -56,8 +56,8 @@ TEST_F(HostileInput, HostileAccountIdsFindNoAccountAndChangeNothing) {
 
 TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText) {
   const QString long_id(4000, 'Q');
-  const QStringList codes = {"O'BRIEN",     "' OR '1'='1", "[X]", "\"Q\"", "100%", "A_B",
-                             "R'); DROP TABLE USERS;--",  long_id};
+  const QStringList codes = {
+      "O'BRIEN", "' OR '1'='1", "[X]", "\"Q\"", "100%", "A_B", "R'); DROP TABLE USERS;--", long_id};
   QHash<QString, qint64> ids;
   for (const QString& code : codes) ids[code] = account(code, "pw of " + code.left(20));
   for (const QString& code : codes) {
@@ -79,9 +79,16 @@ TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText)
 }
 
 TEST_F(HostileInput, HostilePasswordsAreOnlyCompared) {
-  const QStringList passwords = {"'; DELETE FROM users; --", "' OR ''='", "%", "_%_", "[]",
-                                 "\"right\"", "right' --", QString(3000, 'z'),
-                                 QString::fromUtf8("r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC" "5")};
+  const QStringList passwords = {"'; DELETE FROM users; --",
+                                 "' OR ''='",
+                                 "%",
+                                 "_%_",
+                                 "[]",
+                                 "\"right\"",
+                                 "right' --",
+                                 QString(3000, 'z'),
+                                 QString::fromUtf8("r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC"
+                                                   "5")};
   const QString before = users_table();
   for (const QString& pw : passwords) {
     SCOPED_TRACE(pw.left(30).toStdString());

@@ -85,8 +85,10 @@ class LoginFixture : public ::testing::Test {
       return;
     }
     for (const QChar c : text) {
-      if (c.unicode() < 0x80) QTest::keyClick(w, c.toLatin1());
-      else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      if (c.unicode() < 0x80)
+        QTest::keyClick(w, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     settle();
   }
@@ -101,7 +103,8 @@ class LoginFixture : public ::testing::Test {
   }
 
   bool locked(qint64 user_id) {
-    return clinic.db().scalar("SELECT is_locked FROM users WHERE user_id = ?", {user_id}).toInt() == 1;
+    return clinic.db().scalar("SELECT is_locked FROM users WHERE user_id = ?", {user_id}).toInt() ==
+           1;
   }
   qint64 login_rows(qint64 user_id) {
     return clinic.count("userloga", "user_id = ? AND user_action = 'In'", {user_id});

@@ -150,12 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ThreeWithoutLocking", 0, {{"ANNA", "x"}, {"ANNA", "y"}, {"ANNA", "z"}}, 3, {}},
         LimitCase{"OneLocksAtOnce", 1, {{"BERT", "x"}}, 1, {"BERT"}},
         LimitCase{"OneUnknownLocksNothing", 1, {{"ZED", "x"}}, 1, {}},
-        LimitCase{"MixedAccountsAddUp", 3, {{"ZED", "x"}, {"QUX", "x"}, {"ANNA", "x"}}, 3, {"ANNA"}},
+        LimitCase{
+            "MixedAccountsAddUp", 3, {{"ZED", "x"}, {"QUX", "x"}, {"ANNA", "x"}}, 3, {"ANNA"}},
         LimitCase{"MixedWithoutLocking", 0, {{"ZED", "x"}, {"QUX", "x"}, {"ANNA", "x"}}, 3, {}},
-        LimitCase{"OnlyTheFinalAccount", 3, {{"BERT", "x"}, {"CARL", "x"}, {"ANNA", "x"}}, 3, {"ANNA"}},
+        LimitCase{
+            "OnlyTheFinalAccount", 3, {{"BERT", "x"}, {"CARL", "x"}, {"ANNA", "x"}}, 3, {"ANNA"}},
         LimitCase{"EndingOnAnUnknownAccount", 2, {{"ANNA", "x"}, {"ZED", "x"}}, 2, {}},
-        LimitCase{"FiveAllowed", 5, {{"ANNA", "x"}, {"ANNA", "x"}, {"ANNA", "x"}, {"ANNA", "x"},
-                                     {"CARL", "x"}}, 5, {"CARL"}}),
+        LimitCase{"FiveAllowed",
+                  5,
+                  {{"ANNA", "x"}, {"ANNA", "x"}, {"ANNA", "x"}, {"ANNA", "x"}, {"CARL", "x"}},
+                  5,
+                  {"CARL"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginScreen, LockedAccountIsRefusedAtTheNextLoginAndItsSeekIntervalStored) {
@@ -164,14 +169,16 @@ TEST_F(LoginScreen, LockedAccountIsRefusedAtTheNextLoginAndItsSeekIntervalStored
   open();
   attempt("ANNA", "wrong");
   ASSERT_TRUE(locked(id));
-  EXPECT_EQ(clinic.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?", {id}).toInt(), 2);
+  EXPECT_EQ(clinic.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?", {id}).toInt(),
+            2);
   // Locking writes the lock, not the password: a stored value ending in a blank keeps it.
   const qint64 blank_end = account("BERT", "x", {{"user_pass", "a#b# "}});
   open();
   attempt("BERT", "wrong");
   ASSERT_TRUE(locked(blank_end));
-  EXPECT_EQ(clinic.db().scalar("SELECT user_pass FROM users WHERE user_id = ?", {blank_end}).toString(),
-            "a#b# ");
+  EXPECT_EQ(
+      clinic.db().scalar("SELECT user_pass FROM users WHERE user_id = ?", {blank_end}).toString(),
+      "a#b# ");
 
   frmSecurity& again = open();
   attempt("ANNA", "right");
@@ -218,8 +225,9 @@ TEST_F(LoginScreen, OkFromTheAccountBoxChecksAnEmptyPassword) {
 TEST_F(LoginScreen, BlankStoredPasswordDoesNothingButNullIsAWrongPassword) {
   clinic.user("BLANK", {{"user_pass", "     "}, {"user_active", true}, {"is_locked", false}});
   clinic.user("NULLPW", {{"user_pass", QVariant()}, {"user_active", true}, {"is_locked", false}});
-  clinic.user("SHORT", {{"user_pass", stored_value("pw").left(4)}, {"user_active", true},
-                        {"is_locked", false}});
+  clinic.user(
+      "SHORT",
+      {{"user_pass", stored_value("pw").left(4)}, {"user_active", true}, {"is_locked", false}});
   frmSecurity& s = open();
 
   attempt("BLANK", "anything");

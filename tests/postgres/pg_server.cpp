@@ -65,7 +65,11 @@ QString PgServer::absent_message() {
 QStringList PgServer::as_cluster_owner(const QString& program, const QStringList& args) const {
   // initdb and postgres refuse to run as root.
   QStringList cmd;
-  if (as_root_) cmd << "/usr/sbin/runuser" << "-u" << "postgres" << "--";
+  if (as_root_)
+    cmd << "/usr/sbin/runuser"
+        << "-u"
+        << "postgres"
+        << "--";
   cmd << QDir(bin_dir()).filePath(program);
   cmd << args;
   return cmd;
@@ -130,9 +134,9 @@ bool PgServer::start() {
       !give_to_cluster_owner(sockets_))
     return false;
 
-  if (!run("initdb", {"-D", data_, "-U", superuser(), "--pwfile=" + pwfile, "-E", "UTF8",
-                      "--no-locale", "--auth-host=scram-sha-256", "--auth-local=trust",
-                      "--no-sync"}))
+  if (!run("initdb",
+           {"-D", data_, "-U", superuser(), "--pwfile=" + pwfile, "-E", "UTF8", "--no-locale",
+            "--auth-host=scram-sha-256", "--auth-local=trust", "--no-sync"}))
     return false;
   QFile::remove(pwfile);
 
@@ -143,10 +147,10 @@ bool PgServer::start() {
       error_ = "No free loopback port.";
       return false;
     }
-    const QStringList cmd = as_cluster_owner(
-        "postgres", {"-D", data_, "-p", QString::number(port_), "-k", sockets_, "-c",
-                     "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-                     "full_page_writes=off"});
+    const QStringList cmd =
+        as_cluster_owner("postgres", {"-D", data_, "-p", QString::number(port_), "-k", sockets_,
+                                      "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
+                                      "full_page_writes=off"});
     server_.setWorkingDirectory(dir_.path());
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(log_, QIODevice::Append);

@@ -3,9 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -100,8 +100,8 @@ TEST_F(SptServer, ConnectRunsStatementsIntoWorkTablesAndDisconnects) {
             1);
   EXPECT_EQ(spt.execute("INSERT INTO visits VALUES (" + spt.etoc(1).toString() + ", " +
                         spt.etoc(QString(" O'Brien ")).toString() + ", " +
-                        spt.etoc(QDate(2014, 3, 5)).toString() + ", " +
-                        spt.etoc(true).toString() + ", " + spt.etoc(12.5).toString() + ")"),
+                        spt.etoc(QDate(2014, 3, 5)).toString() + ", " + spt.etoc(true).toString() +
+                        ", " + spt.etoc(12.5).toString() + ")"),
             1);
   EXPECT_EQ(spt.execute("INSERT INTO visits VALUES (?, ?, ?, ?, ?)", {}, nullptr, {},
                         {2, "Smith", QDate(2015, 10, 1), false, 40.25}),
@@ -169,13 +169,13 @@ TEST_F(SptServer, EtocLiteralsAreValuesTheServerReads) {
   spthelper& spt = make(pg_.password());
   spt.connect();
   ASSERT_GT(spt.nconnection, 0);
-  const QString sql =
-      "SELECT " + spt.etoc(QDate(2014, 3, 5)).toString() + " AS d, " +
-      spt.etoc(QDateTime(QDate(2014, 3, 5), QTime(13, 4, 5))).toString() + " AS ts, " +
-      spt.etoc(QDate()).toString() + " AS empty_d, " + spt.etoc(QDateTime()).toString() +
-      " AS empty_ts, " + spt.etoc(true).toString() + " AS yes, " +
-      spt.etoc(QString("It's [a] \"test\"\rline")).toString() + " AS txt, " +
-      spt.etoc(-2.5).toString() + " AS n";
+  const QString sql = "SELECT " + spt.etoc(QDate(2014, 3, 5)).toString() + " AS d, " +
+                      spt.etoc(QDateTime(QDate(2014, 3, 5), QTime(13, 4, 5))).toString() +
+                      " AS ts, " + spt.etoc(QDate()).toString() + " AS empty_d, " +
+                      spt.etoc(QDateTime()).toString() + " AS empty_ts, " +
+                      spt.etoc(true).toString() + " AS yes, " +
+                      spt.etoc(QString("It's [a] \"test\"\rline")).toString() + " AS txt, " +
+                      spt.etoc(-2.5).toString() + " AS n";
   ASSERT_EQ(spt.execute(sql, "cLit", &screen_), 1) << host_.all_text().toStdString();
   const auto t = screen_.table("cLit");
   ASSERT_TRUE(t);
@@ -228,12 +228,14 @@ TEST_F(SptServer, ServerGoneFailsThroughTheTrap) {
 }
 
 TEST_F(SptServer, LoadviewPrefersTheServerQuery) {
-  ASSERT_TRUE(pg_.exec("CREATE TABLE viewdef (viewname varchar(30), view_psql text, "
-                       "view_local text)"))
+  ASSERT_TRUE(
+      pg_.exec("CREATE TABLE viewdef (viewname varchar(30), view_psql text, "
+               "view_local text)"))
       << pg_.error().toStdString();
-  ASSERT_TRUE(pg_.exec("INSERT INTO viewdef VALUES ('pat_list', 'SELECT 1 AS psql', "
-                       "'SELECT 1 AS local'), ('only_local', '  ', 'SELECT 2 AS local'), "
-                       "('o''neil', 'SELECT 3', '')"))
+  ASSERT_TRUE(
+      pg_.exec("INSERT INTO viewdef VALUES ('pat_list', 'SELECT 1 AS psql', "
+               "'SELECT 1 AS local'), ('only_local', '  ', 'SELECT 2 AS local'), "
+               "('o''neil', 'SELECT 3', '')"))
       << pg_.error().toStdString();
   spthelper& spt = make(pg_.password());
   spt.connect();

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "classes/reference/dotted_codes.h"
+
+#include <gtest/gtest.h>
 
 using namespace orx;
 
 TEST(DottedCodes, Icd9PutsTheDotAfterTheCategory) {
   const std::pair<const char*, const char*> cases[] = {
-      {"7242", "724.2"},   {"72210", "722.10"}, {"V7242", "V72.42"}, {"V724", "V72.4"},
-      {"E9350", "E935.0"}, {"E935", "E935"},    {"E849", "E849"},     {"7840 ", "784.0"},
-      {"042", "042"},      {"V72", "V72"},      {" 7242", "724.2"},   {"724.2", "724.2"},
+      {"7242", "724.2"}, {"72210", "722.10"}, {"V7242", "V72.42"},
+      {"V724", "V72.4"}, {"E9350", "E935.0"}, {"E935", "E935"},
+      {"E849", "E849"},  {"7840 ", "784.0"},  {"042", "042"},
+      {"V72", "V72"},    {" 7242", "724.2"},  {"724.2", "724.2"},
       {"", ""},
   };
   for (const auto& [code, dotted] : cases) {
@@ -19,8 +20,8 @@ TEST(DottedCodes, Icd9PutsTheDotAfterTheCategory) {
 
 TEST(DottedCodes, Icd10PutsTheDotAfterThreeCharacters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"M545", "M54.5"},      {"S134XXA", "S13.4XXA"}, {"R51", "R51"}, {"M79609", "M79.609"},
-      {"M545   ", "M54.5"},   {"M54.5", "M54.5"},      {"", ""},
+      {"M545", "M54.5"},    {"S134XXA", "S13.4XXA"}, {"R51", "R51"}, {"M79609", "M79.609"},
+      {"M545   ", "M54.5"}, {"M54.5", "M54.5"},      {"", ""},
   };
   for (const auto& [code, dotted] : cases) {
     SCOPED_TRACE(code);

@@ -76,8 +76,7 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
   // Ending it keeps the added row.
   QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
   EXPECT_EQ(plan_diags(ann_plan).size(), 5);
-  EXPECT_EQ(stored(ann_lumbago),
-            (StoredWorkRow{true, diag_id("M545"), "ENDED", added.trtdiag_id}));
+  EXPECT_EQ(stored(ann_lumbago), (StoredWorkRow{true, diag_id("M545"), "ENDED", added.trtdiag_id}));
   EXPECT_EQ(child<mygrid>(p, "grdPatDiag")->model()->index(row, kIcd10).data().toString(), "ENDED");
 
   // Undoing by the ticked box deletes the added row; the old one stays ended.

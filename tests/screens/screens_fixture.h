@@ -140,7 +140,8 @@ class ConversionFixture : public ::testing::Test {
   }
 
   qint64 diag_id(const QString& code) {
-    return clinic.db().scalar("SELECT diag_id FROM diagnostics WHERE diag_code = ?", {code})
+    return clinic.db()
+        .scalar("SELECT diag_id FROM diagnostics WHERE diag_code = ?", {code})
         .toLongLong();
   }
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <QFile>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>

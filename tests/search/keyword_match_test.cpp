@@ -22,22 +22,22 @@ TEST_P(SplitKeywords, SplitsFromTheFront) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitKeywords,
     ::testing::Values(
-        SplitCase{"back", {"BACK"}},                             // one keyword, upper-cased
-        SplitCase{"  back , pain  ", {"BACK", "PAIN"}},          // blanks trimmed on both sides
-        SplitCase{"low back pain", {"LOW BACK PAIN"}},           // inner blanks kept
-        SplitCase{"a,b,c,d,e,f", {"A", "B", "C", "D", "E"}},     // five at most, F ignored
-        SplitCase{"a,b,c,d,e,,,", {"A", "B", "C", "D", "E"}},    // what follows the fifth ignored
-        SplitCase{"back,,pain", {"BACK", "", "PAIN"}},           // two commas: an empty keyword
-        SplitCase{",pain", {"", "PAIN"}},                        // leading comma: an empty one
-        SplitCase{"a, ,b", {"A", "", "B"}},                      // a blank keyword is empty
-        SplitCase{"back,", {"BACK"}},                            // trailing comma: rest is empty
-        SplitCase{"back,   ", {"BACK"}},                         // blank rest ends the split
-        SplitCase{",", {""}},                                    // one empty keyword
-        SplitCase{",,,,,,,", {"", "", "", "", ""}},              // still five at most
-        SplitCase{"", {}},                                       // nothing typed
-        SplitCase{"     ", {}},                                  // only blanks
+        SplitCase{"back", {"BACK"}},                              // one keyword, upper-cased
+        SplitCase{"  back , pain  ", {"BACK", "PAIN"}},           // blanks trimmed on both sides
+        SplitCase{"low back pain", {"LOW BACK PAIN"}},            // inner blanks kept
+        SplitCase{"a,b,c,d,e,f", {"A", "B", "C", "D", "E"}},      // five at most, F ignored
+        SplitCase{"a,b,c,d,e,,,", {"A", "B", "C", "D", "E"}},     // what follows the fifth ignored
+        SplitCase{"back,,pain", {"BACK", "", "PAIN"}},            // two commas: an empty keyword
+        SplitCase{",pain", {"", "PAIN"}},                         // leading comma: an empty one
+        SplitCase{"a, ,b", {"A", "", "B"}},                       // a blank keyword is empty
+        SplitCase{"back,", {"BACK"}},                             // trailing comma: rest is empty
+        SplitCase{"back,   ", {"BACK"}},                          // blank rest ends the split
+        SplitCase{",", {""}},                                     // one empty keyword
+        SplitCase{",,,,,,,", {"", "", "", "", ""}},               // still five at most
+        SplitCase{"", {}},                                        // nothing typed
+        SplitCase{"     ", {}},                                   // only blanks
         SplitCase{"o'brien, \"disc\"", {"O'BRIEN", "\"DISC\""}},  // quotes are letters
-        SplitCase{"100%,a_b", {"100%", "A_B"}},                  // no wildcards
+        SplitCase{"100%,a_b", {"100%", "A_B"}},                   // no wildcards
         SplitCase{"x'); DROP TABLE diagnostics; --", {"X'); DROP TABLE DIAGNOSTICS; --"}},
         SplitCase{"[m54],(l)", {"[M54]", "(L)"}}));
 
@@ -91,23 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"back,,pain", any, "Low back pain", true},
         MatchCase{"back,,pain", any, "Cervicalgia", false},
         MatchCase{",", any, "Anything at all", false},
-        MatchCase{"lumbago", any, "LUMBAGO WITH SCIATICA", true},     // lower finds upper
-        MatchCase{"SCIATICA", any, "Lumbago with Sciatica", true},    // and mixed case
-        MatchCase{"ago wi", any, "Lumbago with sciatica", true},      // anywhere, across words
-        MatchCase{"a,b,c,d,e,f", all, "a b c d e", true},             // F is not required
-        MatchCase{"a,b,c,d,e,f", any, "f only", false},               // nor found
-        MatchCase{"100%", any, "100 pct", false},                     // % is no wildcard
+        MatchCase{"lumbago", any, "LUMBAGO WITH SCIATICA", true},   // lower finds upper
+        MatchCase{"SCIATICA", any, "Lumbago with Sciatica", true},  // and mixed case
+        MatchCase{"ago wi", any, "Lumbago with sciatica", true},    // anywhere, across words
+        MatchCase{"a,b,c,d,e,f", all, "a b c d e", true},           // F is not required
+        MatchCase{"a,b,c,d,e,f", any, "f only", false},             // nor found
+        MatchCase{"100%", any, "100 pct", false},                   // % is no wildcard
         MatchCase{"100%", any, "Rated 100% disabled", true},
-        MatchCase{"a_b", any, "axb", false},                          // nor is _
-        MatchCase{"a_b", any, "A_B syndrome", true},
-        MatchCase{"*", any, "Anything", false},
-        MatchCase{"o'brien", any, "O'Brien's sign", true},            // quotes are letters
+        MatchCase{"a_b", any, "axb", false},  // nor is _
+        MatchCase{"a_b", any, "A_B syndrome", true}, MatchCase{"*", any, "Anything", false},
+        MatchCase{"o'brien", any, "O'Brien's sign", true},  // quotes are letters
         MatchCase{"\"disc\"", any, "disc herniation", false},
         MatchCase{"[m54]", any, "Dorsalgia [M54]", true},
         MatchCase{"[m54]", any, "Dorsalgia M54", false},
-        MatchCase{"' OR '1'='1", any, "Low back pain", false},        // an SQL fragment is text
+        MatchCase{"' OR '1'='1", any, "Low back pain", false},  // an SQL fragment is text
         MatchCase{"' OR '1'='1", any, "x' OR '1'='1 y", true},
-        MatchCase{"", all, "Low back pain", true}));                  // blank: everything shows
+        MatchCase{"", all, "Low back pain", true}));  // blank: everything shows
 
 TEST(KeywordsMatch, VeryLongKeywordIsOrdinaryText) {
   const QString longword(4000, QLatin1Char('q'));

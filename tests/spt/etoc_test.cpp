@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +10,8 @@
 #include <limits>
 #include <ostream>
 #include <string>
+
+#include "case_name.h"
 
 namespace orx {
 namespace {
@@ -44,8 +44,7 @@ const QDateTime afternoon(QDate(2014, 3, 5), QTime(13, 4, 5));
 INSTANTIATE_TEST_SUITE_P(
     Values, EtocLiterals,
     ::testing::Values(
-        LiteralCase{"whole number", 7, "7", "7"},
-        LiteralCase{"half rounds up", 2.5, "3", "3"},
+        LiteralCase{"whole number", 7, "7", "7"}, LiteralCase{"half rounds up", 2.5, "3", "3"},
         LiteralCase{"negative half rounds away", -2.5, "-3", "-3"},
         LiteralCase{"12.5", 12.5, "13", "13"},
         LiteralCase{"small negative is 0, not -0", -0.4, "0", "0"},
@@ -57,18 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"empty date", QDate(), "{}", "NULL"},
         LiteralCase{"stored empty date (SQL null)", QVariant(QMetaType(QMetaType::QDate)), "{}",
                     "NULL"},
-        LiteralCase{"date-time", afternoon, "{^2014-3-5T13:4:5}",
-                    "TIMESTAMP '2014-3-5 13:4:5'"},
+        LiteralCase{"date-time", afternoon, "{^2014-3-5T13:4:5}", "TIMESTAMP '2014-3-5 13:4:5'"},
         LiteralCase{"empty date-time", QDateTime(), "{}", "NULL"},
-        LiteralCase{"true", true, ".t.", "TRUE"},
-        LiteralCase{"false", false, ".f.", "FALSE"},
+        LiteralCase{"true", true, ".t.", "TRUE"}, LiteralCase{"false", false, ".f.", "FALSE"},
         LiteralCase{"null", QVariant(), "", ""},
         LiteralCase{"null text", QVariant(QMetaType(QMetaType::QString)), "", ""},
         LiteralCase{"bytes are not text", QVariant(QByteArray("abc")), "", ""},
         LiteralCase{"object", QVariant(QPoint(1, 2)), "", ""},
         LiteralCase{"list", QVariant(QVariantList{1, 2}), "", ""},
-        LiteralCase{"apostrophe, blanks around", QString("  O'Brien  "), "[O'Brien]",
-                    "'O''Brien'"},
+        LiteralCase{"apostrophe, blanks around", QString("  O'Brien  "), "[O'Brien]", "'O''Brien'"},
         LiteralCase{"empty text", QString(""), "[]", "''"},
         LiteralCase{"only blanks", QString("   "), "[]", "''"},
         LiteralCase{"bracket: double quotes", QString("a]b'c"), "\"a]b'c\"", "'a]b''c'"},
@@ -78,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[(a) \"b\" c's]", "'[a] \"b\" c''s'"},
         LiteralCase{"two lines", QString("first\rsecond"), "[first] + CHR(13) ;\r+ [second]",
                     "'first\rsecond'"},
-        LiteralCase{"carriage returns stay inside other delimiters", QString("a[\rb"),
-                    "\"a[\rb\"", "'a[\rb'"},
+        LiteralCase{"carriage returns stay inside other delimiters", QString("a[\rb"), "\"a[\rb\"",
+                    "'a[\rb'"},
         LiteralCase{"only blanks are trimmed, not a carriage return", QString(" a\r "),
                     "[a] + CHR(13) ;\r+ []", "'a\r'"},
         LiteralCase{"line feed is left alone", QString("a\r\nb"), "[a] + CHR(13) ;\r+ [\nb]",
@@ -87,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<LiteralCase>);
 
 TEST(EtocErrors, NonFiniteNumberIsNullWithAReason) {
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     for (SptBackend backend : {SptBackend::local, SptBackend::server}) {
       QString error;
       const QVariant literal = etoc_literal(bad, backend, &error);

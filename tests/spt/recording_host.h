@@ -18,8 +18,8 @@ struct RecordingHost : SptHost {
   };
 
   void alltimers(bool enabled) override { timers.push_back(enabled); }
-  void errortrap(int number, const QString& message, const QString& line,
-                 const QString& procedure, int lineno, const QString& source) override {
+  void errortrap(int number, const QString& message, const QString& line, const QString& procedure,
+                 int lineno, const QString& source) override {
     traps.push_back({number, message, line, procedure, lineno, source});
   }
   void warning(const QString& text) override { warnings << text; }

@@ -1,8 +1,6 @@
 // Creation of the SQL link: reading orx.ini and choosing the mode.
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/spthelper.h"
 #include "spt/recording_host.h"
@@ -86,19 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "c:\\orx\\data\\", "c:\\orx\\data\\"},
         IniCase{".T. in capitals is local", "/srv/clinic\n.T.\n", false, "/srv/clinic",
                 "/srv/clinic/"},
-        IniCase{".t. is server mode, blanks trimmed", "  dbhost  \r\n  .t.  \r\nignored\r\n",
-                true, "dbhost", "./data/"},
+        IniCase{".t. is server mode, blanks trimmed", "  dbhost  \r\n  .t.  \r\nignored\r\n", true,
+                "dbhost", "./data/"},
         IniCase{"no line end at all", "dbhost\r.t.", true, "dbhost", "./data/"},
-        IniCase{"only one line, no line end", "/srv/clinic", false, "/srv/clinic",
-                "/srv/clinic/"},
+        IniCase{"only one line, no line end", "/srv/clinic", false, "/srv/clinic", "/srv/clinic/"},
         IniCase{"more than .t. is local", "dbhost\n.t.x\n", false, "dbhost", "dbhost/"},
         IniCase{"a tab is not a blank", "dbhost\n\t.t.\n", false, "dbhost", "dbhost/"},
-        IniCase{"overlong line cut at 254, rest skipped", a254 + "bbbb\n.t.\n", true,
-                QString(a254), "./data/"},
-        IniCase{"the rest of a long line is not line 2", a254 + ".t.\n.f.\n", false,
-                QString(a254), QString(a254) + "/"},
-        IniCase{"long UTF-8 line stays UTF-8", QString(400, QChar(0x00E9)).toUtf8() + "\n.t.",
-                true, QString(254, QChar(0x00E9)), "./data/"},
+        IniCase{"overlong line cut at 254, rest skipped", a254 + "bbbb\n.t.\n", true, QString(a254),
+                "./data/"},
+        IniCase{"the rest of a long line is not line 2", a254 + ".t.\n.f.\n", false, QString(a254),
+                QString(a254) + "/"},
+        IniCase{"long UTF-8 line stays UTF-8", QString(400, QChar(0x00E9)).toUtf8() + "\n.t.", true,
+                QString(254, QChar(0x00E9)), "./data/"},
         IniCase{"empty first line", "\n.t.\n", true, "", "./data/"},
         IniCase{"empty first line, local", "\r\n", false, "", "/"},
         IniCase{"empty file", "", false, "", "/"},

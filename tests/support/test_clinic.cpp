@@ -38,18 +38,22 @@ qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
   return 0;
 }
 
-qint64 TestClinic::patient(const QString& last, const QString& first, int status, QVariantMap more) {
+qint64 TestClinic::patient(const QString& last, const QString& first, int status,
+                           QVariantMap more) {
   more.insert("last_name", last);
   more.insert("first_name", first);
   more.insert("status_id", status);
   return insert("patients", more);
 }
 
-qint64 TestClinic::plan(qint64 patient_id) { return insert("treatment_plans", {{"patient_id", patient_id}}); }
+qint64 TestClinic::plan(qint64 patient_id) {
+  return insert("treatment_plans", {{"patient_id", patient_id}});
+}
 
 qint64 TestClinic::diag(const QString& code, const QString& desc, bool icd10, bool inactive) {
-  return insert("diagnostics",
-                {{"diag_code", code}, {"diag_desc", desc}, {"icd10", icd10}, {"inactive", inactive}});
+  return insert(
+      "diagnostics",
+      {{"diag_code", code}, {"diag_desc", desc}, {"icd10", icd10}, {"inactive", inactive}});
 }
 
 qint64 TestClinic::diagnosis(qint64 plan_id, qint64 diag_id, QDate effective, QDate ended,
@@ -82,7 +86,8 @@ qint64 TestClinic::user(const QString& code, QVariantMap more) {
 }
 
 qint64 TestClinic::count(const QString& table, const QString& where, const QVariantList& params) {
-  return db_.scalar(QString("SELECT count(*) FROM \"%1\" WHERE %2").arg(table, where), params).toLongLong();
+  return db_.scalar(QString("SELECT count(*) FROM \"%1\" WHERE %2").arg(table, where), params)
+      .toLongLong();
 }
 
 }  // namespace orx::test

@@ -1,6 +1,7 @@
+#include "classes/session/activity_log.h"
+
 #include <gtest/gtest.h>
 
-#include "classes/session/activity_log.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
 
@@ -43,18 +44,18 @@ TEST(ChangeRowDefaults, MissingAndWrongTypedArguments) {
   EXPECT_EQ(none.rec_id, 0);
   EXPECT_TRUE(none.orig_date.isNull());
 
-  const ChangeRow wrong = make_change_row(5, "Chg", "appointments", 9, QVariant(17), true, 3.0,
-                                          QVariant(QString("12")), QVariant(QString("2015-03-05")),
-                                          "ROOM1");
+  const ChangeRow wrong =
+      make_change_row(5, "Chg", "appointments", 9, QVariant(17), true, 3.0, QVariant(QString("12")),
+                      QVariant(QString("2015-03-05")), "ROOM1");
   EXPECT_EQ(wrong.mod_field, "Unknown");  // not text
   EXPECT_EQ(wrong.old_val, "True");
   EXPECT_EQ(wrong.new_val, "         3");
   EXPECT_EQ(wrong.rec_id, 0);  // a numeric-looking text is still no number
   EXPECT_TRUE(wrong.orig_date.isNull());
 
-  const ChangeRow given = make_change_row(5, "Del", "appointments", 9, QString("appt_time"),
-                                          QDate(2015, 3, 5), QString("x"), 44.0,
-                                          QDate(2015, 10, 1), "ROOM1");
+  const ChangeRow given =
+      make_change_row(5, "Del", "appointments", 9, QString("appt_time"), QDate(2015, 3, 5),
+                      QString("x"), 44.0, QDate(2015, 10, 1), "ROOM1");
   EXPECT_EQ(given.mod_field, "appt_time");
   EXPECT_EQ(given.old_val, "20150305");
   EXPECT_EQ(given.rec_id, 44);
@@ -72,19 +73,21 @@ TEST(ActivityLogRows, WritersAppendOneRowEach) {
                          "user_action = 'In' AND patient_id IS NULL AND form_name = '' AND "
                          "time_stamp = '2015-10-01 08:30:05' AND comp_name = 'ROOM1'"),
             1);
-  EXPECT_EQ(clinic.count("userloga", "user_action = 'View' AND patient_id = 12 AND "
-                                     "form_name = 'find_patient'"),
+  EXPECT_EQ(clinic.count("userloga",
+                         "user_action = 'View' AND patient_id = 12 AND "
+                         "form_name = 'find_patient'"),
             1);
 
-  ChangeRow row = make_change_row(3, "Chg", "appointments", 12, QString("o'dd; DROP TABLE x"),
-                                  QString("it's"), QVariant(), qint64(77),
-                                  QDateTime(QDate(2015, 3, 5), QTime(9, 0)), "ROOM1");
+  ChangeRow row =
+      make_change_row(3, "Chg", "appointments", 12, QString("o'dd; DROP TABLE x"), QString("it's"),
+                      QVariant(), qint64(77), QDateTime(QDate(2015, 3, 5), QTime(9, 0)), "ROOM1");
   ASSERT_TRUE(append_userlog(db, row, when));
   ASSERT_TRUE(append_userlog(db, row, when));
   EXPECT_EQ(clinic.count("userlog"), 2);
-  EXPECT_EQ(clinic.count("userlog", "mod_field = ? AND old_val = ? AND new_val = 'False' AND "
-                                    "rec_id = 77 AND orig_date = '2015-03-05 09:00:00' AND "
-                                    "patient_id = 12 AND user_id = 3",
+  EXPECT_EQ(clinic.count("userlog",
+                         "mod_field = ? AND old_val = ? AND new_val = 'False' AND "
+                         "rec_id = 77 AND orig_date = '2015-03-05 09:00:00' AND "
+                         "patient_id = 12 AND user_id = 3",
                          {"o'dd; DROP TABLE x", "it's"}),
             2);
   row.orig_date = QDateTime();

@@ -1,6 +1,7 @@
+#include "classes/business/obusers.h"
+
 #include <gtest/gtest.h>
 
-#include "classes/business/obusers.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
@@ -53,12 +54,12 @@ TEST_F(UsersLookup, LoginMatchesActiveUnlockedAccountsExactly) {
   };
   const std::vector<Case> cases = {
       {"ADMIN", admin_},
-      {"  ADMIN  ", admin_},   // the typed text is trimmed
-      {"admin", 0},            // case counts
+      {"  ADMIN  ", admin_},  // the typed text is trimmed
+      {"admin", 0},           // case counts
       {"Admin", 0},
-      {"ADMI", 0},             // no prefix match
+      {"ADMI", 0},  // no prefix match
       {"ADMINX", 0},
-      {"PADDED", padded_},     // the field's trailing blanks do not count
+      {"PADDED", padded_},  // the field's trailing blanks do not count
       {"PADDED    ", padded_},
       {"INACTIVE", 0},
       {"LOCKED", 0},
@@ -125,14 +126,16 @@ TEST_F(UsersLookup, LockedAccountIsNoLongerFoundAndValidationStoresSeekInterval)
   ASSERT_TRUE(users_.Save()) << users_.cErrorMsg.toStdString();
   EXPECT_EQ(users_.get_login("cUser", "O'BRIEN"), 0);
   // The save ran the validation: the unset seek interval became 2.
-  EXPECT_DOUBLE_EQ(clinic_.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?",
-                                       {quote_}).toDouble(), 2.0);
+  EXPECT_DOUBLE_EQ(
+      clinic_.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?", {quote_}).toDouble(),
+      2.0);
   // A set interval is kept.
   ASSERT_TRUE(users_.Load(admin_));
   users_.oData.set("user_name", "Renamed");
   ASSERT_TRUE(users_.Save());
-  EXPECT_DOUBLE_EQ(clinic_.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?",
-                                       {admin_}).toDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(
+      clinic_.db().scalar("SELECT seek_interval FROM users WHERE user_id = ?", {admin_}).toDouble(),
+      1.5);
 }
 
 TEST_F(UsersLookup, SingleUserAndUserList) {

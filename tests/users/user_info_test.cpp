@@ -1,9 +1,10 @@
+#include "classes/session/user_info.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "classes/session/session.h"
-#include "classes/session/user_info.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
 
@@ -26,13 +27,22 @@ class UserSession : public ::testing::Test {
   void SetUp() override {
     session_.oCurRoom.compname = "ROOM1";
     session_.oTavlo = std::make_unique<RecordingTavlo>(tavlo_calls_);
-    clinic_.insert("pitstop", {{"log_new", true}, {"log_view", false}, {"log_chg", true},
-                               {"log_sys", false}, {"log_sticky", true}, {"log_trans", false},
+    clinic_.insert("pitstop", {{"log_new", true},
+                               {"log_view", false},
+                               {"log_chg", true},
+                               {"log_sys", false},
+                               {"log_sticky", true},
+                               {"log_trans", false},
                                {"log_appts", true}});
-    clinic_.insert("user_groups", {{"group_id", 3}, {"read_only", false}, {"self_only", false},
-                                   {"date_range", "W"}, {"can_modify", true},
-                                   {"can_schedule", true}, {"see_financial", false},
-                                   {"see_transledger", true}, {"all_disciplines", false}});
+    clinic_.insert("user_groups", {{"group_id", 3},
+                                   {"read_only", false},
+                                   {"self_only", false},
+                                   {"date_range", "W"},
+                                   {"can_modify", true},
+                                   {"can_schedule", true},
+                                   {"see_financial", false},
+                                   {"see_transledger", true},
+                                   {"all_disciplines", false}});
   }
 
   qint64 user(QVariantMap more) {
@@ -79,8 +89,9 @@ TEST_F(UserSession, LogInCopiesIdentityGroupRightsAndSwitches) {
   const bool expected[] = {true, false, true, false, true, false, true};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(switches[i], expected[i]) << "switch " << i;
 
-  EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action = 'In' AND comp_name = 'ROOM1' "
-                                      "AND time_stamp IS NOT NULL AND patient_id IS NULL",
+  EXPECT_EQ(clinic_.count("userloga",
+                          "user_id = ? AND user_action = 'In' AND comp_name = 'ROOM1' "
+                          "AND time_stamp IS NOT NULL AND patient_id IS NULL",
                           {id}),
             1);
   // Saves that log their changes carry the user.
@@ -186,10 +197,13 @@ TEST_F(UserSession, UnknownUserChangesNothing) {
 
 TEST_F(UserSession, LogOutWritesTheRowThenResets) {
   oUser.see_financial = true;
-  const qint64 pro = clinic_.provider("Dr Z", {{"disc_id", 2}, {"is_student", true},
-                                               {"needs_approval", true}});
-  const qint64 id = user({{"user_initials", "AB"}, {"group_id", 2}, {"is_security", true},
-                          {"is_pro", true}, {"pro_id", pro}});
+  const qint64 pro =
+      clinic_.provider("Dr Z", {{"disc_id", 2}, {"is_student", true}, {"needs_approval", true}});
+  const qint64 id = user({{"user_initials", "AB"},
+                          {"group_id", 2},
+                          {"is_security", true},
+                          {"is_pro", true},
+                          {"pro_id", pro}});
   oUser.log_in(session_, id);
   oUser.log_out(session_);
 
@@ -232,9 +246,11 @@ TEST_F(UserSession, LogOutActionText) {
     QVariant action;
     QString written;
   };
-  const std::vector<Case> cases = {
-      {QVariant(), "Out"}, {QVariant(5), "Out"}, {QVariant(true), "Out"},
-      {QString("Timeout"), "Timeout"}, {QString("Shut'down"), "Shut'down"}};
+  const std::vector<Case> cases = {{QVariant(), "Out"},
+                                   {QVariant(5), "Out"},
+                                   {QVariant(true), "Out"},
+                                   {QString("Timeout"), "Timeout"},
+                                   {QString("Shut'down"), "Shut'down"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written.toStdString());
     oUser.log_in(session_, id);
@@ -252,18 +268,21 @@ TEST_F(UserSession, ChangeAndViewRowsCarryUserAndWorkstation) {
   oUser.log_change(session_, "Del", "appointments", 12);
   oUser.log_views(session_, "View", "find_patient", 12);
 
-  EXPECT_EQ(clinic_.count("userlog", "user_id = ? AND user_action = 'Chg' AND mod_field = 'ap_date' "
-                                     "AND old_val = '20150305' AND new_val = '20150306' AND "
-                                     "rec_id = 88 AND orig_date = '2015-03-05 00:00:00' AND "
-                                     "comp_name = 'ROOM1' AND form_name = 'appointments'",
+  EXPECT_EQ(clinic_.count("userlog",
+                          "user_id = ? AND user_action = 'Chg' AND mod_field = 'ap_date' "
+                          "AND old_val = '20150305' AND new_val = '20150306' AND "
+                          "rec_id = 88 AND orig_date = '2015-03-05 00:00:00' AND "
+                          "comp_name = 'ROOM1' AND form_name = 'appointments'",
                           {id}),
             1);
-  EXPECT_EQ(clinic_.count("userlog", "user_action = 'Del' AND mod_field = 'Unknown' AND "
-                                     "old_val = 'False' AND new_val = 'False' AND rec_id = 0 AND "
-                                     "orig_date IS NULL"),
+  EXPECT_EQ(clinic_.count("userlog",
+                          "user_action = 'Del' AND mod_field = 'Unknown' AND "
+                          "old_val = 'False' AND new_val = 'False' AND rec_id = 0 AND "
+                          "orig_date IS NULL"),
             1);
-  EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action = 'View' AND patient_id = 12 AND "
-                                      "form_name = 'find_patient' AND comp_name = 'ROOM1'",
+  EXPECT_EQ(clinic_.count("userloga",
+                          "user_id = ? AND user_action = 'View' AND patient_id = 12 AND "
+                          "form_name = 'find_patient' AND comp_name = 'ROOM1'",
                           {id}),
             1);
 }
@@ -274,8 +293,8 @@ TEST_F(UserSession, SeekIntervalSetsTheIncrementalSearchInterval) {
     int expected_ms;
   };
   const int untouched = 777;
-  const std::vector<Case> cases = {
-      {9, 5500}, {5.5, 5500}, {1.5, 1500}, {0.3, 300}, {0, untouched}, {-2, untouched}};
+  const std::vector<Case> cases = {{9, 5500},  {5.5, 5500},    {1.5, 1500},
+                                   {0.3, 300}, {0, untouched}, {-2, untouched}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seek);
     QApplication::setKeyboardInputInterval(untouched);
@@ -297,8 +316,10 @@ TEST(UserInfo, StartsEmptyAndRegularUserTest) {
   struct Case {
     bool admin, student, security, reg;
   };
-  const std::vector<Case> cases = {{false, false, false, true}, {true, false, false, false},
-                                   {false, true, false, false}, {false, false, true, false}};
+  const std::vector<Case> cases = {{false, false, false, true},
+                                   {true, false, false, false},
+                                   {false, true, false, false},
+                                   {false, false, true, false}};
   for (const Case& c : cases) {
     u.is_admin = c.admin;
     u.is_student = c.student;

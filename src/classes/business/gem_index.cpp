@@ -15,21 +15,23 @@ QString text_of(const QVariant& v) { return v.isNull() ? QString("") : v.toStrin
 }  // namespace
 
 std::shared_ptr<const GemIndex> GemIndex::of(Database& db) {
-  return db.cached_table<GemIndex>("icdgem-index", "icdgem", "gem_id", [&db]() -> std::shared_ptr<const GemIndex> {
-    // Straight from the query: the pairs are read whenever the database has changed, and a work
-    // table in between would double the time.
-    QVector<Row> rows;
-    {
-      QSqlQuery q(db.connection());
-      q.setForwardOnly(true);
-      if (!q.exec("SELECT icd9, icd10, flags FROM icdgem ORDER BY gem_id")) {
-        db.report("GemIndex", q.lastError().databaseText());
-        return nullptr;
-      }
-      while (q.next()) rows.push_back({text_of(q.value(0)), text_of(q.value(1)), text_of(q.value(2))});
-    }
-    return std::make_shared<GemIndex>(std::move(rows));
-  });
+  return db.cached_table<GemIndex>(
+      "icdgem-index", "icdgem", "gem_id", [&db]() -> std::shared_ptr<const GemIndex> {
+        // Straight from the query: the pairs are read whenever the database has changed, and a work
+        // table in between would double the time.
+        QVector<Row> rows;
+        {
+          QSqlQuery q(db.connection());
+          q.setForwardOnly(true);
+          if (!q.exec("SELECT icd9, icd10, flags FROM icdgem ORDER BY gem_id")) {
+            db.report("GemIndex", q.lastError().databaseText());
+            return nullptr;
+          }
+          while (q.next())
+            rows.push_back({text_of(q.value(0)), text_of(q.value(1)), text_of(q.value(2))});
+        }
+        return std::make_shared<GemIndex>(std::move(rows));
+      });
 }
 
 GemIndex::GemIndex(QVector<Row> rows) : rows_(std::move(rows)) {

@@ -38,9 +38,10 @@ class GemIndex {
     int next;   // the next link of the same key, -1 at the end
   };
   struct Keys {
-    QHash<QStringView, int> exact;    // a distinct icd9 -> its number
-    QVector<int> rows_head;           // number -> first link of its rows
-    QHash<QStringView, int> holders;  // every part of an icd9 -> first link of the numbers holding it
+    QHash<QStringView, int> exact;  // a distinct icd9 -> its number
+    QVector<int> rows_head;         // number -> first link of its rows
+    QHash<QStringView, int>
+        holders;  // every part of an icd9 -> first link of the numbers holding it
     QVector<Link> links;
   };
   static void build(Keys& k, const QVector<QStringView>& icd9s);

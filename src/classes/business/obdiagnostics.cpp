@@ -29,7 +29,8 @@ qint64 obdiagnostics::get_diag_id(const QString& code) {
   const QString wanted = alltrim(code);
   if (wanted.isEmpty()) return 0;
   const QVariant v = db().scalar(
-      "SELECT diag_id FROM diagnostics WHERE rtrim(diag_code) = ? ORDER BY diag_id LIMIT 1", {wanted});
+      "SELECT diag_id FROM diagnostics WHERE rtrim(diag_code) = ? ORDER BY diag_id LIMIT 1",
+      {wanted});
   return v.isNull() ? 0 : v.toLongLong();
 }
 

@@ -12,7 +12,8 @@ QString in_effect_condition(const QString& a) {
   return QString(
              "(%1.effective_date IS NULL OR trim(%1.effective_date) = '' OR "
              "substr(%1.effective_date, 1, 10) <= ?) AND "
-             "(%1.ended_date IS NULL OR trim(%1.ended_date) = '' OR substr(%1.ended_date, 1, 10) >= ?)")
+             "(%1.ended_date IS NULL OR trim(%1.ended_date) = '' OR substr(%1.ended_date, 1, 10) "
+             ">= ?)")
       .arg(a);
 }
 
@@ -41,7 +42,8 @@ int obtreatment_plans::get_pat_diag(const QString& cursor, qint64 patient_id, co
       "FROM treatment_diag td "
       "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
       "JOIN diagnostics d ON d.diag_id = td.diag_id "
-      "WHERE tp.patient_id = ? AND " + in_effect_condition("td") + " ORDER BY td.disp_order",
+      "WHERE tp.patient_id = ? AND " +
+          in_effect_condition("td") + " ORDER BY td.disp_order",
       cursor, {patient_id, d, d});
 }
 

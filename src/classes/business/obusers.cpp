@@ -5,7 +5,8 @@
 
 namespace orx {
 
-obusers::obusers(Database& db, DataSession& session) : orxbusiness(db, session, "users", "user_id") {
+obusers::obusers(Database& db, DataSession& session)
+    : orxbusiness(db, session, "users", "user_id") {
   cskipfieldsforupdates = "user_id";
   lcompareupdates = true;
   ndatamode = 0;

@@ -9,9 +9,16 @@ namespace {
 
 bool is_number(const QVariant& v) {
   switch (v.typeId()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Float: case QMetaType::Double:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
       return !v.isNull();
     default:
       return false;
@@ -23,15 +30,16 @@ QVariant stamp(const QDateTime& when) { return to_storage(when, FieldType::DateT
 }  // namespace
 
 bool append_userloga(Database& db, qint64 user_id, const QString& user_action,
-                     const QString& form_name, const QVariant& patient_id,
-                     const QString& comp_name, const QDateTime& when) {
-  const QVariant patient =
-      patient_id.isValid() ? QVariant(to_int(patient_id)) : QVariant(QMetaType(QMetaType::LongLong));
-  return db.exec("INSERT INTO userloga (user_id, time_stamp, user_action, form_name, patient_id, "
-                 "comp_name) VALUES (?, ?, ?, ?, ?, ?)",
-                 {user_id, stamp(when), to_storage(user_action, FieldType::Text),
-                  to_storage(form_name, FieldType::Text), patient,
-                  to_storage(comp_name, FieldType::Text)}) >= 0;
+                     const QString& form_name, const QVariant& patient_id, const QString& comp_name,
+                     const QDateTime& when) {
+  const QVariant patient = patient_id.isValid() ? QVariant(to_int(patient_id))
+                                                : QVariant(QMetaType(QMetaType::LongLong));
+  return db.exec(
+             "INSERT INTO userloga (user_id, time_stamp, user_action, form_name, patient_id, "
+             "comp_name) VALUES (?, ?, ?, ?, ?, ?)",
+             {user_id, stamp(when), to_storage(user_action, FieldType::Text),
+              to_storage(form_name, FieldType::Text), patient,
+              to_storage(comp_name, FieldType::Text)}) >= 0;
 }
 
 ChangeRow make_change_row(qint64 user_id, const QString& action, const QString& form_name,
@@ -55,14 +63,15 @@ ChangeRow make_change_row(qint64 user_id, const QString& action, const QString& 
 }
 
 bool append_userlog(Database& db, const ChangeRow& row, const QDateTime& when) {
-  return db.exec("INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, "
-                 "mod_field, old_val, new_val, rec_id, orig_date, comp_name) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {row.user_id, stamp(when), to_storage(row.user_action, FieldType::Text),
-                  to_storage(row.form_name, FieldType::Text), row.patient_id,
-                  to_storage(row.mod_field, FieldType::Text), row.old_val, row.new_val,
-                  row.rec_id, to_storage(row.orig_date, FieldType::DateTime),
-                  to_storage(row.comp_name, FieldType::Text)}) >= 0;
+  return db.exec(
+             "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, "
+             "mod_field, old_val, new_val, rec_id, orig_date, comp_name) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {row.user_id, stamp(when), to_storage(row.user_action, FieldType::Text),
+              to_storage(row.form_name, FieldType::Text), row.patient_id,
+              to_storage(row.mod_field, FieldType::Text), row.old_val, row.new_val, row.rec_id,
+              to_storage(row.orig_date, FieldType::DateTime),
+              to_storage(row.comp_name, FieldType::Text)}) >= 0;
 }
 
 }  // namespace orx

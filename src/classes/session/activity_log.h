@@ -11,8 +11,8 @@ class Database;
 
 // One userloga row. An invalid patient_id leaves the field empty (log-ins and log-outs).
 bool append_userloga(Database& db, qint64 user_id, const QString& user_action,
-                     const QString& form_name, const QVariant& patient_id,
-                     const QString& comp_name, const QDateTime& when = QDateTime::currentDateTime());
+                     const QString& form_name, const QVariant& patient_id, const QString& comp_name,
+                     const QDateTime& when = QDateTime::currentDateTime());
 
 // What a change row holds once the caller's values are defaulted and converted.
 struct ChangeRow {

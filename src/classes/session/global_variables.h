@@ -77,7 +77,7 @@ class global_variables : public general_helpers, public theme {
   bool is_noeject = false;
   QDate schedule_date;  // the day the schedule shows
   bool has_loc = true;
-  bool old_find = false;     // open the older find-patient screen
+  bool old_find = false;  // open the older find-patient screen
   bool trace_mode = false;
   int first_find = 1;
   bool is_classicchas = false;

@@ -20,8 +20,10 @@ void SessionSptHost::errortrap(int number, const QString& message, const QString
 }
 
 void SessionSptHost::warning(const QString& text) {
-  if (warn_) warn_(text);
-  else std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  if (warn_)
+    warn_(text);
+  else
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 DataSession& SessionSptHost::current_session() { return *current_; }

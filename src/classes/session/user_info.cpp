@@ -92,8 +92,8 @@ void user_info::log_in(Session& session, qint64 user_number) {
   if (seek > 0) set_incremental_search_interval(seek);
 
   if (pro_id > 0) {
-    if (auto pro = first_row(db, "SELECT * FROM providers WHERE pro_id = ?", {pro_id},
-                             "providers")) {
+    if (auto pro =
+            first_row(db, "SELECT * FROM providers WHERE pro_id = ?", {pro_id}, "providers")) {
       disc_id = number(pro, "disc_id");
       is_student = flag(pro, "is_student");
       if (is_student) needs_approval = flag(pro, "needs_approval");
@@ -109,8 +109,7 @@ void user_info::log_in(Session& session, qint64 user_number) {
 }
 
 void user_info::log_out(Session& session, const QVariant& action) {
-  const QString text =
-      action.typeId() == QMetaType::QString ? action.toString() : QString("Out");
+  const QString text = action.typeId() == QMetaType::QString ? action.toString() : QString("Out");
   append_userloga(session.db, user_id, text, QString(), QVariant(), session.oCurRoom.compname);
 
   session.g_user_id = 0;
@@ -137,9 +136,9 @@ void user_info::log_change(Session& session, const QString& action, const QStrin
                            qint64 patient_id, const QVariant& mod_field, const QVariant& old_val,
                            const QVariant& new_val, const QVariant& rec_id,
                            const QVariant& orig_date) {
-  append_userlog(session.db, make_change_row(user_id, action, form_name, patient_id, mod_field,
-                                             old_val, new_val, rec_id, orig_date,
-                                             session.oCurRoom.compname));
+  append_userlog(session.db,
+                 make_change_row(user_id, action, form_name, patient_id, mod_field, old_val,
+                                 new_val, rec_id, orig_date, session.oCurRoom.compname));
 }
 
 void user_info::log_views(Session& session, const QString& action, const QString& form_name,

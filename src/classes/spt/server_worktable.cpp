@@ -9,10 +9,15 @@ namespace {
 
 Column column_of(const QSqlField& f) {
   switch (f.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
       return {f.name(), FieldType::Integer, 0};
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
       return {f.name(), FieldType::Number, 0};
     case QMetaType::Bool:
       return {f.name(), FieldType::Logical, 0};

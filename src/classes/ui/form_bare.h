@@ -3,8 +3,8 @@
 // colour object oColours, and the clinic's gradient or flat background.
 //
 // A screen builds its controls in its constructor; Init runs once before the screen is first
-// shown (before its controls are) or opened modally (open_modal), or when the screen calls it. A screen's Init
-// calls the base Init first and returns false to refuse to open.
+// shown (before its controls are) or opened modally (open_modal), or when the screen calls it. A
+// screen's Init calls the base Init first and returns false to refuse to open.
 #include <QDialog>
 #include <QVariant>
 #include <memory>
