@@ -99,77 +99,69 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QStri
   return false;
 }
 
-WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
-                                       int order_offset, qint64 user_id, const QDateTime& now) {
+WriteResult conversion_writer::choose(const WorkRow& row, const Step& step) {
   Transaction tx(db_);
   if (!tx.ok())
     return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
-  QString error;
-  double disp_order = 0;
-  if (!end_old(row, &disp_order, &error)) return failed(error);
-
-  oTreatmentdiag_.GetBlankRecord();
-  Record& added = oTreatmentdiag_.oData;
-  added.set("trtplan_id", row.trtplan_id);
-  added.set("diag_id", diag_id);
-  added.set("disp_order", disp_order + order_offset);
-  added.set("effective_date", kIcd10EffectiveDate);
-  added.set("entered_by", user_id);
-  added.set("entered_date", now);
-  if (!oTreatmentdiag_.Save())
-    return failed(orx::i("The new diagnosis could not be added: %1\nNothing was changed.")
-                      .arg(oTreatmentdiag_.cErrorMsg));
-
   WorkRow next = row;
-  next.new_id = diag_id;
-  next.new_diag = code;
-  next.converted = true;
-  next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
-  if (!store_row(row, next, &error)) return failed(error);
+  QString error;
+  if (!step(next, &error) || !store_row(row, next, &error)) return failed(error);
   if (!tx.commit())
     return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
+}
+
+WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
+                                       int order_offset, qint64 user_id, const QDateTime& now) {
+  return choose(row, [&](WorkRow& next, QString* error) {
+    double disp_order = 0;
+    if (!end_old(row, &disp_order, error)) return false;
+    oTreatmentdiag_.GetBlankRecord();
+    Record& added = oTreatmentdiag_.oData;
+    added.set("trtplan_id", row.trtplan_id);
+    added.set("diag_id", diag_id);
+    added.set("disp_order", disp_order + order_offset);
+    added.set("effective_date", kIcd10EffectiveDate);
+    added.set("entered_by", user_id);
+    added.set("entered_date", now);
+    if (!oTreatmentdiag_.Save()) {
+      *error = orx::i("The new diagnosis could not be added: %1\nNothing was changed.")
+                   .arg(oTreatmentdiag_.cErrorMsg);
+      return false;
+    }
+    next.new_id = diag_id;
+    next.new_diag = code;
+    next.converted = true;
+    next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
+    return true;
+  });
 }
 
 WriteResult conversion_writer::end(const WorkRow& row) {
-  Transaction tx(db_);
-  if (!tx.ok())
-    return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
-  WriteResult moved;
-  if (!still_as_known(row, &moved)) return moved;
-  QString error;
-  if (!end_old(row, nullptr, &error)) return failed(error);
-  WorkRow next = row;
-  next.converted = true;
-  next.new_diag = "ENDED";
-  if (!store_row(row, next, &error)) return failed(error);
-  if (!tx.commit())
-    return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
-  return {true, {}, next};
+  return choose(row, [&](WorkRow& next, QString* error) {
+    if (!end_old(row, nullptr, error)) return false;
+    next.converted = true;
+    next.new_diag = "ENDED";
+    return true;
+  });
 }
 
 WriteResult conversion_writer::undo(const WorkRow& row) {
-  Transaction tx(db_);
-  if (!tx.ok())
-    return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
-  WriteResult moved;
-  if (!still_as_known(row, &moved)) return moved;
-  // A successor already gone (removed elsewhere) is the state undoing wants anyway.
-  if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError)
-    return failed(orx::i("The added diagnosis could not be removed: %1\nNothing was changed.")
-                      .arg(oTreatmentdiag_.cErrorMsg));
-  WorkRow next = row;
-  next.new_id = 0;
-  next.new_diag.clear();
-  next.converted = false;
-  next.newtrtdiag = 0;
-  QString error;
-  if (!store_row(row, next, &error)) return failed(error);
-  if (!tx.commit())
-    return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
-  return {true, {}, next};
+  return choose(row, [&](WorkRow& next, QString* error) {
+    // A successor already gone (removed elsewhere) is the state undoing wants anyway.
+    if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError) {
+      *error = orx::i("The added diagnosis could not be removed: %1\nNothing was changed.")
+                   .arg(oTreatmentdiag_.cErrorMsg);
+      return false;
+    }
+    next.new_id = 0;
+    next.new_diag.clear();
+    next.converted = false;
+    next.newtrtdiag = 0;
+    return true;
+  });
 }
 
 }  // namespace orx

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace orx {
 
@@ -59,9 +60,13 @@ class conversion_writer {
   WriteResult stored(const WorkRow& row);
 
  private:
+  // A choice's own writes, and the row's state after them; false with the reason.
+  using Step = std::function<bool(WorkRow& next, QString* error)>;
+  // Every choice: one transaction, the stored row still as this screen knows it, the step's
+  // writes, the row stored over the state it had, the commit.
+  WriteResult choose(const WorkRow& row, const Step& step);
   // Loads the old diagnosis's row and ends it; its disp_order in *disp_order.
   bool end_old(const WorkRow& row, double* disp_order, QString* error);
-  // Every choice starts here: the stored row must still be as this screen knows it.
   bool still_as_known(const WorkRow& row, WriteResult* moved);
   // Compare and set: writes next only over the state row.
   bool store_row(const WorkRow& row, const WorkRow& next, QString* error);
