@@ -11,6 +11,7 @@
 #include "classes/ui/message_box.h"
 #include "classes/ui/pictures.h"
 #include "classes/ui/screen_suite_hooks.h"
+#include "classes/util/translate.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdselpat.h"
 
@@ -18,12 +19,13 @@ namespace orx {
 
 namespace {
 
-const QString kTitle = "ICD 10 Convert";
+// Read when shown, so that the translation installed at start is the one used.
+QString title() { return orx::i("ICD 10 Convert"); }
 
 int fail(const QString& text) {
   std::fprintf(stderr, "orx-icd10: %s\n", text.toLocal8Bit().constData());
   Message m;
-  m.title = kTitle;
+  m.title = title();
   m.text = text;
   m.kind = MessageKind::Error;
   message_box(m);
@@ -40,7 +42,7 @@ void warn(const QString& text) {
 // The preparation with a progress dialog that appears only when the work takes a while.
 PreparationResult prepare_with_progress(Session& session) {
   QProgressDialog dialog;
-  dialog.setWindowTitle(kTitle);
+  dialog.setWindowTitle(title());
   dialog.setCancelButton(nullptr);  // one transaction: it finishes or changes nothing
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setMinimumDuration(700);
@@ -78,8 +80,8 @@ void LockWaitWindow::operator()(LockWait wait) {
   if (wait == LockWait::started) {
     if (!dialog_) {
       dialog_ = std::make_unique<QProgressDialog>();
-      dialog_->setWindowTitle(kTitle);
-      dialog_->setLabelText("waiting for another workstation");
+      dialog_->setWindowTitle(title());
+      dialog_->setLabelText(orx::i("waiting for another workstation"));
       dialog_->setCancelButton(nullptr);  // the wait ends by itself, at the latest with an error
       dialog_->setRange(0, 0);
       dialog_->setMinimumWidth(360);
@@ -119,11 +121,11 @@ int run_utility(const CommandLine& cl) {
   session.hooks = std::make_unique<ScreenSuiteHooks>();
   const PreparationResult r = prepare_with_progress(session);
   if (!r.empty_tables.isEmpty()) return fail(r.error);
-  if (!r.ok) return fail("The preparation failed and changed nothing: " + r.error);
+  if (!r.ok) return fail(orx::i("The preparation failed and changed nothing: %1").arg(r.error));
   if (r.count == 0) {
     Message m;
-    m.title = kTitle;
-    m.text = "No Diagnosis to convert";
+    m.title = title();
+    m.text = orx::i("No Diagnosis to convert");
     message_box(m);
     return 0;
   }

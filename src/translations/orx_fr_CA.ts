@@ -801,5 +801,17 @@ ou il est peut-être déjà terminé.</translation>
         <source>&amp;S</source>
         <translation>&amp;S</translation>
     </message>
+    <message>
+        <source>waiting for another workstation</source>
+        <translation>en attente d’un autre poste de travail</translation>
+    </message>
+    <message>
+        <source>The preparation failed and changed nothing: %1</source>
+        <translation>La préparation a échoué et n’a rien changé : %1</translation>
+    </message>
+    <message>
+        <source>No Diagnosis to convert</source>
+        <translation>Aucun diagnostic à convertir</translation>
+    </message>
 </context>
 </TS>
