@@ -9,21 +9,6 @@
 namespace orx::test {
 namespace {
 
-// Runs the screen through the one modal seam with the real event loop; the steps run once the
-// screen is up.
-QVariant run_modal(diagnosis_search& s, const std::function<void()>& steps) {
-  QTimer::singleShot(0, &s, [&] {
-    s.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
-    steps();
-    if (s.isVisible()) {  // a failed step must not leave the test waiting forever
-      ADD_FAILURE() << "the screen is still open";
-      s.bExit_Click();
-    }
-  });
-  return open_modal(s);
-}
-
 class SearchKeyboard : public SearchScreen {
  protected:
   void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {

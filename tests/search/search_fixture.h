@@ -5,10 +5,13 @@
 #include <QHeaderView>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
+#include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "prog/diagnosis_search.h"
 #include "qt_print.h"
@@ -94,5 +97,22 @@ class SearchScreen : public ::testing::Test {
   std::unique_ptr<diagnosis_search> screen;
   qint64 low_back = 0, cervical = 0, thoracic = 0, sprain = 0, segmental = 0, odd = 0;
 };
+
+inline  // Runs the screen through the one modal seam with the real event loop; the steps run once
+        // the
+    // screen is up.
+    QVariant
+    run_modal(diagnosis_search& s, const std::function<void()>& steps) {
+  QTimer::singleShot(0, &s, [&] {
+    s.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    steps();
+    if (s.isVisible()) {  // a failed step must not leave the test waiting forever
+      ADD_FAILURE() << "the screen is still open";
+      s.bExit_Click();
+    }
+  });
+  return open_modal(s);
+}
 
 }  // namespace orx::test

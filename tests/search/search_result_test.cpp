@@ -78,21 +78,6 @@ TEST_F(SearchScreen, SelectionSurvivesASearchThatHidesIt) {
   EXPECT_EQ(row_background("M99.03"), selected_colour);
 }
 
-// Runs the screen through the one modal seam with the real event loop; the steps run once the
-// screen is up.
-QVariant run_modal(diagnosis_search& s, const std::function<void()>& steps) {
-  QTimer::singleShot(0, &s, [&] {
-    s.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
-    steps();
-    if (s.isVisible()) {  // a failed step must not leave the test waiting forever
-      ADD_FAILURE() << "the screen is still open";
-      s.bExit_Click();
-    }
-  });
-  return open_modal(s);
-}
-
 TEST_F(SearchScreen, ExitReturnsTheSelectedDiagnosis) {
   screen = std::make_unique<diagnosis_search>(session);
   const QVariant result = run_modal(*screen, [&] {
