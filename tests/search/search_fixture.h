@@ -98,11 +98,9 @@ class SearchScreen : public ::testing::Test {
   qint64 low_back = 0, cervical = 0, thoracic = 0, sprain = 0, segmental = 0, odd = 0;
 };
 
-inline  // Runs the screen through the one modal seam with the real event loop; the steps run once
-        // the
-    // screen is up.
-    QVariant
-    run_modal(diagnosis_search& s, const std::function<void()>& steps) {
+// Runs the screen through the one modal seam with the real event loop; the steps run once the
+// screen is up.
+inline QVariant run_modal(diagnosis_search& s, const std::function<void()>& steps) {
   QTimer::singleShot(0, &s, [&] {
     s.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
