@@ -4,7 +4,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
+#include "classes/ui/colour.h"
 #include "classes/ui/worktablemodel.h"
 
 namespace orx {
@@ -109,6 +113,56 @@ void mygrid::show_record_pointer() {
   selectionModel()->select(model_->index(row, col),
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   syncing_ = false;
+}
+
+void myshape::set_curvature(int curvature) {
+  curvature_ = std::clamp(curvature, 0, 99);
+  painted_ = true;
+  update();
+}
+
+void myshape::set_backcolor(qint64 colour) {
+  backcolor_ = colour;
+  painted_ = true;
+  update();
+}
+
+void myshape::set_bordercolor(qint64 colour) {
+  bordercolor_ = colour;
+  painted_ = true;
+  update();
+}
+
+void myshape::set_borderwidth(int width) {
+  borderwidth_ = std::max(0, width);
+  painted_ = true;
+  update();
+}
+
+void myshape::set_transparent(bool on) {
+  transparent_ = on;
+  painted_ = true;
+  update();
+}
+
+qreal myshape::corner_radius() const {
+  return curvature_ / 99.0 * std::min(width(), height()) / 2.0;
+}
+
+void myshape::paintEvent(QPaintEvent* event) {
+  if (!painted_) {
+    QFrame::paintEvent(event);
+    return;
+  }
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The pen straddles the outline: inset by half its width so the border is never clipped.
+  const qreal half = borderwidth_ / 2.0;
+  const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
+  const qreal r = std::max<qreal>(0, corner_radius() - half);
+  p.setPen(borderwidth_ > 0 ? QPen(to_qcolor(bordercolor_), borderwidth_) : QPen(Qt::NoPen));
+  p.setBrush(transparent_ ? QBrush(Qt::NoBrush) : QBrush(to_qcolor(backcolor_)));
+  p.drawRoundedRect(box, r, r);
 }
 
 }  // namespace orx

@@ -98,10 +98,37 @@ class myline : public QFrame {
   explicit myline(QWidget* parent = nullptr) : QFrame(parent) { setFrameShape(HLine); }
 };
 
+// A shape: a plain box until it is given a curvature or colours, then a rounded rectangle
+// painted antialiased. Curvature 0 to 99 is the share of the shorter side that the corners
+// round: 0 square, 99 a pill or circle (radius = curvature / 99 * shorter side / 2).
 class myshape : public QFrame {
   Q_OBJECT
  public:
   explicit myshape(QWidget* parent = nullptr) : QFrame(parent) { setFrameShape(Box); }
+
+  int curvature() const { return curvature_; }
+  void set_curvature(int curvature);  // clamped to 0..99
+  qint64 backcolor() const { return backcolor_; }
+  void set_backcolor(qint64 colour);
+  qint64 bordercolor() const { return bordercolor_; }
+  void set_bordercolor(qint64 colour);
+  int borderwidth() const { return borderwidth_; }
+  void set_borderwidth(int width);  // 0 draws no border
+  // A see-through shape shows only its border.
+  void set_transparent(bool on);
+  // The corner radius in pixels for the shape's current size.
+  qreal corner_radius() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool painted_ = false;  // false keeps the toolkit's plain box
+  bool transparent_ = false;
+  int curvature_ = 0;
+  qint64 backcolor_ = 16777215;
+  qint64 bordercolor_ = 0;
+  int borderwidth_ = 1;
 };
 
 class mycontainer : public QFrame {

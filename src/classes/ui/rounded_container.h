@@ -1,0 +1,79 @@
+#pragma once
+// The frame the rounded input controls share: a borderless container holding a rounded back
+// shape and, one pixel higher, a shadow shape of the same size, so the shadow shows as a thin
+// rim above the back. The control inside is laid out by each kind on every resize.
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+#include "classes/ui/controls.h"
+
+namespace orx {
+
+// Text settings that the rounded controls take as they are made (what a screen sets in its
+// designer); the setters afterwards pass each one on as the kind's table says.
+struct rounded_fonts {
+  QString fontname = "Segoe UI";
+  int fontsize = 9;
+  bool fontbold = false;
+  bool fontitalic = false;
+};
+
+class rounded_container : public QWidget {
+  Q_OBJECT
+ public:
+  int curvature() const { return curvature_; }
+  qint64 backcolor() const { return backcolor_; }
+  qint64 bordercolor() const { return bordercolor_; }
+  int borderwidth() const { return borderwidth_; }
+  myshape* back_shape() const { return back_; }
+  myshape* shadow_shape() const { return shadow_; }
+
+  void set_backcolor(qint64 colour);
+  void set_bordercolor(qint64 colour);
+  void set_borderwidth(int width);
+
+ signals:
+  // The container's Click: a click on the back shape or on the control inside comes here too.
+  void clicked();
+
+ protected:
+  rounded_container(QWidget* parent, int curvature, const char* back_name);
+  // Passes clicks on the part to the container's Click.
+  void forward_clicks(QWidget* part);
+  // Back and shadow shapes at their places for the container's size.
+  void place_shapes();
+  virtual void layout_parts() = 0;
+  // A width or height from the layout, never below 0, so a part never spills out.
+  static int extent(double v) { return v < 0 ? 0 : int(v); }
+
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+  int curvature_;
+  bool keeps_borderwidth_ = true;  // the kind keeps borderwidth, so its own border takes it too
+  myshape* back_;
+  myshape* shadow_;
+
+ private:
+  qint64 backcolor_ = 16777215;
+  qint64 bordercolor_ = 11184810;  // RGB(170,170,170)
+  int borderwidth_ = 1;
+  int own_border_ = 0;
+};
+
+// The font the settings name ("Segoe UI" falls back to the system's sans font where missing).
+QFont rounded_font(const rounded_fonts& f);
+// Makes the control inside see-through and borderless, so the rounded back shape shows.
+void see_through(QWidget* w);
+// Sets a palette colour of the widget for one colour group (all groups when group is All).
+void set_palette_colour(QWidget* w, QPalette::ColorGroup group, QPalette::ColorRole role,
+                        qint64 colour);
+
+// The suite's input mask ("999-999", "!!!!") in the toolkit's mask language; characters that
+// are no mask codes stay literal.
+QString toolkit_input_mask(const QString& mask);
+
+}  // namespace orx

@@ -1,0 +1,121 @@
+#pragma once
+// lstrounded (a list box fed from its array aList) and edtrounded (an edit box for long text),
+// each in a rounded frame.
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "classes/ui/rounded_container.h"
+
+namespace orx {
+
+class lstrounded : public rounded_container {
+  Q_OBJECT
+ public:
+  struct settings {
+    int curvature = 10;
+    rounded_fonts fonts{"Segoe UI", 10, false, false};
+    QString controlsource;
+    QVariant forecolor = 0;
+    int columncount = 0;
+    bool columnlines = false;
+    QVariant columnwidths;      // "60,120", or a number that becomes one
+    int autohidescrollbar = 0;  // 0 always shown, 1 when needed, 2 never
+  };
+
+  explicit lstrounded(QWidget* parent = nullptr) : lstrounded(parent, settings{}) {}
+  lstrounded(QWidget* parent, settings s);
+
+  mylistbox* lstBox;
+  // The rows: one list of column texts per row; column 1 is the value.
+  QVector<QStringList> aList;
+
+  QVariant value() const;
+  void set_value(const QVariant& value);
+  bool lkbinput = false;
+  void requery();  // shows aList again, keeping the value where it is still listed
+
+  void set_curvature(int curvature);
+  void set_controlsource(const QString& source);
+  void set_disabledbackcolor(qint64 colour);
+  void set_disabledforecolor(qint64 colour);
+  void set_fontbold(bool on);
+  void set_fontitalic(bool on);
+  void set_fontname(const QString& name);
+  void set_fontsize(int size);
+  void set_forecolor(qint64 colour);
+  void set_columncount(int n);
+  void set_columnlines(bool on);
+  void set_columnwidths(const QVariant& widths);
+  void set_autohidescrollbar(int mode);
+  const settings& current() const { return s_; }
+  QList<int> column_widths() const { return widths_; }
+
+ protected:
+  void layout_parts() override;
+
+ private:
+  void select_value(const QVariant& value);
+  void apply_fonts();
+
+  settings s_;
+  QList<int> widths_;
+  QVariant value_ = QString();
+  bool filling_ = false;
+};
+
+class edtrounded : public rounded_container {
+  Q_OBJECT
+ public:
+  struct settings {
+    int curvature = 10;
+    rounded_fonts fonts{"Segoe UI", 10, false, false};
+    QString controlsource;
+    QVariant forecolor = 0;
+    QString format;
+    int maxlength = 0;
+    int scrollbars = 2;  // 0 none, 2 vertical
+  };
+
+  explicit edtrounded(QWidget* parent = nullptr) : edtrounded(parent, settings{}) {}
+  edtrounded(QWidget* parent, settings s);
+
+  myeditbox* edtBox;
+  std::function<void()> RefreshEdtbox;
+
+  QVariant value() const { return value_; }
+  void set_value(const QVariant& value);
+  bool lkbinput = false;
+  void refresh();
+
+  void set_curvature(int curvature);
+  void set_controlsource(const QString& source);
+  void set_disabledbackcolor(qint64 colour);
+  void set_disabledforecolor(qint64 colour);
+  void set_fontbold(bool on);
+  void set_fontitalic(bool on);
+  void set_fontname(const QString& name);
+  void set_fontsize(int size);
+  void set_forecolor(qint64 colour);
+  void set_format(const QString& format) { s_.format = format; }
+  void set_maxlength(int length);
+  void set_scrollbars(int mode);
+  const settings& current() const { return s_; }
+  int box_writes() const { return box_writes_; }
+
+ protected:
+  void layout_parts() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void write_box(const QVariant& v);
+  void apply_fonts();
+
+  settings s_;
+  QVariant value_ = QString();
+  int limit_ = 255;
+  int box_writes_ = 0;
+};
+
+}  // namespace orx
