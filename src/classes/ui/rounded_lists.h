@@ -16,11 +16,11 @@ class lstrounded : public rounded_container {
   struct settings {
     int curvature = 10;
     rounded_fonts fonts{"Segoe UI", 10, false, false};
-    QString controlsource;
+    QString controlsource{};
     QVariant forecolor = 0;
     int columncount = 0;
     bool columnlines = false;
-    QVariant columnwidths;      // "60,120", or a number that becomes one
+    QVariant columnwidths{};    // "60,120", or a number that becomes one
     int autohidescrollbar = 0;  // 0 always shown, 1 when needed, 2 never
   };
 
@@ -71,9 +71,9 @@ class edtrounded : public rounded_container {
   struct settings {
     int curvature = 10;
     rounded_fonts fonts{"Segoe UI", 10, false, false};
-    QString controlsource;
+    QString controlsource{};
     QVariant forecolor = 0;
-    QString format;
+    QString format{};
     int maxlength = 0;
     int scrollbars = 2;  // 0 none, 2 vertical
   };

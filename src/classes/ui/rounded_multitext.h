@@ -14,16 +14,16 @@ class multitxtrounded : public rounded_container {
   static constexpr int kMaxBoxes = 10;  // one bound-field setting per box
 
   struct settings {
-    QRect geometry;  // where the screen places it; the separator lines are placed from it
+    QRect geometry{};  // where the screen places it; the separator lines are placed from it
     int nnumbertextboxes = 1;
     int ntxtheight = 20;
     bool lseparator = false;
-    QVariant nlinecolour = 0;    // a number, or a text holding one
-    QStringList controlsources;  // controlsource1 ... controlsource10
+    QVariant nlinecolour = 0;      // a number, or a text holding one
+    QStringList controlsources{};  // controlsource1 ... controlsource10
     int curvature = 10;
     rounded_fonts fonts{"Segoe UI", 10, false, false};
-    QString format;
-    QString inputmask;
+    QString format{};
+    QString inputmask{};
     int maxlength = 0;
     QVariant forecolor = 0;
     QVariant disabledbackcolor = 0;

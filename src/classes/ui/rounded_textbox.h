@@ -13,10 +13,10 @@ class txtrounded : public rounded_container {
   // What the screen sets as the control is made.
   struct settings {
     int curvature = 15;
-    rounded_fonts fonts;
-    QString controlsource;
-    QVariant inputmask;  // a text, or a number that becomes one
-    QString format;
+    rounded_fonts fonts{};
+    QString controlsource{};
+    QVariant inputmask{};  // a text, or a number that becomes one
+    QString format{};
     int maxlength = 0;
     QVariant forecolor = 0;
     qint64 disabledbackcolor = 13158600;
