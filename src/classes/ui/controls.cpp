@@ -146,7 +146,7 @@ void myshape::set_transparent(bool on) {
 }
 
 qreal myshape::corner_radius() const {
-  return curvature_ / 99.0 * std::min(width(), height()) / 2.0;
+  return std::min(curvature_ / 2.0, std::min(width(), height()) / 2.0);
 }
 
 void myshape::paintEvent(QPaintEvent* event) {

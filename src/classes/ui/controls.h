@@ -99,8 +99,8 @@ class myline : public QFrame {
 };
 
 // A shape: a plain box until it is given a curvature or colours, then a rounded rectangle
-// painted antialiased. Curvature 0 to 99 is the share of the shorter side that the corners
-// round: 0 square, 99 a pill or circle (radius = curvature / 99 * shorter side / 2).
+// painted antialiased. Curvature 0 to 99 rounds the corners with a radius of curvature / 2
+// pixels, at most half the shorter side: 0 square, 99 a pill on any control of usual size.
 class myshape : public QFrame {
   Q_OBJECT
  public:

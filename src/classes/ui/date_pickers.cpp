@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "classes/ui/colour.h"
 #include "classes/ui/control_sources.h"
 #include "classes/ui/message_box.h"
 #include "classes/util/fmtdate.h"
@@ -23,12 +24,15 @@ QDate as_date(const QVariant& v) {
   return {};
 }
 
-// Paints the box's background and gives back the palette it had.
+// Paints the box's background and gives back the palette it had; the text turns white so
+// that the date still reads on the blue.
 QPalette paint_open(QWidget* box) {
   QPalette before = box->palette();
   QPalette p = before;
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(group, QPalette::Base, QColor(0, 0, 255));
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Base, to_qcolor(kOpenColour));
+    p.setColor(group, QPalette::Text, Qt::white);
+  }
   box->setPalette(p);
   return before;
 }
@@ -46,13 +50,13 @@ calendar_popup::calendar_popup(form_bare& host, const QDate& start, const QStrin
       dest_var_(dest_var.trimmed().isEmpty() ? QString("pStartDate") : dest_var.trimmed()),
       allow_clear_(allow_clear) {
   setObjectName("calendar_popup");
-  setWindowTitle(i("Calendar"));
+  setWindowTitle(orx::i("Calendar"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   calendar->setObjectName("calendar");
   calendar->setGridVisible(true);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   bClear->setObjectName("bClear");
-  bClear->setText(i("&Clear"));
+  bClear->setText(orx::i("&Clear"));
   bClear->setVisible(allow_clear_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -153,7 +157,7 @@ date_picker::date_picker(QWidget* parent)
       bTxtDate(new mybutton(this)) {
   setObjectName("date_picker");
   lblDate->setObjectName("lblDate");
-  lblDate->setText(i("From date"));
+  lblDate->setText(orx::i("From date"));
   txtDate->setObjectName("txtDate");
   txtDate->setEnabled(false);
   bDate->setObjectName("bDate");

@@ -124,7 +124,8 @@ void file_picker::choose_folder() {
   }
   QString start = txtBackupFile->text().trimmed();
   if (start.isEmpty()) start = screen->property("cBackupFolder").toString();
-  folder_dialog d(*screen, start, i("Backup Destination"), i("Select backup destination"));
+  folder_dialog d(*screen, start, orx::i("Backup Destination"),
+                  orx::i("Select backup destination"));
   const QString folder = open_modal(d).toString();
   if (!folder.isEmpty()) {
     txtBackupFile->setText(folder);

@@ -49,7 +49,7 @@ find_grid::find_grid(QWidget* parent)
   gFind->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gFind->horizontalHeader()->setStretchLastSection(true);
   Mylabel1->setObjectName("Mylabel1");
-  Mylabel1->setText(i("Find"));
+  Mylabel1->setText(orx::i("Find"));
   txtFind->setObjectName("txtFind");
   txtFind->installEventFilter(this);
   Inactive_normal1->setObjectName("Inactive_normal1");
