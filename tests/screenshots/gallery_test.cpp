@@ -2,6 +2,7 @@
 // states, and again with the calendar pop-up open beside a date picker.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include "app/demo_clinic.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
+#include "classes/ui/array_combos.h"
 #include "classes/ui/date_pickers.h"
 #include "classes/ui/screenshot.h"
 #include "prog/control_gallery.h"
@@ -67,6 +69,21 @@ TEST(GalleryScreenshots, EveryControlAndTheOpenCalendar) {
     ASSERT_FALSE(with_calendar.isNull());
     ASSERT_TRUE(with_calendar.save(QDir(out).filePath("31-control-gallery-calendar.png")));
     EXPECT_EQ(gallery.open_picker()->selected_date(), QDate(2026, 12, 24));
+
+    // A combo's list, open: also a window of its own.
+    auto* types = gallery.findChild<combo_aptype*>("cboApType");
+    ASSERT_NE(types, nullptr);
+    types->showPopup();
+    QApplication::processEvents();
+    QWidget* list = types->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    QImage with_list = render_widget(gallery);
+    {
+      QPainter p(&with_list);
+      p.drawImage(list->pos() - gallery.mapToGlobal(QPoint(0, 0)), list->grab().toImage());
+    }
+    types->hidePopup();
+    ASSERT_TRUE(with_list.save(QDir(out).filePath("32-control-gallery-open-list.png")));
     release_session(session);
   }
   db.close();

@@ -40,7 +40,8 @@ class column_delegate : public QStyledItemDelegate {
       p->drawText(QRect(x, option.rect.top(), w - 4, option.rect.height()),
                   Qt::AlignVCenter | Qt::AlignLeft, cols[c]);
       x += w;
-      if (owner_->current().columnlines)
+      const bool last = c + 1 >= std::min(owner_->current().columncount, int(cols.size()));
+      if (owner_->current().columnlines && !last)  // lines between columns only
         p->drawLine(x - 2, option.rect.top(), x - 2, option.rect.bottom());
     }
     p->restore();
@@ -75,7 +76,6 @@ lstrounded::lstrounded(QWidget* parent, settings s)
   set_palette_colour(lstBox, QPalette::All, QPalette::Text,
                      colour_setting(this, "forecolor", s_.forecolor, 0));
   setFocusProxy(lstBox);
-  forward_clicks(lstBox->viewport());
   connect(lstBox, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0 || row >= aList.size()) return;
     value_ = aList[row].value(0);
