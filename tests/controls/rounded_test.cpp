@@ -248,3 +248,32 @@ TEST_F(RoundedTest, BadSettingsAreToldAndNothingSpillsOutOfTheContainer) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(RoundedTest, InputMaskShapesWhatIsTyped) {
+  const struct {
+    QVariant mask;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {QString("999-999"), "12a3456", "123-456"},
+      {QString("!!!"), "ab1", "AB1"},
+      {QString("AA.99"), "xy42", "xy.42"},
+      {99, "1234", "12"},  // a number is its digits as a mask
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask.toString().toStdString());
+    txtrounded box(screen.get(), {.inputmask = c.mask});
+    box.setGeometry(10, 10, 200, 24);
+    box.show();
+    box.txtBox->setFocus();
+    box.txtBox->home(false);
+    QTest::keyClicks(box.txtBox, c.typed);
+    EXPECT_EQ(box.txtBox->text(), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace orx::test
