@@ -10,6 +10,7 @@
 #include "classes/ui/date_pickers.h"
 #include "classes/ui/file_picker.h"
 #include "classes/ui/find_grid.h"
+#include "classes/ui/rounded_textbox.h"
 #include "classes/ui/small_controls.h"
 #include "classes/util/fmtdate.h"
 #include "controls_fixture.h"
@@ -240,6 +241,58 @@ TEST_F(PickersTest, FindGridSettingsThatNameNothingAreTold) {
     EXPECT_TRUE(traps[0].contains(c.trap)) << traps[0].toStdString();
     QTest::keyClicks(grid.txtFind, "ab");  // nothing to search: no crash
   }
+}
+
+TEST_F(PickersTest, PickerSettingsThatNameNothingAreToldAndChangeNothing) {
+  const struct {
+    const char* what;
+    std::function<bool(QWidget*)> run;  // false when the control refused
+    const char* trap;
+  } cases[] = {
+      {"file picker without its work table",
+       [](QWidget* p) {
+         file_picker f(p);
+         f.ccursorname = "cNoFiles";
+         return f.Init();
+       },
+       "cNoFiles"},
+      {"appointment types without oPro_ap_types",
+       [](QWidget* p) { return combo_aptype(p).Init(1); }, "oPro_ap_types"},
+      {"templates without their members", [](QWidget* p) { return clstemplates(p).Init(); },
+       "oTemplates"},
+      {"option without oSysopts", [](QWidget* p) { return chkoption(p).Init(); }, "oSysopts"},
+      {"swatch bound to nothing",
+       [](QWidget* p) {
+         colour_picker c(p);
+         c.set_controlsource("cNone.colour");
+         return !c.controlsource().isEmpty();
+       },
+       "cNone.colour"},
+      {"rounded box given no colour number",
+       [](QWidget* p) {
+         txtrounded t(p);
+         t.set_forecolor(-1);
+         return false;
+       },
+       "forecolor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    traps.clear();
+    EXPECT_FALSE(c.run(screen.get()));
+    ASSERT_EQ(traps.size(), 1) << traps.join('\n').toStdString();
+    EXPECT_TRUE(traps[0].contains(c.trap)) << traps[0].toStdString();
+  }
+  // A date box whose dest_var names nothing still keeps the date it was given.
+  date_textbox box(screen.get());
+  box.dest_var = "cNone.appt_date";
+  ScriptedUi ui;
+  ui.on_modal([](form_bare& s) { dynamic_cast<calendar_popup&>(s).choose(kChosen); });
+  traps.clear();
+  box.open_calendar();
+  EXPECT_EQ(box.selected_date(), kChosen);
+  ASSERT_EQ(traps.size(), 1);
+  EXPECT_TRUE(traps[0].contains("cNone.appt_date"));
 }
 
 // ---- colours
