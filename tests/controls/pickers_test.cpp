@@ -349,6 +349,15 @@ TEST_F(PickersTest, ColourSwatchOpensTheDialogInsteadOfTakingTheFocus) {
   EXPECT_EQ(swatch.palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_FALSE(swatch.hasFocus());
   EXPECT_TRUE(ui.all_used());
+  // Tabbing to it asks too; focus coming back with the window does not.
+  ui.on_modal([](form_bare& s) { dynamic_cast<colour_dialog&>(s).choose(16711680); });
+  QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&swatch, &tab);
+  EXPECT_EQ(swatch.value().toLongLong(), 16711680);
+  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&swatch, &back);
+  EXPECT_EQ(ui.screens().size(), 2);
+  EXPECT_EQ(ui.unexpected(), 0);
 }
 
 // ---- dates

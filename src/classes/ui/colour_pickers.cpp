@@ -1,5 +1,6 @@
 #include "classes/ui/colour_pickers.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -96,9 +97,13 @@ void colour_picker::focusInEvent(QFocusEvent* event) {
   mytextbox::focusInEvent(event);
   if (choosing_) return;
   choosing_ = true;
+  // The dialog answers the user's move to the swatch; a window that opens or comes back with
+  // the focus here does not open it.
+  const Qt::FocusReason why = event->reason();
+  const bool asked = why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
   QVariant start;
   read_source(this, controlsource_, &start);
-  const qint64 c = get_colour(this, start.toLongLong());
+  const qint64 c = asked ? get_colour(this, start.toLongLong()) : -1;
   if (c >= 0) {
     value_ = c;
     if (!controlsource_.isEmpty()) write_source(this, controlsource_, c);
