@@ -24,6 +24,7 @@ namespace orx {
 
 class spthelper;
 class RfidReader;
+class schedule;
 
 class Session {
  public:
@@ -41,6 +42,9 @@ class Session {
   // The SQL link, made by start-up between oGlobal and oUser. Shared only so that this header
   // needs no more than the class's name.
   std::shared_ptr<spthelper> oSpt;
+
+  // The scheduling rules, made by start_session, released by release_session.
+  std::unique_ptr<schedule> oSchedule;
 
   user_info oUser;
   obProviders oProviders;

@@ -20,6 +20,23 @@ void ScreenSuiteHooks::errortrap(const QString& where, const QString& message) {
   timer_.start();
 }
 
+bool ScreenSuiteHooks::ask(const Question& question) {
+  Message m;
+  m.title = question.title;
+  m.text = question.text;
+  m.kind = MessageKind::Question;
+  m.buttons = MessageButtons::YesNo;
+  m.default_answer = MessageAnswer::Yes;
+  return message_box(m) == MessageAnswer::Yes;
+}
+
+void ScreenSuiteHooks::tell(const QString& title, const QString& text) {
+  Message m;
+  m.title = title;
+  m.text = text;
+  message_box(m);
+}
+
 void ScreenSuiteHooks::show_pending() {
   const QStringList errors = std::exchange(pending_, {});
   if (errors.isEmpty() || error_messages_told() != told_at_) return;

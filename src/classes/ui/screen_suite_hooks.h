@@ -14,6 +14,9 @@ class ScreenSuiteHooks : public SuiteHooks {
  public:
   ScreenSuiteHooks();
   void errortrap(const QString& where, const QString& message) override;
+  // Questions and notices in message boxes, through the one message seam.
+  bool ask(const Question& question) override;
+  void tell(const QString& title, const QString& text) override;
 
  private:
   void show_pending();
