@@ -11,7 +11,8 @@ QString usage_text() {
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
-         "                            --csv writes the rows to FILE as CSV\n";
+         "                            --csv writes the rows to FILE as CSV\n"
+         "  appointments [--patient ID]  a patient's appointment ledger, after the login\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -33,7 +34,14 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.dotted = true;
     else if (a == "--csv")
       value(cl.csv_file);
-    else if (a == "-h" || a == "--help")
+    else if (a == "--patient") {
+      QString id;
+      value(id);
+      bool number = false;
+      cl.patient_id = id.toLongLong(&number);
+      if (cl.error.isEmpty() && (!number || cl.patient_id <= 0))
+        cl.error = "--patient needs a patient number";
+    } else if (a == "-h" || a == "--help")
       cl.command = "help";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
@@ -43,18 +51,21 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"",     "help",  "prepare", "import-gem", "import-icd10",
-                                    "demo", "report"};
+  static const QStringList known = {"",     "help",   "prepare",     "import-gem", "import-icd10",
+                                    "demo", "report", "appointments"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
-  else if ((cl.command == "prepare" || cl.command == "report" || cl.command.isEmpty()) &&
+  else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||
+            cl.command.isEmpty()) &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
   else if (!cl.csv_file.isEmpty() && cl.command != "report")
     cl.error = "--csv is an option of report only";
+  else if (cl.patient_id != 0 && cl.command != "appointments")
+    cl.error = "--patient is an option of appointments only";
   return cl;
 }
 

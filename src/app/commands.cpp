@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/appointments_command.h"
 #include "app/console.h"
 #include "app/demo_clinic.h"
 #include "app/report_command.h"
@@ -111,6 +112,7 @@ int run_command(const CommandLine& cl) {
   }
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "report") return run_report(cl);
+  if (cl.command == "appointments") return run_appointments(cl);
   if (cl.command == "demo") {
     QString error;
     TerminalProgress progress;

@@ -56,6 +56,8 @@ class Session {
   QString g_phone_mask;
   qint64 g_user_id = 0;  // the logged-in user's number
   QDate g_cashdate;
+  // The patient whose appointments the view appointment_ledger lists.
+  qint64 pPatient_id = 0;
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;

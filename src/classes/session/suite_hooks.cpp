@@ -5,9 +5,11 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "classes/schedule/appointment_ledger_actions.h"
 #include "classes/schedule/appts_invalid.h"
 #include "classes/session/suite_objects.h"
 #include "classes/util/translate.h"
+#include "core/colour.h"
 
 namespace orx {
 
@@ -50,6 +52,40 @@ QString SuiteHooks::exec_report(const ReportRun& run) {
   }
   tell(orx::i("Orvex - Appointments"), orx::i("The report was written to %1").arg(path));
   return path;
+}
+
+QString SuiteHooks::fmtday(const QDateTime& day, bool short_form) {
+  if (!day.isValid()) return {};
+  // English day names, as fmtdate writes them.
+  return QLocale::c().toString(day.date(), short_form ? "ddd MM/dd/yy" : "dddd MM/dd/yyyy");
+}
+
+qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDate& today) {
+  switch (ap_stat_id) {
+    case 0:
+    case 1: {
+      const QDate d = ap_date.date();
+      if (!d.isValid() || d < today) return rgb(216, 216, 216);  // past, never marked
+      if (d == today) return ap_stat_id == 1 ? rgb(214, 240, 150) : rgb(255, 240, 150);
+      return ap_stat_id == 1 ? rgb(205, 240, 205) : rgb(255, 255, 255);
+    }
+    case 2:
+      return rgb(210, 220, 250);
+    case 3:  // adjusted: the visit took place
+      return rgb(180, 220, 190);
+    case 4:  // missed
+      return rgb(250, 180, 180);
+    case 5:  // cancelled
+      return rgb(250, 210, 160);
+    case 6:  // rescheduled
+      return rgb(225, 200, 245);
+    default:
+      return rgb(240, 240, 240);
+  }
+}
+
+bool SuiteHooks::SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now) {
+  return set_next_appt(session, patient_id, now);
 }
 
 }  // namespace orx

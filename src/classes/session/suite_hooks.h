@@ -8,6 +8,7 @@
 namespace orx {
 
 struct AppointInfo;
+class Session;
 class WorkTable;
 
 // A question the library asks; `key` tells callers without a display which one it is.
@@ -52,6 +53,16 @@ class SuiteHooks {
   // The report runner: writes the report as a PDF (to report_path when set, else a new file in
   // the documents folder) and tells the user where. Empty when nothing was written.
   virtual QString exec_report(const ReportRun& run);
+
+  // The suite's day formatter: "Mon 12/21/26" when short is true, "Monday 12/21/2026" when not;
+  // the empty text for an empty date.
+  virtual QString fmtday(const QDateTime& day, bool short_form);
+  // The ledger's row colour (packed) for an appointment's start and status: booked visits by
+  // past, today and future, every other status a colour of its own.
+  virtual qint64 al_colour(const QDateTime& ap_date, int ap_stat_id, const QDate& today);
+  // Works out the patient's next booked visit from now on and stores it in patients.next_visit.
+  // False on a database error.
+  virtual bool SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now);
 
   QString report_path;
 };
