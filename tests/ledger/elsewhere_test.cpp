@@ -75,5 +75,31 @@ TEST_F(LedgerElsewhere, ActionsOnAnAppointmentChangedAtAnotherWorkstation) {
   EXPECT_TRUE(ui.screens().isEmpty());
 }
 
+TEST_F(LedgerElsewhere, AFailedWriteLeavesNothingHalfDone) {
+  // The change log refuses the row: everything written before it goes back.
+  ASSERT_GE(clinic.db().exec("CREATE TRIGGER refuse_log BEFORE INSERT ON userlog "
+                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+            0);
+  const qint64 a = appt(day_at(2, 10), 0);
+  clinic.insert("safetynet", {{"patient_id", patient}, {"ap_id", a}, {"reason_id", 4}});
+  appointment_ledger* grid = open_host();
+  for (const char* item : {"Cancel", "Delete", "Exam"}) {
+    SCOPED_TRACE(item);
+    const std::size_t told = ui.messages().size();
+    right_click(grid, row_of(a), item);
+    EXPECT_EQ(status(a), 0);
+    EXPECT_EQ(to_int(field("appointments", "ap_type_id", "ap_id", a)), adjust);
+    EXPECT_EQ(clinic.count("safetynet"), 1);
+    EXPECT_EQ(clinic.count("safetynet", "reason_id = 4"), 1);
+    EXPECT_EQ(missed(), QList<qint64>({0, 2}));
+    EXPECT_FALSE(next_visit().isValid());
+    ASSERT_EQ(ui.messages().size(), told + 1);
+    EXPECT_EQ(ui.messages().back().kind, MessageKind::Error);
+    EXPECT_TRUE(ui.messages().back().text.contains("disk full"))
+        << ui.messages().back().text.toStdString();
+  }
+  EXPECT_TRUE(ui.screens().isEmpty());  // no recall manager on an entry that was not kept
+}
+
 }  // namespace
 }  // namespace orx::test
