@@ -84,6 +84,22 @@ TEST_F(LedgerMenus, OnlyTheDateColumnOpensAMenu) {
   EXPECT_TRUE(right_click(grid, row_of(booked), {}, 0).shown);
 }
 
+TEST_F(LedgerMenus, ClicksInTheDateColumnGoToTheHost) {
+  appt(day_at(1, 9), 0);
+  const qint64 second = appt(day_at(2, 9), 0);
+  appointment_ledger* grid = open_host();
+  QList<int> clicked;
+  QObject::connect(grid, &appointment_ledger::date_clicked, [&](int row) { clicked << row; });
+  for (int column : {1, 2, 3, 0}) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(row_of(second), column)).center());
+    settle();
+  }
+  EXPECT_EQ(clicked, QList<int>({row_of(second)}));
+  EXPECT_EQ(current_ap_id(), second);
+  EXPECT_TRUE(ui.screens().isEmpty());
+}
+
 TEST_F(LedgerMenus, ColumnsShowTheView) {
   const qint64 a = appt(QDateTime(QDate(2026, 3, 12), QTime(9, 30)), 0, exam);
   appointment_ledger* grid = open_host();
