@@ -12,6 +12,10 @@ QString usage_text() {
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
          "                            --csv writes the rows to FILE as CSV\n"
+         "  schedule --provider ID --date YYYY-MM-DD [--leave-out AP_ID] [--csv]\n"
+         "                            print a provider's day grid\n"
+         "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
+         "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n";
 }
 
@@ -19,6 +23,12 @@ CommandLine parse_command_line(const QStringList& arguments) {
   CommandLine cl;
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
+    // These two read their own options.
+    if ((cl.command == "schedule" || cl.command == "revalidate") && a != "--data" &&
+        a != "--settings") {
+      cl.args << a;
+      continue;
+    }
     auto value = [&](QString& into) {
       if (i + 1 >= arguments.size()) {
         cl.error = a + " needs a value";
@@ -51,8 +61,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"",     "help",   "prepare",     "import-gem", "import-icd10",
-                                    "demo", "report", "appointments"};
+  static const QStringList known = {"",     "help",   "prepare",  "import-gem", "import-icd10",
+                                    "demo", "report", "schedule", "revalidate", "appointments"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&

@@ -32,7 +32,7 @@ inline QDateTime at(const QDate& d, const char* hhmm) {
 class ScheduleFixture : public ::testing::Test {
  public:
   ScheduleFixture() {
-    s.hooks = std::make_unique<ScreenSuiteHooks>();
+    s.hooks = std::make_unique<ScreenSuiteHooks>(&s);
     s.oSchedule = std::make_unique<schedule>(s);
   }
 

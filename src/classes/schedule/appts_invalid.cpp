@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -16,6 +17,8 @@ namespace orx {
 
 QString write_appts_invalid(const WorkTable& errors, const QString& clinic, const QDate& from,
                             const QDate& to, const QString& path) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return orx::i("The report cannot be drawn in a program without its graphics library.");
   {
     // QPdfWriter says nothing when it cannot write: find out first.
     QFile probe(path);

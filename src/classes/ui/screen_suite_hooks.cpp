@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "classes/session/session.h"
+#include "classes/ui/appoint_special.h"
 #include "classes/ui/message_box.h"
 
 namespace orx {
 
-ScreenSuiteHooks::ScreenSuiteHooks() {
+ScreenSuiteHooks::ScreenSuiteHooks(Session* session) : session_(session) {
   timer_.setSingleShot(true);
   timer_.setInterval(0);
   QObject::connect(&timer_, &QTimer::timeout, [this] { show_pending(); });
@@ -35,6 +37,12 @@ void ScreenSuiteHooks::tell(const QString& title, const QString& text) {
   m.title = title;
   m.text = text;
   message_box(m);
+}
+
+void ScreenSuiteHooks::appoint_special(AppointInfo& info) {
+  if (!session_ || !session_->oGlobal) return SuiteHooks::appoint_special(info);
+  orx::appoint_special screen(session_->db, *session_->oGlobal, info);
+  open_modal(screen);
 }
 
 void ScreenSuiteHooks::show_pending() {
