@@ -67,10 +67,10 @@ qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDa
       const QDate d = ap_date.date();
       if (!d.isValid() || d < today) return rgb(216, 216, 216);  // past, never marked
       if (d == today) return ap_stat_id == 1 ? rgb(214, 240, 150) : rgb(255, 240, 150);
-      return ap_stat_id == 1 ? rgb(205, 240, 205) : rgb(255, 255, 255);
+      return ap_stat_id == 1 ? rgb(205, 230, 250) : rgb(255, 255, 255);
     }
     case 2:
-      return rgb(210, 220, 250);
+      return rgb(225, 215, 250);
     case 3:  // adjusted: the visit took place
       return rgb(180, 220, 190);
     case 4:  // missed
@@ -78,7 +78,7 @@ qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDa
     case 5:  // cancelled
       return rgb(250, 210, 160);
     case 6:  // rescheduled
-      return rgb(225, 200, 245);
+      return rgb(240, 205, 235);
     default:
       return rgb(240, 240, 240);
   }
