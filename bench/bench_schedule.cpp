@@ -194,6 +194,58 @@ void BM_TestFutureStraightforward(benchmark::State& state) {
     });
 }
 
+// The straightforward way as this code base's data layer would write it: a query through
+// Database::select for each look-up.
+int layer_found = 0;
+void BM_TestFutureDataLayer(benchmark::State& state) {
+  Clinic& c = clinic();
+  for (auto _ : state)
+    measure(state, "data layer", [&] {
+      const auto appts = c.db.select(
+          "SELECT a.ap_id, a.ap_date, a.pro_id, pr.time_interval FROM appointments a JOIN "
+          "appt_types t ON t.ap_type_id = a.ap_type_id LEFT JOIN providers pr ON pr.pro_id = "
+          "a.pro_id WHERE a.ap_stat_id < 2 AND a.ap_date >= ? AND a.ap_date < ? ORDER BY "
+          "a.pro_id, a.ap_date",
+          {QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))}, "cAppts");
+      int found = 0;
+      for (int r = 0; r < appts->physical_count(); ++r) {
+        const QDateTime at = to_datetime(appts->value(r, 1));
+        const qint64 pro = to_int(appts->value(r, 2));
+        const qint64 interval = to_int(appts->value(r, 3)) * 60;
+        const int secs = at.time().msecsSinceStartOfDay() / 1000;
+        auto inside = [&](const std::shared_ptr<WorkTable>& spans) {
+          bool in = false;
+          for (int k = 0; k < spans->physical_count(); ++k) {
+            const int s = int(to_int(spans->value(k, 0)) * 3600 + to_int(spans->value(k, 1)) * 60);
+            const int len =
+                int(to_int(spans->value(k, 2)) * 3600 + to_int(spans->value(k, 3)) * 60) - s;
+            if (len >= 0 && s <= secs && secs <= s + len / interval * interval) in = true;
+          }
+          return in;
+        };
+        const auto ex = c.db.select(
+            "SELECT start_hrs, start_min, end_hrs, end_min FROM proexhrs WHERE pro_id = ? AND "
+            "ex_date = ?",
+            {pro, at.date()}, "cEx");
+        bool valid = false;
+        if (ex->physical_count() > 0) {
+          valid = inside(ex);
+        } else {
+          const auto off = c.db.select(
+              "SELECT pro_id FROM vacations WHERE vac_date = ? AND (pro_id = 0 OR pro_id = ?)",
+              {at.date(), pro}, "cOff");
+          const auto hours = c.db.select(
+              "SELECT start_hrs, start_min, end_hrs, end_min FROM prohours WHERE pro_id = ? AND "
+              "day_of_wk = ?",
+              {pro, weekday(at.date())}, "cHours");
+          valid = off->physical_count() == 0 && inside(hours);
+        }
+        if (!valid) ++found;
+      }
+      layer_found = found;
+    });
+}
+
 // The floor: the year's appointments read once, as our way reads them.
 void BM_ReadYearOnce(benchmark::State& state) {
   Clinic& c = clinic();
@@ -333,6 +385,7 @@ BENCHMARK(BM_TestFutureStraightforward)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestFutureDataLayer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadYearOnce)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAvailability)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAvailabilitySql)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -344,6 +397,7 @@ int main(int argc, char** argv) {
     const Measure* ours = measured("test_future");
     const Measure* straight = measured("straightforward");
     const Measure* floor = measured("read once");
+    const Measure* layer = measured("data layer");
     const Measure* check = measured("check");
     const Measure* check_sql = measured("check sql");
     std::printf("\nScheduling, %d providers, %lld booked appointments in 2026\n", kProviders,
@@ -354,9 +408,15 @@ int main(int argc, char** argv) {
       std::printf("  test_future, whole year   %10s  peak %6.1f MB  (%d invalid)\n",
                   human(o).c_str(), ours->peak_mb, ours_found);
       std::printf(
-          "  straightforward way       %10s  peak %6.1f MB  (%d invalid)  ours %s faster "
+          "  straightforward, prepared %10s  peak %6.1f MB  (%d invalid)  ours %s faster "
           "(target >= 10x)\n",
           human(s).c_str(), straight->peak_mb, straight_found, ratio_text(s, o).c_str());
+      if (layer)
+        std::printf(
+            "  straightforward, data layer %8s  peak %6.1f MB  (%d invalid)  ours %s "
+            "faster (target >= 10x)\n",
+            human(median(layer->seconds)).c_str(), layer->peak_mb, layer_found,
+            ratio_text(median(layer->seconds), o).c_str());
       std::printf(
           "  read the year once        %10s  peak %6.1f MB  ours takes %s of it (target "
           "<= 3x)\n",
