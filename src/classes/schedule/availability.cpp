@@ -49,8 +49,9 @@ QString schedule::check_availability(const QDateTime& start, qint64 ap_type_id, 
   const int c_date = grid->column("ap_date");
   const int c_used = grid->column("blocks_used");
   int row = -1;
-  for (int k = 0; k < rows.size(); ++k) {
-    if (to_datetime(grid->value(rows[k], c_date)) == start && start.isValid()) {
+  const qint64 wanted = wall_seconds(start);
+  for (int k = 0; k < rows.size() && wanted >= 0; ++k) {
+    if (wall_seconds(to_datetime(grid->value(rows[k], c_date))) == wanted) {
       row = k;
       break;
     }

@@ -76,11 +76,12 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
 
   const QHash<int, qint64> bands =
       bands_of(session_.db, pro_id, date, day.kind == DayKind::Exception);
-  const qint64 step = qint64(pro->time_interval) * 60;
+  const int step = pro->time_interval * 60;
   for (const Span& span : day.spans) {
-    for (QDateTime slot = span.start; slot <= span.end; slot = slot.addSecs(step)) {
-      const int minute = slot.time().hour() * 60 + slot.time().minute();
-      grid->append_row({slot, bands.value(minute, kSlotColour), 0});
+    const int end = span.end.time().msecsSinceStartOfDay() / 1000;
+    for (int secs = span.start.time().msecsSinceStartOfDay() / 1000; secs <= end; secs += step) {
+      const QDateTime slot(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
+      grid->append_row({slot, bands.value(secs / 60, kSlotColour), 0});
     }
     grid->append_row({QVariant(), kSeparatorColour, 0});
   }
@@ -105,7 +106,8 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
 
   // cApptsBlocks: one row per distinct start of the day's booked appointments.
   const auto summary = session_.db.select(
-      "SELECT a.ap_date AS ap_date, SUM(p.appt_blocks) AS appt_blocks,"
+      // ap_when comes back as the stored text, for read_wall.
+      "SELECT a.ap_date AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"
       " COUNT(*) AS appt_count FROM appointments a"
       " JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN pro_ap_types p ON p.pro_id = a.pro_id AND p.ap_type_id = a.ap_type_id"
@@ -115,15 +117,18 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
       "cApptsBlocks");
   if (!summary) return;
   struct Start {
-    QDateTime at;
+    qint64 at;  // wall_seconds
     QVariant blocks;
     int count;
   };
   QVector<Start> starts;
   starts.reserve(summary->physical_count());
   for (int r = 0; r < summary->physical_count(); ++r) {
-    const QDateTime at = to_datetime(summary->value(r, 0));
-    if (at.isValid()) starts.append({at, summary->value(r, 1), int(to_int(summary->value(r, 2)))});
+    QDate day;
+    int secs = 0;
+    if (read_wall(summary->value(r, 0), &day, &secs))
+      starts.append({day.toJulianDay() * 86400 + secs, summary->value(r, 1),
+                     int(to_int(summary->value(r, 2)))});
   }
   std::sort(starts.begin(), starts.end(),
             [](const Start& a, const Start& b) { return a.at < b.at; });
@@ -132,9 +137,9 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
   const int c_used = grid->column("blocks_used");
   int carry = 0;
   for (int r : grid->visible_rows()) {
-    const QDateTime t = to_datetime(grid->value(r, c_date));
+    const qint64 t = wall_seconds(to_datetime(grid->value(r, c_date)));
     int used = 0;
-    if (!t.isValid()) {
+    if (t < 0) {
       used = carry;
       carry = 0;
     } else {
@@ -143,10 +148,10 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
       bool any = false;
       int blocks = 0;
       int counted = 0;
-      const QDateTime from = t.addSecs(-half);
-      const QDateTime until = t.addSecs(half);
+      const qint64 from = t - half;
+      const qint64 until = t + half;
       auto it = std::lower_bound(starts.cbegin(), starts.cend(), from,
-                                 [](const Start& s, const QDateTime& d) { return s.at < d; });
+                                 [](const Start& s, qint64 d) { return s.at < d; });
       for (; it != starts.cend() && it->at < until; ++it) {
         if (!it->blocks.isNull()) {
           any = true;

@@ -1,6 +1,7 @@
 // Free blocks at one timeslot of a provider.
 #include "classes/schedule/day_grid.h"
 #include "classes/schedule/schedule.h"
+#include "classes/schedule/time_rules.h"
 #include "classes/session/session.h"
 #include "core/datasession.h"
 #include "core/value.h"
@@ -17,8 +18,9 @@ int schedule::get_open_blocks(const QDateTime& moment, qint64 pro_id, DataSessio
   if (!rules.load_pro_times(moment.date(), pro_id, "cTimes", where).isEmpty()) return -1;
   rules.load_pro_blocks(moment.date(), pro_id, "cTimes", where);
   int used = 0;
+  const qint64 wanted = wall_seconds(moment);
   for (int r : grid->visible_rows())
-    if (to_datetime(grid->value(r, "ap_date")) == moment)
+    if (wanted >= 0 && wall_seconds(to_datetime(grid->value(r, "ap_date"))) == wanted)
       used += int(to_int(grid->value(r, "blocks_used")));
   return qMax(0, max - used);
 }

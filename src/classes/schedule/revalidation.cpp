@@ -52,6 +52,49 @@ bool reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 use
   return tx.commit();
 }
 
+// Fills patient_name and appt_desc of the invalid appointments: the types all at once, the
+// patients in batches of bound numbers.
+bool name_errors(Database& db, WorkTable& errors) {
+  if (errors.row_count() == 0) return true;
+  QHash<qint64, QString> types;
+  const auto t = db.select("SELECT ap_type_id, appt_desc FROM appt_types", {}, "cTypes");
+  if (!t) return false;
+  for (int r = 0; r < t->physical_count(); ++r)
+    types.insert(to_int(t->value(r, 0)), to_text(t->value(r, 1)).trimmed());
+  QList<qint64> ids;
+  for (int r = 0; r < errors.physical_count(); ++r) {
+    const qint64 id = to_int(errors.value(r, "patient_id"));
+    if (!ids.contains(id)) ids << id;
+  }
+  QHash<qint64, QString> names;
+  constexpr int kBatch = 500;
+  for (int from = 0; from < ids.size(); from += kBatch) {
+    QVariantList params;
+    QStringList marks;
+    for (int k = from; k < qMin<int>(int(ids.size()), from + kBatch); ++k) {
+      params << ids[k];
+      marks << "?";
+    }
+    const auto p = db.select(
+        "SELECT patient_id, first_name, last_name FROM patients WHERE"
+        " patient_id IN (" +
+            marks.join(',') + ")",
+        params, "cNames");
+    if (!p) return false;
+    for (int r = 0; r < p->physical_count(); ++r)
+      names.insert(to_int(p->value(r, 0)),
+                   to_text(p->value(r, 1)).trimmed() + " " + to_text(p->value(r, 2)).trimmed());
+  }
+  const int c_name = errors.column("patient_name"), c_desc = errors.column("appt_desc");
+  for (int r = 0; r < errors.physical_count(); ++r) {
+    QString patient = names.value(to_int(errors.value(r, "patient_id")));
+    if (patient.trimmed().isEmpty()) patient = orx::i("Unknown name");
+    errors.set_value(r, c_name, cut(patient, 41));
+    errors.set_value(r, c_desc, cut(types.value(to_int(errors.value(r, "ap_type_id"))), 20));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVariant& end_arg,
@@ -64,10 +107,10 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   const auto errors = data.create("cErrors", error_columns());
 
   QString sql =
-      "SELECT a.ap_id, a.ap_date, a.patient_id, a.pro_id, a.ap_type_id, t.appt_desc,"
-      " pt.first_name, pt.last_name, pr.time_interval, pt.patient_id AS found_patient"
-      " FROM appointments a JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
-      " LEFT JOIN patients pt ON pt.patient_id = a.patient_id"
+      // ap_when, a name no table has, comes back as the stored text: see read_wall.
+      // Names and descriptions are read afterwards for the invalid ones only.
+      "SELECT a.ap_id, a.ap_date AS ap_when, a.patient_id, a.pro_id, a.ap_type_id,"
+      " pr.time_interval FROM appointments a JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN providers pr ON pr.pro_id = a.pro_id"
       " WHERE a.ap_stat_id < 2 AND a.ap_date >= ?";
   QVariantList params{QDateTime(start, QTime(0, 0))};
@@ -89,8 +132,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   }
   data.put(appts);
 
-  const int c_id = 0, c_date = 1, c_pat = 2, c_pro = 3, c_type = 4, c_desc = 5, c_first = 6,
-            c_last = 7, c_interval = 8, c_found = 9;
+  const int c_id = 0, c_date = 1, c_pat = 2, c_pro = 3, c_type = 4, c_interval = 5;
   qint64 last_pro = 0;
   QDate last_day;
   bool first = true;
@@ -99,9 +141,11 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   ProviderDay day;
   qint64 interval = 0;
   for (int r = 0; r < appts->physical_count(); ++r) {
-    const QDateTime at = to_datetime(appts->value(r, c_date));
+    QDate date;
+    int secs = 0;
+    const bool dated = read_wall(appts->value(r, c_date), &date, &secs);
     const qint64 pro = to_int(appts->value(r, c_pro));
-    if (first || pro != last_pro || at.date() != last_day) {
+    if (first || pro != last_pro || date != last_day) {
       if (first || pro != last_pro) {
         const clsproviders* entry = session_.ocProviders.find(pro);
         name = entry ? entry->pro_name : orx::i("Unknown");
@@ -109,10 +153,10 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
       }
       first = false;
       last_pro = pro;
-      last_day = at.date();
-      day = rules.day(pro, at.date());
+      last_day = date;
+      day = rules.day(pro, date, false);
       day_message.clear();
-      if (!at.isValid())
+      if (!dated)
         day_message = orx::i("Not a scheduled time for") + " " + orx::i("regular hours");
       else if (day.kind == DayKind::NotScheduled)
         day_message = name + " " + orx::i("is not scheduled for this date");
@@ -126,11 +170,12 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
     QString message = day_message;
     if (message.isEmpty()) {
       bool inside = false;
-      for (const Span& span : day.spans) {
-        const qint64 length = span.start.secsTo(span.end);
+      for (const auto& [span_start, span_end] : day.times) {
+        const int from = span_start.msecsSinceStartOfDay() / 1000;
+        const int length = span_end.msecsSinceStartOfDay() / 1000 - from;
         if (length < 0) continue;  // a span ending before it starts has no timeslot
-        const QDateTime last = span.start.addSecs(length / interval * interval);
-        if (span.start <= at && at <= last) {
+        const qint64 last = from + length / interval * interval;
+        if (from <= secs && secs <= last) {
           inside = true;
           break;
         }
@@ -141,15 +186,15 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
             (day.kind == DayKind::Exception ? orx::i("exception hours") : orx::i("regular hours"));
     }
     if (message.isEmpty()) continue;
-    QString patient;
-    if (!appts->value(r, c_found).isNull())
-      patient = to_text(appts->value(r, c_first)).trimmed() + " " +
-                to_text(appts->value(r, c_last)).trimmed();
-    if (patient.trimmed().isEmpty()) patient = orx::i("Unknown name");
-    errors->append_row({cut(name, 50), at, cut(patient, 41),
-                        cut(to_text(appts->value(r, c_desc)).trimmed(), 20), cut(message, 100),
+    const QDateTime at(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
+    errors->append_row({cut(name, 50), at, QString(), QString(), cut(message, 100),
                         appts->value(r, c_id), appts->value(r, c_pat), pro,
                         appts->value(r, c_type)});
+  }
+  if (!name_errors(db, *errors)) {
+    data.close("cAppts");
+    data.close("cErrors");
+    return false;
   }
   const bool all_valid = errors->row_count() == 0;
   if (found) *found = std::make_shared<WorkTable>(*errors);

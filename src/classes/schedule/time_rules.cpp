@@ -26,6 +26,33 @@ QString range_condition(const QString& field, const QDate& to) {
 
 }  // namespace
 
+bool read_wall(const QVariant& v, QDate* date, int* secs) {
+  const QString s = v.toString();
+  auto digits = [&](int from, int n) {
+    int out = 0;
+    for (int k = from; k < from + n; ++k) {
+      const QChar c = s[k];
+      if (!c.isDigit()) return -1;
+      out = out * 10 + c.digitValue();
+    }
+    return out;
+  };
+  if (s.size() >= 16 && s[4] == '-' && s[7] == '-' && (s[10] == ' ' || s[10] == 'T') &&
+      s[13] == ':') {
+    const int sec = s.size() >= 19 && s[16] == ':' ? digits(17, 2) : 0;
+    *date = QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    const int h = digits(11, 2), m = digits(14, 2);
+    if (date->isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60) {
+      *secs = h * 3600 + m * 60 + sec;
+      return true;
+    }
+  }
+  const QDateTime at = to_datetime(v);
+  *date = at.date();
+  *secs = at.isValid() ? at.time().msecsSinceStartOfDay() / 1000 : 0;
+  return at.isValid();
+}
+
 bool TimeRules::load(Database& db, qint64 pro_id, const QDate& from, const QDate& to) {
   regular_.clear();
   exceptions_.clear();
@@ -78,13 +105,15 @@ bool TimeRules::load(Database& db, qint64 pro_id, const QDate& from, const QDate
   return true;
 }
 
-QVector<Span> TimeRules::spans_on(const QDate& date, QVector<Hours> hours) {
+void TimeRules::spans_on(const QDate& date, QVector<Hours> hours, bool date_times,
+                         ProviderDay& day) {
   std::stable_sort(hours.begin(), hours.end(),
                    [](const Hours& a, const Hours& b) { return a.start < b.start; });
-  QVector<Span> spans;
-  spans.reserve(hours.size());
-  for (const Hours& h : hours) spans.append({QDateTime(date, h.start), QDateTime(date, h.end)});
-  return spans;
+  day.times.reserve(hours.size());
+  for (const Hours& h : hours) {
+    day.times.append({h.start, h.end});
+    if (date_times) day.spans.append({QDateTime(date, h.start), QDateTime(date, h.end)});
+  }
 }
 
 bool TimeRules::has_exception(qint64 pro_id, const QDate& date) const {
@@ -92,13 +121,13 @@ bool TimeRules::has_exception(qint64 pro_id, const QDate& date) const {
   return p != exceptions_.cend() && p->contains(date);
 }
 
-ProviderDay TimeRules::day(qint64 pro_id, const QDate& date) const {
+ProviderDay TimeRules::day(qint64 pro_id, const QDate& date, bool date_times) const {
   ProviderDay out;
   if (!date.isValid()) return out;
   if (const auto p = exceptions_.constFind(pro_id); p != exceptions_.cend()) {
     if (const auto d = p->constFind(date); d != p->cend()) {
       out.kind = DayKind::Exception;
-      out.spans = spans_on(date, *d);
+      spans_on(date, *d, date_times, out);
       return out;
     }
   }
@@ -122,7 +151,7 @@ ProviderDay TimeRules::day(qint64 pro_id, const QDate& date) const {
     }
   }
   out.kind = DayKind::Regular;
-  out.spans = spans_on(date, *w);
+  spans_on(date, *w, date_times, out);
   return out;
 }
 
