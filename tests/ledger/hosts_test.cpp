@@ -113,6 +113,23 @@ TEST_F(LedgerHosts, RescheduleBooksTheNewTimeOnTheAppointmentScreen) {
   EXPECT_EQ(grid->model()->rowCount(), 2);
 }
 
+TEST_F(LedgerHosts, RescheduleToATimeOutsideTheHoursBooksNothing) {
+  const qint64 a = appt(day_at(1, 9), 0);
+  appointment_ledger* grid = open_host();
+  bool booked = true;
+  ui.on_modal([&](form_bare& s) {
+    child<QDateTimeEdit>(s, "txtNewDate")->setDateTime(day_at(3, 13));
+    booked = dynamic_cast<appointments&>(s).book();
+  });
+  right_click(grid, row_of(a), "Reschedule");
+  EXPECT_FALSE(booked);
+  EXPECT_EQ(status(a), 0);
+  EXPECT_EQ(clinic.count("appointments"), 1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.startsWith("Provider not scheduled at"))
+      << ui.messages()[0].text.toStdString();
+}
+
 TEST_F(LedgerHosts, NextVisitIsTheNextBookedAppointment) {
   const struct {
     int status, days, hour;
