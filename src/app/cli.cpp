@@ -11,13 +11,24 @@ QString usage_text() {
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
-         "                            --csv writes the rows to FILE as CSV\n";
+         "                            --csv writes the rows to FILE as CSV\n"
+         "  schedule --provider ID --date YYYY-MM-DD [--leave-out AP_ID] [--csv]\n"
+         "                            print a provider's day grid\n"
+         "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
+         "                            list booked appointments outside the hours\n"
+         "  appointments [--patient ID]  a patient's appointment ledger, after the login\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
   CommandLine cl;
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
+    // These two read their own options.
+    if ((cl.command == "schedule" || cl.command == "revalidate") && a != "--data" &&
+        a != "--settings") {
+      cl.args << a;
+      continue;
+    }
     auto value = [&](QString& into) {
       if (i + 1 >= arguments.size()) {
         cl.error = a + " needs a value";
@@ -33,7 +44,14 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.dotted = true;
     else if (a == "--csv")
       value(cl.csv_file);
-    else if (a == "-h" || a == "--help")
+    else if (a == "--patient") {
+      QString id;
+      value(id);
+      bool number = false;
+      cl.patient_id = id.toLongLong(&number);
+      if (cl.error.isEmpty() && (!number || cl.patient_id <= 0))
+        cl.error = "--patient needs a patient number";
+    } else if (a == "-h" || a == "--help")
       cl.command = "help";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
@@ -43,18 +61,21 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"",     "help",  "prepare", "import-gem", "import-icd10",
-                                    "demo", "report"};
+  static const QStringList known = {"",     "help",   "prepare",  "import-gem", "import-icd10",
+                                    "demo", "report", "schedule", "revalidate", "appointments"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
-  else if ((cl.command == "prepare" || cl.command == "report" || cl.command.isEmpty()) &&
+  else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||
+            cl.command.isEmpty()) &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
   else if (!cl.csv_file.isEmpty() && cl.command != "report")
     cl.error = "--csv is an option of report only";
+  else if (cl.patient_id != 0 && cl.command != "appointments")
+    cl.error = "--patient is an option of appointments only";
   return cl;
 }
 

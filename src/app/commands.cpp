@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/appointments_command.h"
 #include "app/console.h"
 #include "app/demo_clinic.h"
 #include "app/report_command.h"
+#include "app/revalidate_command.h"
+#include "app/schedule_command.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
 #include "app/utility.h"
@@ -111,6 +114,9 @@ int run_command(const CommandLine& cl) {
   }
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "report") return run_report(cl);
+  if (cl.command == "schedule") return run_schedule(cl);
+  if (cl.command == "revalidate") return run_revalidate(cl);
+  if (cl.command == "appointments") return run_appointments(cl);
   if (cl.command == "demo") {
     QString error;
     TerminalProgress progress;

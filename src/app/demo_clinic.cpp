@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/demo_facts.h"
+#include "app/demo_schedule.h"
 #include "core/value.h"
 #include "db/database.h"
 #include "db/dialect.h"
@@ -94,6 +95,13 @@ class DemoWriter {
     write_codes();
     say("Writing the patients");
     write_patients();
+    say("Writing the appointment book");
+    QList<qint64> active;
+    for (int k = 0; k < int(pro_ids_.size()); ++k)
+      if (!demo_providers().value(k).inactive) active << pro_ids_[k];
+    write_demo_schedule(
+        [this](const QString& table, const QVariantMap& fields) { return insert(table, fields); },
+        active, active_patients_, user_ids_, service_, today_);
     return !failed_;
   }
   const QString& error() const { return error_; }
@@ -327,6 +335,7 @@ class DemoWriter {
       Household h = joins ? *house : new_household();
       const qint64 id = write_patient(h, status, joins);
       if (!joins) h.head_id = id;
+      if (status == 1) active_patients_ << id;
       if (joins) {
         if (!h.family_row) {
           insert("pat_family",
@@ -478,6 +487,7 @@ class DemoWriter {
   QList<qint64> town_ids_;
   QList<qint64> pro_ids_;
   QList<qint64> user_ids_;
+  QList<qint64> active_patients_;
   QList<DiagPick> in_use_;
   QList<DiagPick> retired_;
   QHash<QString, int> next_line_;

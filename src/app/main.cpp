@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -20,15 +21,21 @@ int main(int argc, char** argv) {
     std::fputs(orx::usage_text().toLocal8Bit().constData(), stdout);
     return 0;
   }
-  // Everything but the utility itself runs without a display.
+  // Everything but the utility and the appointment ledger runs without a display.
   std::unique_ptr<QCoreApplication> app;
-  if (cl.command.isEmpty())
+  const bool screens = cl.command.isEmpty() || cl.command == "appointments";
+  if (screens) {
     app = std::make_unique<QApplication>(argc, argv);
-  else
+  } else if (cl.command == "revalidate" && cl.args.contains("--report")) {
+    // Its report is drawn with fonts, which need the GUI library though no window opens.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QCoreApplication::setApplicationName("orx-icd10");
   QCoreApplication::setOrganizationName("Orvex");
   // The utility speaks the workstation's language where it has a translation, else English.
-  if (cl.command.isEmpty()) orx::install_translation();
+  if (screens) orx::install_translation();
   return orx::run_command(cl);
 }

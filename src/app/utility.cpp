@@ -118,7 +118,7 @@ int run_utility(const CommandLine& cl) {
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   Session& session = *start.session;
-  session.hooks = std::make_unique<ScreenSuiteHooks>();
+  session.hooks = std::make_unique<ScreenSuiteHooks>(&session);
   const PreparationResult r = prepare_with_progress(session);
   if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail(orx::i("The preparation failed and changed nothing: %1").arg(r.error));

@@ -356,6 +356,14 @@ const QList<IndexDef>& practice_indexes() {
       {"pat_phones_patient", "pat_phones", "patient_id"},
       {"userlog_record", "userlog", "rec_id"},
       {"table_versions_name", "table_versions", "table_name", true},
+      // The day grid and the revalidation read a provider's day, or a range of days.
+      {"appointments_pro_date", "appointments", "pro_id, ap_date"},
+      {"appointments_date", "appointments", "ap_date"},
+      {"pro_ap_types_pro_type", "pro_ap_types", "pro_id, ap_type_id"},
+      {"prohours_pro_day", "prohours", "pro_id, day_of_wk"},
+      {"proexhrs_pro_date", "proexhrs", "pro_id, ex_date"},
+      {"vacations_date", "vacations", "vac_date"},
+      {"probands_pro", "probands", "pro_id"},
   };
   return indexes;
 }

@@ -36,6 +36,19 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
       {{"x", "prepare", "extra"}, "prepare", "unexpected argument extra"},
       {{"x", "report", "extra"}, "report", "unexpected argument extra"},
       {{"x", "report", "--csv", "r.csv"}, "report", ""},
+      {{"x", "appointments"}, "appointments", ""},
+      {{"x", "appointments", "--patient", "12"}, "appointments", ""},
+      {{"x", "appointments", "--patient", "twelve"},
+       "appointments",
+       "--patient needs a patient number"},
+      {{"x", "appointments", "--patient", "-3"},
+       "appointments",
+       "--patient needs a patient number"},
+      {{"x", "appointments", "--patient"}, "appointments", "--patient needs a value"},
+      {{"x", "prepare", "--patient", "12"},
+       "prepare",
+       "--patient is an option of appointments only"},
+      {{"x", "appointments", "12"}, "appointments", "unexpected argument 12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -45,6 +58,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
   }
   EXPECT_TRUE(parse_command_line({"x", "import-icd10", "f", "--dotted"}).dotted);
   EXPECT_EQ(parse_command_line({"x", "--csv", "r.csv", "report"}).csv_file, "r.csv");
+  EXPECT_EQ(parse_command_line({"x", "--patient", "12", "appointments"}).patient_id, 12);
 }
 
 TEST(Commands, MissingDataFolderIsOneErrorLineAndCreatesNothing) {

@@ -1,5 +1,7 @@
 #include "classes/session/session.h"
 
+#include "classes/schedule/schedule.h"
+
 namespace orx {
 
 Session::Session(Database& database) : db(database), oProviders(database, data) {}

@@ -24,6 +24,7 @@ namespace orx {
 
 class spthelper;
 class RfidReader;
+class schedule;
 
 class Session {
  public:
@@ -42,6 +43,9 @@ class Session {
   // needs no more than the class's name.
   std::shared_ptr<spthelper> oSpt;
 
+  // The scheduling rules, made by start_session, released by release_session.
+  std::unique_ptr<schedule> oSchedule;
+
   user_info oUser;
   obProviders oProviders;
   provider_array aProviders;
@@ -52,6 +56,8 @@ class Session {
   QString g_phone_mask;
   qint64 g_user_id = 0;  // the logged-in user's number
   QDate g_cashdate;
+  // The patient whose appointments the view appointment_ledger lists.
+  qint64 pPatient_id = 0;
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;

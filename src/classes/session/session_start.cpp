@@ -1,5 +1,6 @@
 #include "classes/session/session_start.h"
 
+#include "classes/schedule/schedule.h"
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 
@@ -40,6 +41,8 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
   if (s.oProviders.lError)
     return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
 
+  s.oSchedule = std::make_unique<schedule>(s);
+
   s.oCurRoom = ccurroom();
   s.oCurRoom.do_backup = false;
   s.oCurRoom.fobout = false;
@@ -59,6 +62,7 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
 }
 
 void release_session(Session& s) {
+  s.oSchedule.reset();
   s.oGlobal.reset();
   s.oSpt.reset();
   s.g_setpath.clear();
