@@ -52,6 +52,13 @@ class Session {
   QString g_phone_mask;
   qint64 g_user_id = 0;  // the logged-in user's number
   QDate g_cashdate;
+  // Payment and transaction type ids the suite's other programs read from the session.
+  qint64 g_Postdated_id = 0;
+  qint64 g_Write_off_id = 0;
+  qint64 g_XfrFrom_id = 0;
+  qint64 g_Chargeback_id = 0;
+  qint64 g_Copay_id = 0;
+  qint64 g_Deductible_id = 0;
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;
