@@ -9,14 +9,16 @@
 namespace orx {
 
 QList<QWidget*> open_windows() {
-  // A window's native window is made when it is first shown, and the application keeps those
-  // in the order they were made: that is the order the windows were opened.
+  // A widget's window handle is made when it is first shown, and the application lists the
+  // handles latest made first: backwards, that is the order the windows were opened. The
+  // tests of the inactivity timeout rely on it.
   QHash<QWindow*, QWidget*> by_handle;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->windowHandle() && w->isVisible()) by_handle.insert(w->windowHandle(), w);
   QList<QWidget*> windows;
-  for (QWindow* handle : QGuiApplication::allWindows())
-    if (QWidget* w = by_handle.value(handle)) windows << w;
+  const QWindowList handles = QGuiApplication::allWindows();
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it)
+    if (QWidget* w = by_handle.value(*it)) windows << w;
   return windows;
 }
 
