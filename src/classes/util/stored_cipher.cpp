@@ -49,8 +49,11 @@ std::optional<QString> encrypt_stored(const QString& plain, const QString& key) 
   QByteArray k = key_bytes(key);
   if (k.isEmpty()) return std::nullopt;
   QByteArray bytes = to_cp1252(plain);
-  if (bytes.isEmpty() || bytes.size() % kBlock != 0)
-    bytes.append(QByteArray(kBlock - bytes.size() % kBlock, '\0'));
+  if (bytes.isEmpty()) {
+    wipe(k);
+    return QString();  // nothing to hide: stored empty
+  }
+  if (bytes.size() % kBlock != 0) bytes.append(QByteArray(kBlock - bytes.size() % kBlock, '\0'));
   const auto cipher = run_cipher(bytes, k, true);
   wipe(k);
   wipe(bytes);
