@@ -1,7 +1,7 @@
 #pragma once
 // The session's settings object oGlobal: clinic-wide settings, the phone mask, payment and
-// transaction type keys, the general helpers and the colour and font methods of the screens.
-// Creating it reads the clinic's settings.
+// transaction type keys, the general helpers, housekeeping and the colour and font methods of
+// the screens. Creating it reads the clinic's settings.
 #include <QDate>
 #include <QString>
 

@@ -9,6 +9,22 @@
 
 namespace orx {
 
+namespace {
+
+// What a stand-in of a screen of the suite's other programs shows: that it is one, and a way out.
+void stand_in_body(form_bare* screen) {
+  auto* text = new QLabel(orx::i("This screen belongs to the suite's other programs."), screen);
+  text->setWordWrap(true);
+  auto* exit = new QPushButton(orx::i("E&xit"), screen);
+  exit->setObjectName("cmdExit");
+  QObject::connect(exit, &QPushButton::clicked, screen, &QDialog::reject);
+  auto* layout = new QVBoxLayout(screen);
+  layout->addWidget(text);
+  layout->addWidget(exit, 0, Qt::AlignRight);
+}
+
+}  // namespace
+
 timeout_warning::timeout_warning(Database& db, theme& global, QWidget* parent)
     : form_bare(db, global, parent) {
   setObjectName("timeout_warning");
@@ -51,12 +67,14 @@ suite_find_patient::suite_find_patient(Database& db, theme& global, bool is_subs
       name(name_) {
   setObjectName("find_patient");
   setWindowTitle(orx::i("Orvex - Find Patient"));
+  stand_in_body(this);
 }
 
 suite_find_patient_old::suite_find_patient_old(Database& db, theme& global, QWidget* parent)
     : form_bare(db, global, parent) {
   setObjectName("find_patient_old");
   setWindowTitle(orx::i("Orvex - Find Patient"));
+  stand_in_body(this);
 }
 
 }  // namespace orx
