@@ -185,6 +185,20 @@ TEST_F(UpdateCheckTest, TheWeeklyLimitHoldsAcrossRunsAndConnections) {
   EXPECT_EQ(check(other), UpdateCheck::noticed);
   EXPECT_EQ(check(s), UpdateCheck::warned_recently);
   EXPECT_EQ(notes(), 2);
+
+  // The second workstation's whole check runs while the first one's is under way (as it
+  // connects): still one note between them.
+  clinic.db().exec("UPDATE sysinfo SET update_warned = NULL");
+  UpdateCheck inner = UpdateCheck::failed;
+  s.oGlobal->update_server = server_at(ftp.port(), work.path(), FtpServer::kPassword);
+  s.oGlobal->update_server.password = [&] {
+    other.oGlobal->update_server = server_at(ftp.port(), work.path(), FtpServer::kPassword);
+    inner = other.oGlobal->check_for_update();
+    return QString(FtpServer::kPassword);
+  };
+  EXPECT_EQ(s.oGlobal->check_for_update(), UpdateCheck::warned_recently);
+  EXPECT_EQ(inner, UpdateCheck::noticed);
+  EXPECT_EQ(notes(), 3);
 }
 
 TEST_F(UpdateCheckTest, TheStoredCodeNamesTheFileAndCannotLeaveTheFolder) {
