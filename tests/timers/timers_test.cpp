@@ -14,6 +14,7 @@
 #include "classes/ui/form_bare.h"
 #include "classes/ui/open_windows.h"
 #include "classes/ui/timerinactivity.h"
+#include "classes/ui/timershutdown.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
