@@ -28,7 +28,7 @@ struct TransType {
   qint64 Session::*also;
   const char* type;
   const char* desc;
-  bool show_trans;  // the three the clinic sees at once; the others keep the table's default
+  bool show_trans;  // written true for payment, write-off and refund; the others keep the default
   bool stamped;     // entered_by and entered_date written
 };
 
