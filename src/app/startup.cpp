@@ -26,11 +26,17 @@ bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& war
   s.session->g_setpath = QDir::toNativeSeparators(s.db.folder() + "/");
   s.spt_host = std::make_unique<SessionSptHost>(*s.session, warn);
   // Each secret goes as a reader to the one object that uses it; none is read here.
-  return start_session(*s.session, error, s.settings.secret(Secret::cryptkey),
-                       [&s](Session& session) {
-                         session.oSpt = std::make_shared<spthelper>(
-                             *s.spt_host, s.db, session.g_setpath, s.settings, QDir::currentPath());
-                       });
+  if (!start_session(*s.session, error, s.settings.secret(Secret::cryptkey),
+                     [&s](Session& session) {
+                       session.oSpt = std::make_shared<spthelper>(
+                           *s.spt_host, s.db, session.g_setpath, s.settings, QDir::currentPath());
+                     }))
+    return false;
+  UpdateServer& update = s.session->oGlobal->update_server;
+  update.host = s.settings.update_host;
+  update.user = s.settings.update_user;
+  update.password = s.settings.secret(Secret::update_password);
+  return true;
 }
 
 }  // namespace orx

@@ -179,6 +179,12 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
   // What start-up handed on still reaches the secret where it is used.
   EXPECT_EQ(start.session->oGlobal->cryptkey(), "0123456789abcdef");
   EXPECT_EQ(start.settings.secret_reads(), 1);
+  const UpdateServer& update = start.session->oGlobal->update_server;
+  EXPECT_EQ(update.host, "h");
+  EXPECT_EQ(update.user, "u");
+  ASSERT_TRUE(update.password);
+  EXPECT_EQ(update.password(), "UpdPw9");
+  EXPECT_EQ(start.settings.secret_reads(), 2);
 }
 
 TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {

@@ -1,13 +1,16 @@
 #pragma once
 // The session's settings object oGlobal: clinic-wide settings, the phone mask, payment and
-// transaction type keys, the general helpers and the colour and font methods of the screens.
-// Creating it reads the clinic's settings.
+// transaction type keys, the general helpers, housekeeping and the colour and font methods of
+// the screens. Creating it reads the clinic's settings.
 #include <QDate>
 #include <QString>
 
 #include "classes/session/theme.h"
 #include "classes/util/general_helpers.h"
 #include "classes/util/secret_memory.h"
+#include "classes/util/update_check.h"
+
+class QWidget;
 
 namespace orx {
 
@@ -25,6 +28,41 @@ class global_variables : public general_helpers, public theme {
 
   // The installation's key for stored encrypted texts, read afresh; wipe it after use.
   QString cryptkey() const { return cryptkey_ ? cryptkey_() : QString(); }
+
+  // The system's payment and transaction types by their codes, each created with its defaults
+  // when the clinic lacks it, their ids into the properties below (and some into the session's
+  // g_ variables). Each load is one write transaction; false when the table cannot be read or
+  // written.
+  bool load_paytypes();
+  bool load_transtypes();
+
+  // Housekeeping.
+  UpdateServer update_server;  // start-up fills it from the installation's settings
+  // Looks for a newer release on the update server; a due one leaves a note for the users at
+  // most once a week. Silent: the outcome is for the caller's log at most.
+  UpdateCheck check_for_update();
+  // Whether a cash day is open; its date into cashdate and the session's g_cashdate.
+  bool check_cash();
+  // A stored encrypted value in the clear, cleaned; the empty text when it does not decrypt.
+  QString cleandecrypt(const QString& encrypted) const;
+  // Trims the process's memory.
+  static void reduce_memory();
+  // Whether the workstation's user is an administrator.
+  static bool is_admin();
+  // These work on windows, so they are built with the widgets (classes/ui/housekeeping_windows).
+  // Logs a form-synchronisation attempt, telling the user of a computer without a room and of
+  // a missing logo.
+  void logformconnection(const QString& message, const QString& program, double line,
+                         const QString& basetype, bool success, qint64 patient_id, qint64 form_id,
+                         qint64 formdtl_id, QWidget* parent = nullptr);
+  // Closes the open sticky notes that have been moved to a later date.
+  void close_stickies();
+  // Opens the suite's old or new find-patient screen, as old_find says.
+  void find_patient(bool is_subscriber, bool is_address, qint64 patient_id, bool include_inactive,
+                    bool include_leads, const QString& name);
+  // Whether the main schedule screen is known, taking it from the open windows when the
+  // session does not hold it yet.
+  bool get_chas();
 
   qint64 patient_id = 0;
   qint64 pro_id = 0;

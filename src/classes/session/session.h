@@ -58,6 +58,13 @@ class Session {
   QDate g_cashdate;
   // The patient whose appointments the view appointment_ledger lists.
   qint64 pPatient_id = 0;
+  // Payment and transaction type ids the suite's other programs read from the session.
+  qint64 g_Postdated_id = 0;
+  qint64 g_Write_off_id = 0;
+  qint64 g_XfrFrom_id = 0;
+  qint64 g_Chargeback_id = 0;
+  qint64 g_Copay_id = 0;
+  qint64 g_Deductible_id = 0;
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;

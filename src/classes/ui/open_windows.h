@@ -1,0 +1,18 @@
+#pragma once
+// The application's open windows as the suite's window list knows them: visible top-level
+// windows, earliest opened first, each named by its object name.
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace orx {
+
+QList<QWidget*> open_windows();
+// Whole names compared without regard to case, as window names are.
+bool same_window_name(const QString& a, const QString& b);
+// The window's button of that name (without regard to case), or null.
+QAbstractButton* window_button(QWidget* window, const QString& name);
+
+}  // namespace orx

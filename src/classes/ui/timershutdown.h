@@ -1,0 +1,23 @@
+#pragma once
+// The automatic shutdown a main screen of the suite places on itself: every minute it asks
+// sysinfo, by a fresh read, whether the installation is to shut down, and if so tells its host.
+#include <QTimer>
+#include <functional>
+
+namespace orx {
+
+class Session;
+
+class timershutdown : public QTimer {
+  Q_OBJECT
+ public:
+  static constexpr int kIntervalMs = 60000;
+  timershutdown(Session& session, std::function<void()> shutdown, QObject* host);
+  void tick();
+
+ private:
+  Session& session_;
+  std::function<void()> shutdown_;
+};
+
+}  // namespace orx

@@ -1,0 +1,15 @@
+#pragma once
+// The workstation's side of housekeeping: the open cash day, memory trimming, the
+// administrator test.
+#include <QStringList>
+
+namespace orx {
+
+// Whether a user counts as an administrator: root, or a member of sudo, wheel or admin.
+bool admin_identity(unsigned effective_uid, const QStringList& group_names);
+
+// The effective user's id and the names of the process's groups.
+unsigned effective_uid();
+QStringList process_group_names();
+
+}  // namespace orx
