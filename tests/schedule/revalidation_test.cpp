@@ -255,6 +255,23 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   EXPECT_TRUE(ui.messages().back().text.contains(s.hooks->report_path));
 }
 
+// A booking that cannot be written leaves the old appointment as it was.
+TEST_F(RevalidationTest, RescheduleIsBothWritesOrNeither) {
+  const Ann a = ann(*this);
+  const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
+  day_off(0, kMonday);
+  ASSERT_TRUE(start_session(s));
+  clinic.db().exec(
+      "CREATE TRIGGER no_new BEFORE INSERT ON appointments BEGIN SELECT RAISE(ABORT, 'full'); END");
+  ScriptedUi ui;
+  ui.answer(MessageAnswer::Yes).on_modal([](form_bare& screen) {
+    dynamic_cast<appoint_special&>(screen).book();
+  });
+  EXPECT_FALSE(s.oSchedule->test_future(a.pro, kMonday, kMonday));
+  EXPECT_EQ(clinic.count("appointments", "ap_id = ? AND ap_stat_id = 0", {old}), 1);
+  EXPECT_EQ(clinic.count("appointments"), 1);
+}
+
 TEST_F(RevalidationTest, SkipAllOnTheLastRowLeftAsksNothingMore) {
   const Ann a = ann(*this);
   appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
