@@ -58,6 +58,13 @@ const RevalidationCase kCases[] = {
        f.appt(a.pro, at(kMonday, "09:05"), a.type, 0, a.patient);
      },
      {row("09:05", kOutside)}},
+    {"SpanEndingBeforeItStartsHasNoValidTime",
+     [](ScheduleFixture& f) {
+       const qint64 p = f.provider("Ann", 15, 1, 0);
+       f.hours(p, kMon, "10:00", "09:00");
+       f.appt(p, at(kMonday, "10:00"), f.type(p, 1), 0, f.clinic.patient("Bloggs", "Joe"));
+     },
+     {row("10:00", kOutside)}},
     {"BetweenTimeslotsInsideASpanIsValid",
      [](ScheduleFixture& f) {
        const Ann a = ann(f);
