@@ -13,6 +13,10 @@
 #include <QTextStream>
 
 #include "app/demo_facts.h"
+#include "classes/schedule/day_grid.h"
+#include "classes/schedule/schedule.h"
+#include "classes/session/session.h"
+#include "core/value.h"
 #include "db/database.h"
 #include "db/schema.h"
 
@@ -135,6 +139,37 @@ TEST_F(DemoClinic, HoldsASmallPracticeWithEveryPatientStatus) {
                   " AND log_sys = 1 AND log_sticky = 1 AND log_trans = 1 AND log_appts = 1"),
             1);
   EXPECT_EQ(count("SELECT count(*) FROM pitstop"), 1);
+}
+
+TEST_F(DemoClinic, AppointmentBookFillsTheGridAndRevalidationFindsTheDaysOff) {
+  Session s(*db_);
+  s.ocProviders.load_providers(s);
+  s.oSchedule = std::make_unique<schedule>(s);
+  // The first chiropractor's next full day: a morning and an afternoon, some of it booked.
+  int separators = 0, booked = 0;
+  for (QDate d = today_.addDays(1); d < today_.addDays(8) && separators < 2; d = d.addDays(1)) {
+    DataSession work;
+    const auto grid = work.create("cTimes", day_grid_columns());
+    if (!s.oSchedule->load_pro_times(d, 1, "cTimes", work).isEmpty()) continue;
+    s.oSchedule->load_pro_blocks(d, 1, "cTimes", work);
+    separators = booked = 0;
+    for (int r : grid->visible_rows()) {
+      separators += !to_datetime(grid->value(r, "ap_date")).isValid();
+      booked += to_int(grid->value(r, "blocks_used")) > 0;
+    }
+  }
+  EXPECT_EQ(separators, 2);
+  EXPECT_GT(booked, 3);
+
+  std::shared_ptr<WorkTable> found;
+  EXPECT_FALSE(s.oSchedule->test_future(0, today_, today_.addDays(28), &found));
+  ASSERT_TRUE(found);
+  QSet<QString> why;
+  for (int r : found->visible_rows()) why << to_text(found->value(r, "errmsg"));
+  EXPECT_TRUE(why.contains("Dr. Ellen Marsh is on holiday"));
+  EXPECT_TRUE(why.contains("Dr. Ellen Marsh is on vacation"));
+  EXPECT_TRUE(why.contains("Not a scheduled time for regular hours"));
+  EXPECT_TRUE(why.contains("Not a scheduled time for exception hours"));
 }
 
 TEST_F(DemoClinic, EveryDiagnosisInEffectForAnActivePatientHasAMapping) {

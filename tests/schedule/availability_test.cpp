@@ -41,6 +41,7 @@ const AvailabilityCase kCases[] = {
     {"NoLimitBooksWithoutAsking", 2, "09:00", 2, {}, "", true},
     {"LastTimeslotAsksNoDeclines", 2, "09:30", 2, {false}, "Appointment not booked"},
     {"LastTimeslotAsksYesBooks", 2, "09:30", 2, {true}, ""},
+    {"YesBooksPastTheGridsLastRow", 2, "09:30", 4, {true}, ""},
     {"NoLimitIntoAFullTimeslotStillAsksPastTheSpan",
      2,
      "09:15",

@@ -58,6 +58,13 @@ const RevalidationCase kCases[] = {
        f.appt(a.pro, at(kMonday, "09:05"), a.type, 0, a.patient);
      },
      {row("09:05", kOutside)}},
+    {"SpanEndingBeforeItStartsHasNoValidTime",
+     [](ScheduleFixture& f) {
+       const qint64 p = f.provider("Ann", 15, 1, 0);
+       f.hours(p, kMon, "10:00", "09:00");
+       f.appt(p, at(kMonday, "10:00"), f.type(p, 1), 0, f.clinic.patient("Bloggs", "Joe"));
+     },
+     {row("10:00", kOutside)}},
     {"BetweenTimeslotsInsideASpanIsValid",
      [](ScheduleFixture& f) {
        const Ann a = ann(f);
@@ -253,6 +260,23 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   EXPECT_TRUE(text.contains("2026-12-21 11:00")) << text.toStdString();
   EXPECT_EQ(text.count("Ann is on holiday"), 2);
   EXPECT_TRUE(ui.messages().back().text.contains(s.hooks->report_path));
+}
+
+// A booking that cannot be written leaves the old appointment as it was.
+TEST_F(RevalidationTest, RescheduleIsBothWritesOrNeither) {
+  const Ann a = ann(*this);
+  const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
+  day_off(0, kMonday);
+  ASSERT_TRUE(start_session(s));
+  clinic.db().exec(
+      "CREATE TRIGGER no_new BEFORE INSERT ON appointments BEGIN SELECT RAISE(ABORT, 'full'); END");
+  ScriptedUi ui;
+  ui.answer(MessageAnswer::Yes).on_modal([](form_bare& screen) {
+    dynamic_cast<appoint_special&>(screen).book();
+  });
+  EXPECT_FALSE(s.oSchedule->test_future(a.pro, kMonday, kMonday));
+  EXPECT_EQ(clinic.count("appointments", "ap_id = ? AND ap_stat_id = 0", {old}), 1);
+  EXPECT_EQ(clinic.count("appointments"), 1);
 }
 
 TEST_F(RevalidationTest, SkipAllOnTheLastRowLeftAsksNothingMore) {

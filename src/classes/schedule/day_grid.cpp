@@ -55,8 +55,9 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
   if (!date.isValid()) return {};
   // A zero or negative interval would never advance past the span's end.
   if (pro->time_interval <= 0) return pro->pro_name + " " + orx::i("has no valid time interval");
-  const auto grid = in.table(cursor);
-  if (!grid) return {};
+  // A caller that forgot to make the grid gets one rather than a silent "works today".
+  auto grid = in.table(cursor);
+  if (!grid) grid = in.create(cursor, day_grid_columns());
 
   TimeRules rules;
   if (!rules.load(session_.db, pro_id, date, date))
