@@ -600,6 +600,16 @@ bool Database::commit() {
   return true;
 }
 
+bool Database::set_commits_wait(bool wait) {
+  if (depth_ > 0 || !usable("set_commits_wait") || !sqlite_handle(connection())) return false;
+  QSqlQuery q(connection());
+  // Without the write-ahead log an unwaited commit could leave the file damaged by a power cut.
+  if (!q.exec("PRAGMA journal_mode") || !q.next() ||
+      q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
+    return false;
+  return q.exec(wait ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+}
+
 void Database::rollback() {
   if (depth_ <= 0) return;
   if (--depth_ > 0) {

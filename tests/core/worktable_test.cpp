@@ -126,6 +126,42 @@ TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
   EXPECT_TRUE(t->eof());
 }
 
+TEST(WorkTable, NearestVisibleIsTheRowElseItsNeighbourInTheShownOrder) {
+  // Name order: Adams 1, Bakely 4, Baker 3, Carter 2; stored order: 3, 1, 4, 2.
+  struct Case {
+    const char* order;
+    bool descending;
+    QList<int> hidden;
+    int from, expected;  // ids; 0 for none
+  } cases[] = {
+      {"name", false, {}, 2, 2},
+      {"name", false, {4}, 4, 3},
+      {"name", false, {4, 3, 2}, 3, 1},
+      {"name", true, {3}, 3, 4},
+      {"name", true, {3, 4, 1}, 3, 2},
+      {"", false, {1}, 1, 4},
+      {"", true, {1}, 1, 3},
+      {"id", false, {1, 2, 3, 4}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    auto t = names_table();
+    t->set_order(c.order, c.descending);
+    const QList<int> hidden = c.hidden;
+    const int from_row = t->find_by_order("id", c.from);
+    t->set_filter([hidden](const WorkTable& w, int r) {
+      return !hidden.contains(int(w.value(r, "id").toLongLong()));
+    });
+    const int got = t->nearest_visible(from_row);
+    EXPECT_EQ(got < 0 ? 0 : int(t->value(got, "id").toLongLong()), c.expected)
+        << c.order << (c.descending ? " descending, from " : " ascending, from ") << c.from;
+  }
+  auto t = names_table();
+  const int adams = t->find_by_order("id", 1);
+  t->remove_row(adams);
+  EXPECT_EQ(t->nearest_visible(adams), -1);
+  EXPECT_EQ(t->nearest_visible(99), -1);
+}
+
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {
   auto t = names_table();
   const quint64 start = t->version();
