@@ -66,10 +66,11 @@ int compare_keys(const QVariant& a, const QVariant& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-TextPrefix::TextPrefix(const QString& text, qsizetype from) {
-  for (qsizetype i = 0; i < 8; ++i) {
+TextPrefix::TextPrefix(const QString& text, qsizetype from, bool narrow) {
+  const int per = narrow ? 8 : 4, bits = narrow ? 8 : 16;
+  for (int i = 0; i < 2 * per; ++i) {
     const quint64 c = from + i < text.size() ? text.at(from + i).unicode() : 0;
-    (i < 4 ? high : low) |= c << (16 * (3 - i % 4));
+    (i < per ? high : low) |= c << (bits * (per - 1 - i % per));
   }
 }
 
@@ -225,10 +226,11 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
       std::vector<const QString*> texts;
       texts.reserve(o.sorted.size());
       for (int r : o.sorted) texts.push_back(held_text(key_of[r]));
-      const qsizetype from = TextPrefix::shared(texts);
+      const TextPrefix::Layout l = TextPrefix::layout(texts);
       std::vector<Entry> entries;
       entries.reserve(o.sorted.size());
-      for (int r : o.sorted) entries.push_back({TextPrefix(*held_text(key_of[r]), from), r});
+      for (int r : o.sorted)
+        entries.push_back({TextPrefix(*held_text(key_of[r]), l.from, l.narrow), r});
       std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
         return compare_keys(key_of[a.row], key_of[b.row]) < 0;

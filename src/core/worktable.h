@@ -149,15 +149,24 @@ class WorkTable {
 // Orders two keys: numbers by value, dates by day, texts by character codes, null first.
 int compare_keys(const QVariant& a, const QVariant& b);
 
-// Eight character codes of a text, from a position that every text sorted together shares the
-// start before, as two numbers that order as the texts do (missing characters as 0): sorting a
-// large list compares these in place and only equal ones in full.
+// Character codes of a text, from a position that every text sorted together shares the start
+// before, as two numbers that order as the texts do (missing characters as 0): sixteen codes
+// when every text's are below 256 there (narrow), else eight. Sorting a large list compares
+// these in place and only equal ones in full.
 struct TextPrefix {
   quint64 high = 0, low = 0;
-  explicit TextPrefix(const QString& text, qsizetype from = 0);
-  // How many leading characters all the texts share.
+  TextPrefix(const QString& text, qsizetype from, bool narrow);
+  bool operator<(const TextPrefix& o) const { return high != o.high ? high < o.high : low < o.low; }
+  bool operator==(const TextPrefix& o) const { return high == o.high && low == o.low; }
+
+  // Where the prefixes of these texts start and whether they can be narrow.
+  struct Layout {
+    qsizetype from = 0;
+    bool narrow = true;
+  };
   template <class Texts>
-  static qsizetype shared(const Texts& texts) {
+  static Layout layout(const Texts& texts) {
+    Layout l;
     const QString* first = nullptr;
     qsizetype n = 0;
     for (const QString* t : texts) {
@@ -172,10 +181,12 @@ struct TextPrefix {
       n = i;
       if (n == 0) break;
     }
-    return n;
+    l.from = n;
+    for (const QString* t : texts)
+      for (qsizetype i = n; i < std::min(t->size(), n + 16) && l.narrow; ++i)
+        l.narrow = t->at(i).unicode() < 256;
+    return l;
   }
-  bool operator<(const TextPrefix& o) const { return high != o.high ? high < o.high : low < o.low; }
-  bool operator==(const TextPrefix& o) const { return high == o.high && low == o.low; }
 };
 
 }  // namespace orx

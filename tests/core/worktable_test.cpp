@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/datasession.h"
 #include "core/text.h"
 
@@ -160,6 +162,34 @@ TEST(WorkTable, NearestVisibleIsTheRowElseItsNeighbourInTheShownOrder) {
   t->remove_row(adams);
   EXPECT_EQ(t->nearest_visible(adams), -1);
   EXPECT_EQ(t->nearest_visible(99), -1);
+}
+
+TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
+  // Sets whose texts share long starts, differ past the packed prefix, are prefixes of one
+  // another, or hold characters beyond one byte (before and after the sixteenth).
+  const QList<QStringList> sets = {
+      {"SMITH, JOHN", "SMITH, JOAN", "SMITH", "SMITH, JOHN (AB)", "", "SMITHE", "SMITH, JOHN"},
+      {" (616) 555-1412", "       555-1412", " (616) 555-1411", " (616) 555-14120",
+       " (616) 555-1412    (AB)", " (617) 555-0000"},
+      {"ÉCOLE", "ECOLE", "Ωmega", "ωmega", "Zed", QString(QChar(0x4E2D)) + "文"},
+      {"AAAAAAAAAAAAAAAAAAAA" + QString(QChar(0x0100)), "AAAAAAAAAAAAAAAAAAAAB",
+       "AAAAAAAAAAAAAAAAAAAA"},
+      {QString("A") + QChar(0) + "B", "A", QString("A") + QChar(0), "AB"},
+  };
+  for (const QStringList& texts : sets) {
+    WorkTable t("cTexts", {{"n", FieldType::Integer}, {"text", FieldType::Text, 40}});
+    for (int i = 0; i < texts.size(); ++i) t.append({{"n", i}, {"text", texts[i]}});
+    t.define_order("text", "text");
+    t.set_order("text");
+    QList<int> expected(texts.size());
+    for (int i = 0; i < texts.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return QString::compare(texts[a], texts[b], Qt::CaseSensitive) < 0;
+    });
+    QList<int> got;
+    for (int r : t.visible_rows()) got << int(t.value(r, "n").toLongLong());
+    EXPECT_EQ(got, expected) << texts.join(" | ").toStdString();
+  }
 }
 
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {

@@ -64,10 +64,11 @@ int obpat_phones::get_find_phones(const QString& cursor) {
     texts.reserve(rows.size());
     for (const WorkTable::Row& row : rows)
       texts.push_back(static_cast<const QString*>(row[0].constData()));
-    const qsizetype from = TextPrefix::shared(texts);
+    const TextPrefix::Layout l = TextPrefix::layout(texts);
     std::vector<Entry> order;
     order.reserve(rows.size());
-    for (int i = 0; i < int(rows.size()); ++i) order.push_back({TextPrefix(*texts[i], from), i});
+    for (int i = 0; i < int(rows.size()); ++i)
+      order.push_back({TextPrefix(*texts[i], l.from, l.narrow), i});
     auto key = [&rows](const Entry& e) {
       return static_cast<const QString*>(rows[e.row][0].constData());
     };
