@@ -178,12 +178,8 @@ void icdselpat::show_progress() {
                            .arg(p.patients_done)
                            .arg(p.diagnoses - p.diagnoses_done)
                            .arg(p.diagnoses_done));
-  // A progress bar repaints itself at once on a new value, with the screen's gradient behind
-  // it; it is painted with the rest of the screen instead, once.
-  barProgress->setUpdatesEnabled(false);
   barProgress->setRange(0, int(std::max<qint64>(p.diagnoses, 1)));
   barProgress->setValue(int(p.diagnoses_done));
-  barProgress->setUpdatesEnabled(true);
 }
 
 qint64 icdselpat::current_patient() const {
