@@ -15,6 +15,7 @@
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sqlite_select.h"
+#include "db/sqlite_trim.h"
 
 namespace orx {
 
@@ -230,7 +231,10 @@ bool Database::prepare_connection() {
   return true;
 }
 
-void Database::register_functions() { dialect_->register_functions(connection()); }
+void Database::register_functions() {
+  dialect_->register_functions(connection());
+  if (sqlite3* handle = sqlite_handle(connection())) register_set_trims(handle);
+}
 
 bool Database::ensure_schema() {
   QList<SchemaStep> steps;
