@@ -8,6 +8,8 @@
 namespace orx {
 
 bool to_bool(const QVariant& v) {
+  // Stored logicals are integers: read in place, as lists of every patient ask this per row.
+  if (v.typeId() == QMetaType::LongLong) return *static_cast<const qint64*>(v.constData()) != 0;
   if (!v.isValid() || v.isNull()) return false;
   if (v.typeId() == QMetaType::Bool) return v.toBool();
   if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
@@ -18,6 +20,7 @@ bool to_bool(const QVariant& v) {
 }
 
 qint64 to_int(const QVariant& v) {
+  if (v.typeId() == QMetaType::LongLong) return *static_cast<const qint64*>(v.constData());
   if (!v.isValid() || v.isNull()) return 0;
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)

@@ -66,6 +66,14 @@ int compare_keys(const QVariant& a, const QVariant& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+TextPrefix::TextPrefix(const QString& text, qsizetype from, bool narrow) {
+  const int per = narrow ? 8 : 4, bits = narrow ? 8 : 16;
+  for (int i = 0; i < 2 * per; ++i) {
+    const quint64 c = from + i < text.size() ? text.at(from + i).unicode() : 0;
+    (i < per ? high : low) |= c << (bits * (per - 1 - i % per));
+  }
+}
+
 WorkTable::WorkTable(QString name, QList<Column> columns)
     : name_(std::move(name)), columns_(std::move(columns)) {
   for (int i = 0; i < columns_.size(); ++i) column_index_.emplace(columns_[i].name.toUpper(), i);
@@ -203,9 +211,35 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     for (int r = 0; r < rows_.size(); ++r)
       if (!deleted_[r]) o.sorted.push_back(r);
     QVector<QVariant> key_of(rows_.size());
-    for (int r : o.sorted) key_of[r] = o.key(*this, r);
-    std::stable_sort(o.sorted.begin(), o.sorted.end(),
-                     [&](int a, int b) { return compare_keys(key_of[a], key_of[b]) < 0; });
+    bool texts = true;
+    for (int r : o.sorted) {
+      key_of[r] = o.key(*this, r);
+      texts = texts && held_text(key_of[r]);
+    }
+    if (texts) {
+      // Text keys, the usual ones, by their prefixes first: the same order, a fraction of the
+      // time on a list of every patient.
+      struct Entry {
+        TextPrefix prefix;
+        int row;
+      };
+      std::vector<const QString*> texts;
+      texts.reserve(o.sorted.size());
+      for (int r : o.sorted) texts.push_back(held_text(key_of[r]));
+      const TextPrefix::Layout l = TextPrefix::layout(texts);
+      std::vector<Entry> entries;
+      entries.reserve(o.sorted.size());
+      for (int r : o.sorted)
+        entries.push_back({TextPrefix(*held_text(key_of[r]), l.from, l.narrow), r});
+      std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
+        return compare_keys(key_of[a.row], key_of[b.row]) < 0;
+      });
+      for (qsizetype i = 0; i < o.sorted.size(); ++i) o.sorted[i] = entries[size_t(i)].row;
+    } else {
+      std::stable_sort(o.sorted.begin(), o.sorted.end(),
+                       [&](int a, int b) { return compare_keys(key_of[a], key_of[b]) < 0; });
+    }
     o.keys.clear();
     o.keys.reserve(o.sorted.size());
     for (int r : o.sorted) o.keys.push_back(key_of[r]);
@@ -239,6 +273,31 @@ const QVector<int>& WorkTable::visible() const {
 int WorkTable::position_of(int row) const {
   visible();
   return row < 0 || row >= position_.size() ? -1 : position_[row];
+}
+
+int WorkTable::nearest_visible(int row) const {
+  if (row < 0 || row >= rows_.size() || deleted_[row]) return -1;
+  const int at = position_of(row);
+  if (at >= 0) return row;
+  // Walks the order itself, so that finding the neighbour costs the rows passed, not the list.
+  QVector<int> stored;
+  if (order_.isEmpty()) {
+    stored.reserve(live_);
+    for (int r = 0; r < rows_.size(); ++r)
+      if (!deleted_[r]) stored.push_back(r);
+  }
+  const QVector<int>& ordered = order_.isEmpty() ? stored : built(order_).sorted;
+  const qsizetype n = ordered.size();
+  const qsizetype found = ordered.indexOf(row);
+  if (found < 0) return -1;
+  // Positions in the shown direction.
+  auto nth = [&](qsizetype i) { return descending_ ? ordered[n - 1 - i] : ordered[i]; };
+  const qsizetype from = descending_ ? n - 1 - found : found;
+  for (qsizetype i = from + 1; i < n; ++i)
+    if (position_of(nth(i)) >= 0) return nth(i);
+  for (qsizetype i = from - 1; i >= 0; --i)
+    if (position_of(nth(i)) >= 0) return nth(i);
+  return -1;
 }
 
 int WorkTable::visible_count() const { return int(visible().size()); }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -85,6 +86,10 @@ class WorkTable {
   void clear_filter() { set_filter(nullptr); }
 
   QVector<int> visible_rows() const;  // row numbers in the current order and filter
+  // The row itself when it is shown; else, in the current order as if unfiltered, the first row
+  // after it that the filter shows, else the last one before it. -1 when the row is deleted or
+  // absent, or nothing is shown.
+  int nearest_visible(int row) const;
 
   // First row in the current order and filter that passes the test; moves the pointer there,
   // or to the end when none does.
@@ -143,5 +148,45 @@ class WorkTable {
 
 // Orders two keys: numbers by value, dates by day, texts by character codes, null first.
 int compare_keys(const QVariant& a, const QVariant& b);
+
+// Character codes of a text, from a position that every text sorted together shares the start
+// before, as two numbers that order as the texts do (missing characters as 0): sixteen codes
+// when every text's are below 256 there (narrow), else eight. Sorting a large list compares
+// these in place and only equal ones in full.
+struct TextPrefix {
+  quint64 high = 0, low = 0;
+  TextPrefix(const QString& text, qsizetype from, bool narrow);
+  bool operator<(const TextPrefix& o) const { return high != o.high ? high < o.high : low < o.low; }
+  bool operator==(const TextPrefix& o) const { return high == o.high && low == o.low; }
+
+  // Where the prefixes of these texts start and whether they can be narrow.
+  struct Layout {
+    qsizetype from = 0;
+    bool narrow = true;
+  };
+  template <class Texts>
+  static Layout layout(const Texts& texts) {
+    Layout l;
+    const QString* first = nullptr;
+    qsizetype n = 0;
+    for (const QString* t : texts) {
+      if (!first) {
+        first = t;
+        n = t->size();
+        continue;
+      }
+      n = std::min(n, t->size());
+      qsizetype i = 0;
+      while (i < n && t->at(i) == first->at(i)) ++i;
+      n = i;
+      if (n == 0) break;
+    }
+    l.from = n;
+    for (const QString* t : texts)
+      for (qsizetype i = n; i < std::min(t->size(), n + 16) && l.narrow; ++i)
+        l.narrow = t->at(i).unicode() < 256;
+    return l;
+  }
+};
 
 }  // namespace orx

@@ -15,6 +15,7 @@
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sqlite_select.h"
+#include "db/sqlite_trim.h"
 
 namespace orx {
 
@@ -230,7 +231,10 @@ bool Database::prepare_connection() {
   return true;
 }
 
-void Database::register_functions() { dialect_->register_functions(connection()); }
+void Database::register_functions() {
+  dialect_->register_functions(connection());
+  if (sqlite3* handle = sqlite_handle(connection())) register_set_trims(handle);
+}
 
 bool Database::ensure_schema() {
   QList<SchemaStep> steps;
@@ -598,6 +602,16 @@ bool Database::commit() {
     return false;
   }
   return true;
+}
+
+bool Database::set_commits_wait(bool wait) {
+  if (depth_ > 0 || !usable("set_commits_wait") || !sqlite_handle(connection())) return false;
+  QSqlQuery q(connection());
+  // Without the write-ahead log an unwaited commit could leave the file damaged by a power cut.
+  if (!q.exec("PRAGMA journal_mode") || !q.next() ||
+      q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
+    return false;
+  return q.exec(wait ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
 void Database::rollback() {

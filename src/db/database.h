@@ -79,6 +79,13 @@ class Database {
   void rollback();
   int transaction_depth() const { return depth_; }
 
+  // Whether a commit waits until it is on the disk (the default). Off only for rows that
+  // matter while this machine runs, such as a claim that expires by itself: such a commit
+  // survives a crash of the program but not a power cut, and the next waited commit writes it
+  // down as well. Only between transactions and only with SQLite's write-ahead log; false
+  // (nothing changed) otherwise.
+  bool set_commits_wait(bool wait);
+
   // How long a statement waits for another connection's lock, and after how long it says so.
   void set_lock_wait(int timeout_ms, int notice_after_ms);
   void set_wait_notice(WaitNotice notice) { notice_ = std::move(notice); }
@@ -170,6 +177,21 @@ class Database {
   QElapsedTimer wait_clock_;
   bool wait_announced_ = false;
   bool in_notice_ = false;
+};
+
+// Commits of this scope do not wait for the disk (see Database::set_commits_wait).
+class UnwaitedCommits {
+ public:
+  explicit UnwaitedCommits(Database& db) : db_(db), on_(db.set_commits_wait(false)) {}
+  ~UnwaitedCommits() {
+    if (on_) db_.set_commits_wait(true);
+  }
+  UnwaitedCommits(const UnwaitedCommits&) = delete;
+  UnwaitedCommits& operator=(const UnwaitedCommits&) = delete;
+
+ private:
+  Database& db_;
+  bool on_;
 };
 
 // Commits on commit(); rolls back when it goes out of scope first.

@@ -60,6 +60,19 @@ QVariant driver_value(sqlite3_stmt* st, int col) {
   }
 }
 
+// A text value. SQLite keeps the file's texts in UTF-8: plain ASCII, most of a clinic's texts,
+// is taken as it is, without SQLite making a UTF-16 copy first; anything else as the driver
+// reads it, so that even a malformed text reads the same on both paths.
+QString column_text(sqlite3_stmt* st, int col) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  const int n = sqlite3_column_bytes(st, col);
+  bool ascii = bytes != nullptr;
+  for (int i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+  if (ascii) return QString::fromLatin1(bytes, n);
+  return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, col)),
+                            sqlite3_column_bytes16(st, col) / 2);
+}
+
 // The value in the column's type; the usual cases without a detour through a QVariant.
 QVariant typed_value(sqlite3_stmt* st, int col, FieldType type) {
   const int stored = sqlite3_column_type(st, col);
@@ -72,9 +85,7 @@ QVariant typed_value(sqlite3_stmt* st, int col, FieldType type) {
       break;
     case FieldType::Text:
     case FieldType::Memo:
-      if (stored == SQLITE_TEXT)
-        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, col)),
-                                  sqlite3_column_bytes16(st, col) / 2);
+      if (stored == SQLITE_TEXT) return column_text(st, col);
       break;
     default:
       break;

@@ -134,6 +134,7 @@ bool icdselpat::Init() {
   }
   for (const QString& key : kOrderKeys) cRemPat->define_order(key, key);
   cRemPat->set_order(corder_, isdesc_);
+  progress_ = obrempatdiag::progress_of(*cRemPat);
   apply_filter();
   cRemPat->go_top();
   model_->set_table(cRemPat);
@@ -171,7 +172,7 @@ void icdselpat::show_order() {
 }
 
 void icdselpat::show_progress() {
-  const obrempatdiag::Progress p = obrempatdiag::progress_of(*cRemPat);
+  const obrempatdiag::Progress& p = progress_;
   lblProgress->setText(orx::i("Patients: %1 left, %2 done  \u2022  Diagnoses: %3 left, %4 done")
                            .arg(p.patients - p.patients_done)
                            .arg(p.patients_done)
@@ -216,6 +217,7 @@ void icdselpat::refresh_grid() {
     for (int r : fresh->visible_rows()) cRemPat->append(row_values(*fresh, r));
   }
   data_session().close("cRemPat2");
+  progress_ = obrempatdiag::progress_of(*cRemPat);
   settle_on(remembered);
 }
 
@@ -228,12 +230,15 @@ void icdselpat::refresh_patient(qint64 patient_id) {
     auto fresh = data_session().table("cRemPat2");
     const QVariantMap values = row_values(*fresh, 0);
     if (row < 0) {
-      cRemPat->append(values);
+      progress_.count_row(*cRemPat, cRemPat->append(values));
     } else {
+      progress_.count_row(*cRemPat, row, -1);
       for (auto it = values.begin(); it != values.end(); ++it)
         cRemPat->set_value(row, it.key(), it.value());
+      progress_.count_row(*cRemPat, row);
     }
   } else if (row >= 0) {
+    progress_.count_row(*cRemPat, row, -1);
     cRemPat->remove_row(row);  // no longer in the work list
   }
   data_session().close("cRemPat2");
@@ -241,23 +246,13 @@ void icdselpat::refresh_patient(qint64 patient_id) {
 }
 
 void icdselpat::settle_on(qint64 remembered) {
-  // The remembered patient, and where it stands in the order, before the filter hides anything.
+  // The remembered patient's row, found before the filter hides anything.
   cRemPat->clear_filter();
-  const QVector<int> ordered = cRemPat->visible_rows();
-  const int patient_col = cRemPat->column("patient_id");
-  int at = -1;
-  for (int i = 0; i < ordered.size() && at < 0; ++i)
-    if (to_int(cRemPat->value(ordered[i], patient_col)) == remembered) at = i;
+  const int row = remembered ? cRemPat->find_by_order("patient_id", remembered) : -1;
   apply_filter();
-  QVector<bool> shown(cRemPat->physical_count(), false);
-  for (int r : cRemPat->visible_rows()) shown[r] = true;
   // A patient hidden now (just completed) hands the place to the next one in the order, else
   // to the one before it.
-  int current = -1;
-  for (int i = at; i >= 0 && i < ordered.size() && current < 0; ++i)
-    if (shown[ordered[i]]) current = ordered[i];
-  for (int i = at - 1; i >= 0 && current < 0; --i)
-    if (shown[ordered[i]]) current = ordered[i];
+  const int current = cRemPat->nearest_visible(row);
   if (current >= 0)
     cRemPat->go_to(current);
   else

@@ -6,6 +6,7 @@
 // Making one registers it as the session's oicdselpat, through which the picker reloads it.
 #include <memory>
 
+#include "classes/business/obrempatdiag.h"
 #include "classes/ui/form_base.h"
 
 class QProgressBar;
@@ -15,7 +16,7 @@ namespace orx {
 class Session;
 class WorkTable;
 class WorkTableModel;
-class obrempatdiag;
+
 class patient_claims;
 
 class icdselpat : public form_base {
@@ -79,6 +80,9 @@ class icdselpat : public form_base {
   bool isdesc_ = false;
   WorkTableModel* model_ = nullptr;
   std::unique_ptr<patient_claims> claims_;  // who has which patient open, across workstations
+  // Kept up to date row by row: counting the whole list after every patient took longer than
+  // reading the patient.
+  obrempatdiag::Progress progress_;
 };
 
 }  // namespace orx

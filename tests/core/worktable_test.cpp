@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/datasession.h"
 #include "core/text.h"
 
@@ -124,6 +126,70 @@ TEST(WorkTable, SeekWithTestLooksOnlyInTheKeyRange) {
   EXPECT_FALSE(
       t->seek("Bak", [](const WorkTable& w, int r) { return w.value(r, "id").toInt() == 6; }));
   EXPECT_TRUE(t->eof());
+}
+
+TEST(WorkTable, NearestVisibleIsTheRowElseItsNeighbourInTheShownOrder) {
+  // Name order: Adams 1, Bakely 4, Baker 3, Carter 2; stored order: 3, 1, 4, 2.
+  struct Case {
+    const char* order;
+    bool descending;
+    QList<int> hidden;
+    int from, expected;  // ids; 0 for none
+  } cases[] = {
+      {"name", false, {}, 2, 2},
+      {"name", false, {4}, 4, 3},
+      {"name", false, {4, 3, 2}, 3, 1},
+      {"name", true, {3}, 3, 4},
+      {"name", true, {3, 4, 1}, 3, 2},
+      {"", false, {1}, 1, 4},
+      {"", true, {1}, 1, 3},
+      {"id", false, {1, 2, 3, 4}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    auto t = names_table();
+    t->set_order(c.order, c.descending);
+    const QList<int> hidden = c.hidden;
+    const int from_row = t->find_by_order("id", c.from);
+    t->set_filter([hidden](const WorkTable& w, int r) {
+      return !hidden.contains(int(w.value(r, "id").toLongLong()));
+    });
+    const int got = t->nearest_visible(from_row);
+    EXPECT_EQ(got < 0 ? 0 : int(t->value(got, "id").toLongLong()), c.expected)
+        << c.order << (c.descending ? " descending, from " : " ascending, from ") << c.from;
+  }
+  auto t = names_table();
+  const int adams = t->find_by_order("id", 1);
+  t->remove_row(adams);
+  EXPECT_EQ(t->nearest_visible(adams), -1);
+  EXPECT_EQ(t->nearest_visible(99), -1);
+}
+
+TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
+  // Sets whose texts share long starts, differ past the packed prefix, are prefixes of one
+  // another, or hold characters beyond one byte (before and after the sixteenth).
+  const QList<QStringList> sets = {
+      {"SMITH, JOHN", "SMITH, JOAN", "SMITH", "SMITH, JOHN (AB)", "", "SMITHE", "SMITH, JOHN"},
+      {" (616) 555-1412", "       555-1412", " (616) 555-1411", " (616) 555-14120",
+       " (616) 555-1412    (AB)", " (617) 555-0000"},
+      {"ÉCOLE", "ECOLE", "Ωmega", "ωmega", "Zed", QString(QChar(0x4E2D)) + "文"},
+      {"AAAAAAAAAAAAAAAAAAAA" + QString(QChar(0x0100)), "AAAAAAAAAAAAAAAAAAAAB",
+       "AAAAAAAAAAAAAAAAAAAA"},
+      {QString("A") + QChar(0) + "B", "A", QString("A") + QChar(0), "AB"},
+  };
+  for (const QStringList& texts : sets) {
+    WorkTable t("cTexts", {{"n", FieldType::Integer}, {"text", FieldType::Text, 40}});
+    for (int i = 0; i < texts.size(); ++i) t.append({{"n", i}, {"text", texts[i]}});
+    t.define_order("text", "text");
+    t.set_order("text");
+    QList<int> expected(texts.size());
+    for (int i = 0; i < texts.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return QString::compare(texts[a], texts[b], Qt::CaseSensitive) < 0;
+    });
+    QList<int> got;
+    for (int r : t.visible_rows()) got << int(t.value(r, "n").toLongLong());
+    EXPECT_EQ(got, expected) << texts.join(" | ").toStdString();
+  }
 }
 
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {

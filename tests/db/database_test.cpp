@@ -252,3 +252,27 @@ TEST(Database, ErrorTextsLeaveTheStatementToDevelopersAndSayDiskFull) {
   EXPECT_TRUE(db.last_error().startsWith("disk full")) << db.last_error().toStdString();
   EXPECT_FALSE(db.last_error().contains("INSERT")) << db.last_error().toStdString();
 }
+
+TEST(Database, UnwaitedCommitsOnlyBetweenTransactionsAndOnlyInTheirScope) {
+  orx::test::TestClinic clinic;
+  orx::Database& db = clinic.db();
+  auto level = [&db] { return db.scalar("PRAGMA synchronous").toInt(); };
+  const int waited = level();
+  ASSERT_EQ(waited, 2);  // FULL
+  {
+    orx::UnwaitedCommits unwaited(db);
+    EXPECT_EQ(level(), 1);  // NORMAL: still consistent, only the last commits at risk
+    ASSERT_TRUE(db.begin());
+    // SQLite cannot change it inside a transaction; nothing is changed then.
+    EXPECT_FALSE(db.set_commits_wait(true));
+    db.rollback();
+  }
+  EXPECT_EQ(level(), waited);
+  ASSERT_TRUE(db.begin());
+  {
+    orx::UnwaitedCommits inside(db);
+    EXPECT_EQ(level(), waited);
+  }
+  EXPECT_TRUE(db.commit());
+  EXPECT_EQ(level(), waited);
+}

@@ -24,6 +24,9 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
       "(3, '12', 42, 2.5, '', '4', 'é \xe2\x80\x94 ü', '13', '1', 'x', 7, 'abc')",
       "(4, 3.75, '', ' ', ' 7242 ', 0, '', 0, 0, 0, '', 0)",
       "(5, -1, 'O''Brien', 'A\nB', 'V5412', -2, 'x', 2, 'T', 1.5, 'ENDED', 4)",
+      // Bytes that are not UTF-8, as another program may have stored them.
+      "(6, 1, CAST(X'41FF42' AS TEXT), CAST(X'C3' AS TEXT), CAST(X'80' AS TEXT), 1, '', 1, 0, 0, "
+      "'', 0)",
   };
   for (const char* r : rows)
     ASSERT_GE(db.exec(QString("INSERT INTO remainingpatdiag (rempat_id, trtplan_id, lastname, "

@@ -23,10 +23,13 @@ int obgem::get_matching_codes(const QString& cursor, const QString& icd9) {
     fail(db().last_error());
     return 0;
   }
+  // The rows go in already in the columns' types (a text is never null): a code such as V5412
+  // lists hundreds.
+  auto text = [](const QString& s) { return s.isNull() ? QString("") : s; };
   for (int r : gem->matching(alltrim(icd9), GemIndex::Form::Stored)) {
-    const QString& icd10 = gem->rows()[r].icd10;
+    const QString icd10 = text(gem->rows()[r].icd10);
     for (const DiagnosisIndex::Entry& d : diagnoses->with_code(icd10))
-      out->append_row({d.diag_id, icd10, d.diag_desc});
+      out->append_typed({d.diag_id, icd10, text(d.diag_desc)});
   }
   out->go_top();
   return out->row_count();

@@ -1,6 +1,8 @@
 #include "classes/business/obpat_phones.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "classes/business/obpatients.h"
@@ -37,23 +39,45 @@ int obpat_phones::get_find_phones(const QString& cursor) {
     const int c_phone = raw->column("phone_no"), c_id = raw->column("patient_id"),
               c_status = raw->column("status_id"), c_pro = raw->column("pro_id");
     std::vector<WorkTable::Row> rows;
-    std::vector<QString> keys;
     rows.reserve(raw->row_count());
-    keys.reserve(raw->row_count());
+    // A clinic has a handful of providers and hundreds of thousands of numbers.
+    std::map<qint64, std::optional<QString>> initials_of;
     for (int r : raw->visible_rows()) {
       const QString number = to_text(raw->value(r, c_phone));
-      const auto initials = provider_initials(aProviders_, to_int(raw->value(r, c_pro)));
-      keys.push_back(phone_text(number, initials ? &*initials : nullptr));
-      rows.push_back({keys.back(), to_int(raw->value(r, c_id)), to_int(raw->value(r, c_status)),
-                      ltrim(number)});
+      const qint64 pro_id = to_int(raw->value(r, c_pro));
+      auto known = initials_of.find(pro_id);
+      if (known == initials_of.end())
+        known = initials_of.emplace(pro_id, provider_initials(aProviders_, pro_id)).first;
+      const auto& initials = known->second;
+      const QString digits = ltrim(number);
+      // In the list's column types already: a text is never null.
+      rows.push_back({phone_text(number, initials ? &*initials : nullptr),
+                      to_int(raw->value(r, c_id)), to_int(raw->value(r, c_status)),
+                      digits.isNull() ? QString("") : digits});
     }
     // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-    std::vector<int> order(rows.size());
-    for (int i = 0; i < int(order.size()); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-      return QString::compare(keys[a], keys[b], Qt::CaseSensitive) < 0;
+    struct Entry {
+      TextPrefix prefix;
+      int row;
+    };
+    std::vector<const QString*> texts;
+    texts.reserve(rows.size());
+    for (const WorkTable::Row& row : rows)
+      texts.push_back(static_cast<const QString*>(row[0].constData()));
+    const TextPrefix::Layout l = TextPrefix::layout(texts);
+    std::vector<Entry> order;
+    order.reserve(rows.size());
+    for (int i = 0; i < int(rows.size()); ++i)
+      order.push_back({TextPrefix(*texts[i], l.from, l.narrow), i});
+    auto key = [&rows](const Entry& e) {
+      return static_cast<const QString*>(rows[e.row][0].constData());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+      if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
+      return QString::compare(*key(a), *key(b), Qt::CaseSensitive) < 0;
     });
-    for (int i : order) out->append_row(std::move(rows[i]));
+    out->reserve(int(rows.size()));
+    for (const Entry& e : order) out->append_typed(std::move(rows[e.row]));
   }
   out->go_top();
   session().put(out);

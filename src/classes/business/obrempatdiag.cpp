@@ -38,6 +38,13 @@ int obrempatdiag::get_unique_codes(const QString& cursor) {
   return Query("SELECT DISTINCT upper(trim(org_diag)) AS diag_code FROM remainingpatdiag", cursor);
 }
 
+void obrempatdiag::Progress::count_row(const WorkTable& list, int row, int sign) {
+  patients += sign;
+  if (to_bool(list.value(row, "converted"))) patients_done += sign;
+  diagnoses += sign * to_int(list.value(row, "diagnoses"));
+  diagnoses_done += sign * to_int(list.value(row, "diagnoses_done"));
+}
+
 obrempatdiag::Progress obrempatdiag::progress_of(const WorkTable& patients) {
   Progress p;
   const int converted = patients.column("converted"), diagnoses = patients.column("diagnoses"),

@@ -21,6 +21,8 @@ class obrempatdiag : public orxitemlist {
     qint64 diagnoses_done = 0;  // converted or ended
     qint64 patients = 0;
     qint64 patients_done = 0;  // every row done
+    // Adds (sign 1) or takes away (sign -1) what one patient's row counts.
+    void count_row(const WorkTable& patients, int row, int sign = 1);
   };
   static Progress progress_of(const WorkTable& patients);
 };

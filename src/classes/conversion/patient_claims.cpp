@@ -62,6 +62,9 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   }
   const QDateTime when = at.isValid() ? at : now();
   const QVariant stamp = utc_stamp(when);
+  // A claim matters only while its holder runs: a power cut that undoes it also ended the
+  // holder. Waiting for the disk here made opening a patient as slow as a choice.
+  UnwaitedCommits unwaited(db_);
   Transaction tx(db_);
   if (!tx.ok()) return failed(patient_id);
   auto t = db_.select(
@@ -112,6 +115,7 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
 
 Heartbeat patient_claims::heartbeat(qint64 patient_id, const QDateTime& at) {
   error_.clear();
+  UnwaitedCommits unwaited(db_);
   const qint64 n = db_.exec(
       "UPDATE patient_claims SET heartbeat = ? WHERE patient_id = ? AND rtrim(claim_token) = ?",
       {utc_stamp(at.isValid() ? at : now()), patient_id, token_});
@@ -124,6 +128,8 @@ Heartbeat patient_claims::heartbeat(qint64 patient_id, const QDateTime& at) {
 
 bool patient_claims::release(qint64 patient_id) {
   error_.clear();
+  // A release undone by a power cut leaves a claim that expires like any abandoned one.
+  UnwaitedCommits unwaited(db_);
   const qint64 n =
       db_.exec("DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
                {patient_id, token_});
