@@ -41,7 +41,7 @@ int run_appointments(const CommandLine& cl) {
   QString error;
   if (!start_up(start, cl, warn, &error)) return fail(error);
   Session& session = *start.session;
-  session.hooks = std::make_unique<ScreenSuiteHooks>();
+  session.hooks = std::make_unique<ScreenSuiteHooks>(&session);
   {
     frmSecurity login(session, start.settings.secret(Secret::pass_start));
     open_modal(login);

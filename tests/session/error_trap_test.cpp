@@ -10,6 +10,7 @@
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/spthelper.h"
 #include "classes/ui/message_box.h"
+#include "classes/ui/rounded_textbox.h"
 #include "classes/ui/screen_suite_hooks.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
@@ -70,6 +71,8 @@ TEST_F(ErrorTrap, EachFailureIsShownOnce) {
          d.Save();
        },
        1, "diagnostics"},
+      // A screen's developer gave a control a setting it cannot use.
+      {"a control's setting", [&] { txtrounded t(nullptr, {.curvature = 150}); }, 1, "curvature"},
       {"nothing failed", [&] { clinic.count("patients"); }, 0, ""},
   };
   for (const auto& c : cases) {

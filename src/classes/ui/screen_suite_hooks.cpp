@@ -4,6 +4,7 @@
 
 #include "classes/session/session.h"
 #include "classes/ui/appoint_special.h"
+#include "classes/ui/control_sources.h"
 #include "classes/ui/message_box.h"
 
 namespace orx {
@@ -12,7 +13,11 @@ ScreenSuiteHooks::ScreenSuiteHooks(Session* session) : session_(session) {
   timer_.setSingleShot(true);
   timer_.setInterval(0);
   QObject::connect(&timer_, &QTimer::timeout, [this] { show_pending(); });
+  set_control_errortrap(
+      [this](const QString& where, const QString& message) { errortrap(where, message); });
 }
+
+ScreenSuiteHooks::~ScreenSuiteHooks() { set_control_errortrap({}); }
 
 void ScreenSuiteHooks::errortrap(const QString& where, const QString& message) {
   SuiteHooks::errortrap(where, message);

@@ -15,7 +15,9 @@ class Session;
 class ScreenSuiteHooks : public SuiteHooks {
  public:
   // With a session the special appointment screen opens over its database and theme.
+  // The controls' error trap reports here while the hooks live.
   explicit ScreenSuiteHooks(Session* session = nullptr);
+  ~ScreenSuiteHooks() override;
   void errortrap(const QString& where, const QString& message) override;
   // Questions and notices in message boxes, through the one message seam.
   bool ask(const Question& question) override;
