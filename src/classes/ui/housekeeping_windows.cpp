@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "classes/session/session.h"
+#include "classes/ui/housekeeping_screens.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/open_windows.h"
-#include "classes/ui/housekeeping_screens.h"
 #include "classes/util/table_insert.h"
 #include "classes/util/translate.h"
 #include "core/text.h"

@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "classes/session/session.h"
+#include "classes/ui/housekeeping_screens.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/open_windows.h"
-#include "classes/ui/housekeeping_screens.h"
 #include "core/text.h"
 #include "core/value.h"
 
