@@ -37,6 +37,12 @@ FieldType infer_type(const QVariant& v) {
       return FieldType::Integer;
     case QMetaType::Double:
       return FieldType::Number;
+    case QMetaType::Bool:
+      return FieldType::Logical;
+    case QMetaType::QDate:
+      return FieldType::Date;
+    case QMetaType::QDateTime:
+      return FieldType::DateTime;
     default:
       return FieldType::Text;
   }
@@ -94,15 +100,7 @@ bool Database::open(const QString& folder) {
     error_ = e;
     return false;
   }
-  const bool ready = prepare_connection() && ensure_schema();
-  end_wait();
-  if (!ready) {
-    const QString e = error_;
-    close();
-    error_ = e;
-    return false;
-  }
-  return true;
+  return finish_open(prepare_connection() && ensure_schema());
 }
 
 bool Database::open_read_only(const QString& folder) {
@@ -136,6 +134,60 @@ bool Database::open_read_only(const QString& folder) {
   return true;
 }
 
+bool Database::open_server(const ServerLogin& login) {
+  close();
+  error_.clear();
+  folder_.clear();
+  login_ = login;
+  server_ = true;
+  file_ = QString("%1 on %2:%3").arg(login.database, login.host).arg(login.port);
+  bool opened = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection_name_);
+    if (!db.isValid()) {
+      error_ = "Qt's PostgreSQL driver (QPSQL) is not installed.";
+    } else {
+      if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
+      db.setHostName(login.host);
+      db.setPort(login.port);
+      db.setDatabaseName(login.database);
+      db.setUserName(login.user);
+      db.setConnectOptions("connect_timeout=15;application_name=orx-icd10");
+      QString password = login.password ? login.password() : QString();
+      db.setPassword(password);
+      if (!password.isEmpty() && password.isDetached())
+        std::fill(password.begin(), password.end(), QChar(u' '));
+      password.clear();
+      opened = db.open();
+      // The driver keeps what it was given; the open connection needs it no more.
+      db.setPassword(QString());
+      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
+    }
+  }
+  if (!opened) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  return finish_open(prepare_server_connection() && ensure_schema());
+}
+
+bool Database::open_like(const Database& other) {
+  return other.server_ ? open_server(other.login_) : open(other.folder_);
+}
+
+bool Database::finish_open(bool ready) {
+  end_wait();
+  if (!ready) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  return true;
+}
+
 bool Database::has_table(const QString& name) const {
   const QSqlDatabase db = connection();
   const QStringList all = db.tables(QSql::AllTables);
@@ -154,6 +206,8 @@ void Database::close() {
   }
   depth_ = 0;
   rollback_only_ = false;
+  server_ = false;
+  dialect_ = &sqlite_dialect();
   caches_.clear();
   assigned_keys_.clear();
 }
@@ -169,6 +223,10 @@ sqlite3* sqlite_handle(const QSqlDatabase& db) {
 void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_timeout_ms_ = std::max(0, timeout_ms);
   lock_notice_ms_ = std::max(0, notice_after_ms);
+  if (server_ && is_open()) {
+    QSqlQuery q(connection());
+    q.exec(QString("SET lock_timeout = %1").arg(lock_timeout_ms_));
+  }
 }
 
 // Our own busy handler in place of SQLite's timeout, so that a long wait can be told.
@@ -230,6 +288,24 @@ bool Database::prepare_connection() {
   return true;
 }
 
+bool Database::prepare_server_connection() {
+  QSqlDatabase db = connection();
+  // numeric results (sums, averages) as numbers, as SQLite gives them.
+  db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  QSqlQuery q(db);
+  // Dates come back as YYYY-MM-DD in texts; a row lock another workstation holds is waited for
+  // as long as a lock of the file; the server's notices about objects that exist are not news.
+  for (const QString& sql :
+       {QString("SET DateStyle = ISO, YMD"), QString("SET client_min_messages = warning"),
+        QString("SET lock_timeout = %1").arg(lock_timeout_ms_)}) {
+    if (!q.exec(sql)) {
+      error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+  }
+  return true;
+}
+
 void Database::register_functions() { dialect_->register_functions(connection()); }
 
 bool Database::ensure_schema() {
@@ -241,6 +317,8 @@ bool Database::ensure_schema() {
     // have added it meanwhile.
     Transaction tx(*this);
     if (!tx.ok()) return false;
+    if (const QString lock = dialect_->schema_lock(); !lock.isEmpty() && exec(lock) < 0)
+      return false;
     steps.clear();
     assigned.clear();
     if (!plan_schema(&steps, &assigned)) return false;
@@ -253,6 +331,7 @@ bool Database::ensure_schema() {
 }
 
 bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned) {
+  if (server_) return plan_server_schema(steps, assigned);
   std::set<QString> existing;
   {
     QSqlQuery q(connection());
@@ -286,6 +365,77 @@ bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned
     bool made = true;
     for (const QString& name : dialect_->change_counter_names(table))
       made = made && indexes_and_triggers.count(name.toUpper());
+    if (!made)
+      for (const QString& sql : dialect_->count_changes(table)) *steps << SchemaStep{sql, {}};
+  }
+  return true;
+}
+
+bool Database::plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned) {
+  auto names = [this](const QString& sql, std::set<QString>* out) {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next()) out->insert(q.value(0).toString().toUpper());
+    return true;
+  };
+  std::set<QString> existing, others;
+  if (!names("SELECT upper(table_name) FROM information_schema.tables "
+             "WHERE table_schema = current_schema()",
+             &existing) ||
+      !names("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema() "
+             "UNION SELECT upper(tgname) FROM pg_trigger WHERE NOT tgisinternal "
+             "UNION SELECT upper(proname) FROM pg_proc "
+             "WHERE pronamespace = current_schema()::regnamespace",
+             &others))
+    return false;
+  // Columns, and whether an insert assigns the key: an identity or a default (a sequence).
+  struct ColumnInfo {
+    bool assigned;
+  };
+  std::map<QString, ColumnInfo> columns;  // TABLE.COLUMN
+  {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT upper(table_name), upper(column_name), "
+                "is_identity = 'YES' OR column_default IS NOT NULL "
+                "FROM information_schema.columns WHERE table_schema = current_schema()")) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next())
+      columns[q.value(0).toString() + "." + q.value(1).toString()] = {q.value(2).toBool()};
+  }
+  for (const TableDef& t : practice_tables()) {
+    if (!existing.count(t.name.toUpper())) {
+      *steps << SchemaStep{dialect_->create_table(t), {}};
+      continue;
+    }
+    for (const FieldDef& f : t.fields)
+      if (!columns.count(t.name.toUpper() + "." + f.name.toUpper()))
+        *steps << SchemaStep{dialect_->add_column(t, f), {}};
+    if (t.key.isEmpty() || !t.key_assigned) continue;
+    const auto key = columns.find(t.name.toUpper() + "." + t.key.toUpper());
+    if (key != columns.end() && key->second.assigned) continue;
+    // A table made by another program: the program numbers its rows, above the highest key.
+    assigned->insert(t.name.toUpper());
+    const QString index = QString("orx_%1_%2").arg(t.name, t.key);
+    if (!others.count(index.toUpper()))
+      *steps << SchemaStep{
+          QString("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (\"%3\")").arg(index, t.name, t.key),
+          {}};
+  }
+  for (const ViewDef& v : practice_views())
+    if (!existing.count(v.name.toUpper())) *steps << SchemaStep{dialect_->create_view(v), {}};
+  for (const IndexDef& i : practice_indexes())
+    if (!others.count(i.name.toUpper())) *steps << SchemaStep{dialect_->create_index(i), {}};
+  for (const QString& table : versioned_tables()) {
+    bool made = true;
+    for (const QString& name : dialect_->change_counter_names(table))
+      made = made && others.count(name.toUpper());
     if (!made)
       for (const QString& sql : dialect_->count_changes(table)) *steps << SchemaStep{sql, {}};
   }
@@ -374,12 +524,32 @@ qint64 Database::next_key(const QString& table, const QString& key) {
            QString("%1: a key of %2 is assigned only inside a transaction").arg(file_, table));
     return -1;
   }
+  if (!lock_table(table)) return -1;
   const QVariant v =
       scalar(QString("SELECT COALESCE(MAX(\"%1\"), 0) + 1 FROM \"%2\"").arg(key, table));
   return v.isValid() ? v.toLongLong() : -1;
 }
 
+bool Database::lock_table(const QString& table) {
+  if (depth_ == 0) {
+    report("lock_table", QString("%1: %2 is locked only inside a transaction").arg(file_, table));
+    return false;
+  }
+  const QString sql = dialect_->lock_table(table);
+  return sql.isEmpty() || exec(sql) >= 0;
+}
+
 qint64 Database::change_stamp() const {
+  if (server_) {
+    // Every change of a table, committed or not, by any connection, writes the server's log
+    // first; its insert position moves on with each (and with unrelated writes, which only
+    // cost a cache a rebuild).
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT (pg_current_wal_insert_lsn() - '0/0'::pg_lsn)::bigint") || !q.next())
+      return -1;
+    return q.value(0).toLongLong();
+  }
   sqlite3* handle = sqlite_handle(connection());
   if (!handle) return -1;
   // data_version moves on commits of other connections; total_changes on our own writes.
@@ -437,6 +607,8 @@ QVariantList stored(const Dialect& d, const QVariantList& params) {
 }
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, const Dialect& d) {
+  // The server prepares only queries and row changes, not the schema's statements.
+  if (params.isEmpty()) return q.exec(sql);
   if (!q.prepare(sql)) return false;
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(d, params[i]));
   return q.exec();

@@ -1,7 +1,7 @@
 #pragma once
-// The one connection to the practice database: the SQLite file orxdb.db in the data folder,
-// holding the practice tables and the conversion's free tables, so that one transaction
-// covers them all.
+// The one connection to the practice database: the SQLite file orxdb.db in the data folder, or
+// the database orxdb on the clinic's PostgreSQL server, holding the practice tables and the
+// conversion's free tables, so that one transaction covers them all.
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,6 +26,16 @@ struct TableDef;
 // the database must not be used from it), and ended when the statement goes on or gives up.
 enum class LockWait { started, waiting, ended };
 
+// The practice database on a PostgreSQL server and who logs in to it. The password is read when
+// connecting and not kept.
+struct ServerLogin {
+  QString host;
+  int port = 5432;
+  QString database = QStringLiteral("orxdb");
+  QString user;
+  std::function<QString()> password;
+};
+
 class Database {
  public:
   using ErrorTrap = std::function<void(const QString& where, const QString& message)>;
@@ -48,10 +58,17 @@ class Database {
   // Opens an existing folder/orxdb.db for reading only: nothing is created or changed, not even
   // a missing table, and no write can succeed. False with last_error() naming what is missing.
   bool open_read_only(const QString& folder);
+  // Opens the server's practice database through Qt's PostgreSQL driver and adds what the
+  // schema lacks, as open() does for the file. False with last_error() naming the server.
+  bool open_server(const ServerLogin& login);
+  // The connection opened again where this one is (another workstation, for tests and tools).
+  bool open_like(const Database& other);
+  bool is_server() const { return server_; }
   void close();
   bool is_open() const;
   // Whether the database holds a table (or view) of this name, in any case.
   bool has_table(const QString& name) const;
+  // The file, or the server's database as "orxdb on HOST:PORT".
   QString file_path() const { return file_; }
   // The back end's SQL where it differs from the standard.
   const Dialect& dialect() const { return *dialect_; }
@@ -78,6 +95,10 @@ class Database {
   bool commit();
   void rollback();
   int transaction_depth() const { return depth_; }
+  // Inside a transaction: keeps other writers of the table waiting until the commit, for a
+  // writer that decides from what the whole table holds (an empty work list, a key above the
+  // highest). SQLite's write transaction holds this already; readers never wait.
+  bool lock_table(const QString& table);
 
   // How long a statement waits for another connection's lock, and after how long it says so.
   void set_lock_wait(int timeout_ms, int notice_after_ms);
@@ -126,6 +147,9 @@ class Database {
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
+  bool prepare_server_connection();
+  bool finish_open(bool ready);
+  bool plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
   bool ensure_schema();
   // Reads what the schema lacks, without writing: the statements that add it, and the tables
   // whose keys the program assigns.
@@ -162,6 +186,8 @@ class Database {
   ErrorTrap trap_;
   int depth_ = 0;
   bool rollback_only_ = false;
+  bool server_ = false;
+  ServerLogin login_;                // the password as its reader, never its value
   std::set<QString> assigned_keys_;  // upper-case table names
 
   WaitNotice notice_;

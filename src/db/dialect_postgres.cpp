@@ -57,6 +57,12 @@ class PostgresDialect : public Dialect {
   // The server has no database-wide write lock: a writer locks the rows it read.
   QString begin_write() const override { return "BEGIN"; }
   QString lock_rows() const override { return " FOR UPDATE"; }
+  // Conflicts with itself and with every write, not with reading.
+  QString lock_table(const QString& table) const override {
+    return QString("LOCK TABLE \"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(table);
+  }
+  // A lock of the transaction's, ended by its commit; the number is this program's own.
+  QString schema_lock() const override { return "SELECT pg_advisory_xact_lock(730016)"; }
 
   // strpos and every other function the statements name are the server's own.
   bool register_functions(const QSqlDatabase&) const override { return true; }
