@@ -11,7 +11,9 @@ QString usage_text() {
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
-         "                            --csv writes the rows to FILE as CSV\n";
+         "                            --csv writes the rows to FILE as CSV\n"
+         "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
+         "                            server that orx.ini names\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -43,14 +45,15 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"",     "help",  "prepare", "import-gem", "import-icd10",
-                                    "demo", "report"};
+  static const QStringList known = {
+      "", "help", "prepare", "import-gem", "import-icd10", "demo", "report", "migrate-to-server"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
-  else if ((cl.command == "prepare" || cl.command == "report" || cl.command.isEmpty()) &&
+  else if ((cl.command == "prepare" || cl.command == "report" || cl.command.isEmpty() ||
+            cl.command == "migrate-to-server") &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
   else if (!cl.csv_file.isEmpty() && cl.command != "report")

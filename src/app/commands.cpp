@@ -6,6 +6,7 @@
 
 #include "app/console.h"
 #include "app/demo_clinic.h"
+#include "app/migrate_command.h"
 #include "app/report_command.h"
 #include "app/startup.h"
 #include "app/terminal_progress.h"
@@ -15,6 +16,8 @@
 #include "classes/reference/icd10_import_file.h"
 #include "classes/reference/reference_import.h"
 #include "classes/session/session.h"
+#include "classes/spt/orx_ini.h"
+#include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -64,7 +67,7 @@ int run_import(const CommandLine& cl) {
   Database db;
   db.set_wait_notice(terminal_wait_notice());
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  if (!open_practice_database(db, cl.data_dir, &error, cl.settings_file)) return fail(error);
   const bool gem = cl.command == "import-gem";
   const QString file = cl.args.first();
   TerminalProgress progress;
@@ -87,7 +90,17 @@ int run_import(const CommandLine& cl) {
 
 }  // namespace
 
-bool open_practice_database(Database& db, const QString& data_dir, QString* error) {
+bool open_practice_database(Database& db, const QString& data_dir, QString* error,
+                            const QString& settings_file, QString* warning) {
+  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
+  if (ini.found && ini.server_mode()) {
+    const InstallationSettings settings = InstallationSettings::load(settings_file);
+    if (!db.open_server(server_login(ini, settings))) {
+      *error = db.last_error();
+      return false;
+    }
+    return true;
+  }
   QString folder = data_dir;
   if (folder.isEmpty()) {
     folder = QDir::current().filePath("data");
@@ -100,7 +113,23 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
     *error = db.last_error();
     return false;
   }
+  if (warning && !db.network_file_system().isEmpty())
+    *warning = orx::i(
+                   "The data folder %1 is on a network file system (%2). The database uses "
+                   "SQLite's rollback journal there, which is slower; a clinic whose "
+                   "workstations share the data should use server mode (orx-icd10 "
+                   "migrate-to-server).")
+                   .arg(QDir::toNativeSeparators(folder), db.network_file_system());
   return true;
+}
+
+ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings) {
+  ServerLogin login;
+  login.host = ini.server;
+  login.port = settings.sql_port;
+  login.user = settings.sql_user;
+  login.password = settings.secret(Secret::sql_password);
+  return login;
 }
 
 int run_command(const CommandLine& cl) {
@@ -111,6 +140,7 @@ int run_command(const CommandLine& cl) {
   }
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "report") return run_report(cl);
+  if (cl.command == "migrate-to-server") return run_migrate_to_server(cl);
   if (cl.command == "demo") {
     QString error;
     TerminalProgress progress;

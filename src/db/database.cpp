@@ -1,8 +1,12 @@
 #include "db/database.h"
 
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,6 +23,39 @@
 namespace orx {
 
 namespace {
+
+// The network file systems a clinic's shared folder may be on, by statfs's magic numbers.
+QString network_file_system_of(const QString& folder) {
+#ifdef __linux__
+  struct statfs info {};
+  if (::statfs(QFile::encodeName(folder).constData(), &info) != 0) return {};
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:
+      return "NFS";
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL:
+      return "SMB/CIFS";
+    case 0x564CUL:
+      return "NCP";
+    case 0x5346414FUL:
+      return "AFS";
+    case 0x73757245UL:
+      return "Coda";
+    case 0x01021997UL:
+      return "9P";
+    case 0x00C36400UL:
+      return "Ceph";
+    case 0x65735546UL:
+      return "FUSE (sshfs and the like)";
+    default:
+      return {};
+  }
+#else
+  Q_UNUSED(folder);
+  return {};
+#endif
+}
 
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
@@ -207,6 +244,7 @@ void Database::close() {
   depth_ = 0;
   rollback_only_ = false;
   server_ = false;
+  network_fs_.clear();
   dialect_ = &sqlite_dialect();
   caches_.clear();
   assigned_keys_.clear();
@@ -277,8 +315,10 @@ bool Database::prepare_connection() {
     error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
     return false;
   }
-  for (const char* pragma :
-       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+  network_fs_ = probe_ ? probe_(folder_) : network_file_system_of(folder_);
+  const char* journal =
+      network_fs_.isEmpty() ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+  for (const char* pragma : {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
     if (!q.exec(pragma)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;

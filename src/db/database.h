@@ -64,6 +64,14 @@ class Database {
   // The connection opened again where this one is (another workstation, for tests and tools).
   bool open_like(const Database& other);
   bool is_server() const { return server_; }
+  // The kind of network file system the open file's folder is on ("NFS", "SMB/CIFS", ...);
+  // empty for a local disk or the server. There the file keeps SQLite's rollback journal: WAL
+  // needs memory shared by every connection, which workstations on a network cannot share.
+  const QString& network_file_system() const { return network_fs_; }
+  // What tells the file system of a folder (statfs on Linux); tests give their own.
+  using FileSystemProbe = std::function<QString(const QString& folder)>;
+  void set_file_system_probe(FileSystemProbe probe) { probe_ = std::move(probe); }
+  const ServerLogin& server_login() const { return login_; }
   void close();
   bool is_open() const;
   // Whether the database holds a table (or view) of this name, in any case.
@@ -187,6 +195,8 @@ class Database {
   int depth_ = 0;
   bool rollback_only_ = false;
   bool server_ = false;
+  QString network_fs_;
+  FileSystemProbe probe_;
   ServerLogin login_;                // the password as its reader, never its value
   std::set<QString> assigned_keys_;  // upper-case table names
 

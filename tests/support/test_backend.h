@@ -3,6 +3,7 @@
 // SQLite files and once more with ORX_TEST_BACKEND=postgres, on a throwaway PostgreSQL cluster
 // that the first test needing it starts; each database of a test is a fresh copy of a template
 // that holds the schema.
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace orx {
@@ -17,6 +18,11 @@ bool on_server();  // ORX_TEST_BACKEND=postgres
 QString server_unavailable();
 // Opens a new, empty practice database on the cluster. False with *error set.
 bool open_fresh_server_database(Database& db, QString* error);
+// Where a database is, for a child process: its folder, or server:HOST:PORT:DATABASE:USER with
+// the password put in env.
+QString location_of(const Database& db, QProcessEnvironment* env);
+// Opens what location_of named, in the child.
+bool open_location(Database& db, const QString& location);
 // Stops the cluster, if one was started; the program's main calls it at the end.
 void stop_test_server();
 

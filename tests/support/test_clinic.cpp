@@ -20,6 +20,13 @@ TestClinic::TestClinic() {
   }
 }
 
+bool TestClinic::reopen() {
+  Database keep;
+  if (!keep.open_like(db_)) return false;
+  db_.close();
+  return db_.open_like(keep);
+}
+
 qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
   const TableDef* def = find_table(table);
   QStringList names, marks;

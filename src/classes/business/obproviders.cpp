@@ -13,7 +13,9 @@ namespace orx {
 namespace {
 
 // A logical stored as 0/1; older rows may hold null, which counts as false.
-QString is_false(const QString& column) { return QString("COALESCE(%1, 0) = 0").arg(column); }
+QString is_false(const QString& column) {
+  return QString("COALESCE(%1, FALSE) = FALSE").arg(column);
+}
 
 }  // namespace
 

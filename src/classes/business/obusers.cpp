@@ -33,7 +33,8 @@ int obusers::get_single_user(const QString& cursor, qint64 user_id) {
 }
 
 void obusers::get_user_list(bool include_support, const QString& cursor) {
-  Query(QString("SELECT user_name, user_id, user_active FROM users %1 ORDER BY user_name")
+  Query(QString(
+            "SELECT user_name, user_id, user_active FROM users %1 ORDER BY COALESCE(user_name, '')")
             .arg(include_support ? "" : "WHERE user_id > 1"),
         cursor);
 }

@@ -74,9 +74,10 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   r.status = ClaimResult::Claimed;
   qint64 written = 0;
   if (t->eof()) {
+    // A server lets two workstations read "no claim" at once; the key lets one insert win.
     written = db_.exec(
         "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
-        "heartbeat) VALUES (?, ?, ?, ?, ?, ?)",
+        "heartbeat) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (patient_id) DO NOTHING",
         {patient_id, stored_text("claim_token", token_), stored_text("user_name", user_name_),
          stored_text("comp_name", comp_name_), stamp, stamp});
   } else {
