@@ -634,6 +634,8 @@ QVariant stored(const Dialect& d, const QVariant& v) {
       return d.stored_date(v.toDate());
     case QMetaType::QDateTime:
       return d.stored_datetime(v.toDateTime());
+    case QMetaType::QString:
+      return v.isNull() ? v : QVariant(d.stored_text(v.toString()));
     default:
       return v;
   }
@@ -715,7 +717,11 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   const int n = int(columns.size());
   while (q.next()) {
     WorkTable::Row row(n);
-    for (int i = 0; i < n; ++i) row[i] = q.value(i);
+    for (int i = 0; i < n; ++i) {
+      row[i] = q.value(i);
+      if (row[i].typeId() == QMetaType::QString && !row[i].isNull())
+        row[i] = dialect_->read_text(row[i].toString());
+    }
     rows.push_back(std::move(row));
   }
   // A column no table names takes its type from its first non-null value.
@@ -754,7 +760,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     report("scalar", statement_error(q.lastError(), sql));
     return {};
   }
-  return q.next() ? q.value(0) : QVariant();
+  if (!q.next()) return {};
+  const QVariant v = q.value(0);
+  return v.typeId() == QMetaType::QString && !v.isNull()
+             ? QVariant(dialect_->read_text(v.toString()))
+             : v;
 }
 
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,

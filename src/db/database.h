@@ -221,6 +221,10 @@ class Transaction {
     active_ = false;
     return db_.commit();
   }
+  void rollback() {
+    if (active_) db_.rollback();
+    active_ = false;
+  }
 
  private:
   Database& db_;

@@ -54,6 +54,9 @@ class Dialect {
   virtual QVariant stored_logical(bool value) const = 0;
   virtual QVariant stored_date(const QDate& value) const = 0;          // null for an empty date
   virtual QVariant stored_datetime(const QDateTime& value) const = 0;  // null when empty
+  // Texts as the back end keeps them and as they come back: the same, where code 0 may be stored.
+  virtual QString stored_text(const QString& text) const { return text; }
+  virtual QString read_text(const QString& text) const { return text; }
   // A value for a field of this type, in this back end's stored form (texts without trailing
   // blanks; the caller cuts them to the field's width).
   QVariant bound(const QVariant& value, FieldType type) const;

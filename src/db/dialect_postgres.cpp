@@ -67,6 +67,22 @@ class PostgresDialect : public Dialect {
   // strpos and every other function the statements name are the server's own.
   bool register_functions(const QSqlDatabase&) const override { return true; }
 
+  // The server refuses code 0 in a text, and the password check values have it wherever a
+  // check digit pair is 00. It is kept as U+2400 (the printable symbol for it), which reads as
+  // code 0 again, so that the values stay readable there and compare as they do in a file.
+  QString stored_text(const QString& text) const override {
+    if (!text.contains(QChar(0))) return text;
+    QString out = text;
+    out.replace(QChar(0), QChar(0x2400));
+    return out;
+  }
+  QString read_text(const QString& text) const override {
+    if (!text.contains(QChar(0x2400))) return text;
+    QString out = text;
+    out.replace(QChar(0x2400), QChar(0));
+    return out;
+  }
+
   QVariant stored_logical(bool v) const override { return v; }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
