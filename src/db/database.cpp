@@ -234,6 +234,7 @@ bool Database::has_table(const QString& name) const {
 }
 
 void Database::close() {
+  prepared_.clear();
   if (QSqlDatabase::contains(connection_name_)) {
     {
       QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
@@ -677,6 +678,33 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }
 }  // namespace
 
+QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                             bool* ok) {
+  local.setForwardOnly(true);
+  if (params.isEmpty() || !server_) {
+    *ok = run(local, sql, params, *dialect_);
+    return local;
+  }
+  // Preparing each time would cost two more round trips to the server.
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end()) {
+    if (prepared_.size() >= 256) prepared_.clear();
+    auto fresh = std::make_unique<QSqlQuery>(connection());
+    fresh->setForwardOnly(true);
+    if (!fresh->prepare(sql)) {
+      local = std::move(*fresh);
+      *ok = false;
+      return local;
+    }
+    it = prepared_.emplace(sql, std::move(fresh)).first;
+  }
+  QSqlQuery& q = *it->second;
+  q.finish();
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
+  *ok = q.exec();
+  return q;
+}
+
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
                                             const QString& name, const QString& table_hint) {
   if (!usable("select")) return nullptr;
@@ -702,9 +730,10 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     table->go_top();
     return table;
   }
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("select", statement_error(q.lastError(), sql));
     return nullptr;
   }
@@ -743,8 +772,10 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};
-  QSqlQuery q(connection());
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("exec", statement_error(q.lastError(), sql));
     return -1;
   }
@@ -754,9 +785,10 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   if (!usable("scalar")) return {};
   EndWait waited{*this};
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("scalar", statement_error(q.lastError(), sql));
     return {};
   }

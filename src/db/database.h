@@ -4,6 +4,7 @@
 // conversion's free tables, so that one transaction covers them all.
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -155,6 +156,9 @@ class Database {
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
+  // Runs a statement with its values: in local, or in the server's kept statement of that text.
+  // The query that ran, with its rows or its error in *ok false.
+  QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok);
   bool prepare_server_connection();
   bool finish_open(bool ready);
   bool plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
@@ -197,7 +201,9 @@ class Database {
   bool server_ = false;
   QString network_fs_;
   FileSystemProbe probe_;
-  ServerLogin login_;                // the password as its reader, never its value
+  ServerLogin login_;  // the password as its reader, never its value
+  // The server\'s statements with values, by text, prepared once a connection.
+  std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
   std::set<QString> assigned_keys_;  // upper-case table names
 
   WaitNotice notice_;
