@@ -16,7 +16,10 @@ QString usage_text() {
          "                            print a provider's day grid\n"
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
-         "  appointments [--patient ID]  a patient's appointment ledger, after the login\n";
+         "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
+
+         "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
+         "                            server that orx.ini names\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -61,15 +64,16 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {"",     "help",   "prepare",  "import-gem", "import-icd10",
-                                    "demo", "report", "schedule", "revalidate", "appointments"};
+  static const QStringList known = {
+      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
+      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
   else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||
-            cl.command.isEmpty()) &&
+            cl.command == "migrate-to-server" || cl.command.isEmpty()) &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
   else if (!cl.csv_file.isEmpty() && cl.command != "report")

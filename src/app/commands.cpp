@@ -7,6 +7,7 @@
 #include "app/appointments_command.h"
 #include "app/console.h"
 #include "app/demo_clinic.h"
+#include "app/migrate_command.h"
 #include "app/report_command.h"
 #include "app/revalidate_command.h"
 #include "app/schedule_command.h"
@@ -18,6 +19,8 @@
 #include "classes/reference/icd10_import_file.h"
 #include "classes/reference/reference_import.h"
 #include "classes/session/session.h"
+#include "classes/spt/orx_ini.h"
+#include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -67,7 +70,7 @@ int run_import(const CommandLine& cl) {
   Database db;
   db.set_wait_notice(terminal_wait_notice());
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  if (!open_practice_database(db, cl.data_dir, &error, cl.settings_file)) return fail(error);
   const bool gem = cl.command == "import-gem";
   const QString file = cl.args.first();
   TerminalProgress progress;
@@ -90,7 +93,17 @@ int run_import(const CommandLine& cl) {
 
 }  // namespace
 
-bool open_practice_database(Database& db, const QString& data_dir, QString* error) {
+bool open_practice_database(Database& db, const QString& data_dir, QString* error,
+                            const QString& settings_file, QString* warning) {
+  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
+  if (ini.found && ini.server_mode()) {
+    const InstallationSettings settings = InstallationSettings::load(settings_file);
+    if (!db.open_server(server_login(ini, settings))) {
+      *error = db.last_error();
+      return false;
+    }
+    return true;
+  }
   QString folder = data_dir;
   if (folder.isEmpty()) {
     folder = QDir::current().filePath("data");
@@ -103,7 +116,23 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
     *error = db.last_error();
     return false;
   }
+  if (warning && !db.network_file_system().isEmpty())
+    *warning = orx::i(
+                   "The data folder %1 is on a network file system (%2). The database uses "
+                   "SQLite's rollback journal there, which is slower; a clinic whose "
+                   "workstations share the data should use server mode (orx-icd10 "
+                   "migrate-to-server).")
+                   .arg(QDir::toNativeSeparators(folder), db.network_file_system());
   return true;
+}
+
+ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings) {
+  ServerLogin login;
+  login.host = ini.server;
+  login.port = settings.sql_port;
+  login.user = settings.sql_user;
+  login.password = settings.secret(Secret::sql_password);
+  return login;
 }
 
 int run_command(const CommandLine& cl) {
@@ -117,6 +146,7 @@ int run_command(const CommandLine& cl) {
   if (cl.command == "schedule") return run_schedule(cl);
   if (cl.command == "revalidate") return run_revalidate(cl);
   if (cl.command == "appointments") return run_appointments(cl);
+  if (cl.command == "migrate-to-server") return run_migrate_to_server(cl);
   if (cl.command == "demo") {
     QString error;
     TerminalProgress progress;

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "app/commands.h"
 #include "app/console.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -141,7 +142,13 @@ int run_report(const CommandLine& cl) {
   const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
   Database db;
   // Read only: a report never prepares or changes the database it describes.
-  if (!db.open_read_only(folder)) return fail(db.last_error());
+  // On the server the report reads as any workstation does.
+  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
+  const bool opened =
+      ini.found && ini.server_mode()
+          ? db.open_server(server_login(ini, InstallationSettings::load(cl.settings_file)))
+          : db.open_read_only(folder);
+  if (!opened) return fail(db.last_error());
   const ConversionReportResult report = ConversionReport(db).read();
   if (!report.ok) return fail(report.error);
   if (cl.csv_file.isEmpty()) {

@@ -21,9 +21,14 @@ StartUp::~StartUp() {
 bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& warn, QString* error) {
   s.settings = InstallationSettings::load(cl.settings_file);
   for (const QString& w : s.settings.warnings) warn(w);
-  if (!open_practice_database(s.db, cl.data_dir, error)) return false;
+  QString folder_warning;
+  if (!open_practice_database(s.db, cl.data_dir, error, cl.settings_file, &folder_warning))
+    return false;
+  if (!folder_warning.isEmpty()) warn(folder_warning);
   s.session = std::make_unique<Session>(s.db);
-  s.session->g_setpath = QDir::toNativeSeparators(s.db.folder() + "/");
+  // On the server the folder stays the default; the SQL link sets it from orx.ini otherwise.
+  s.session->g_setpath = QDir::toNativeSeparators(
+      (s.db.is_server() ? QDir::current().filePath("data") : s.db.folder()) + "/");
   s.spt_host = std::make_unique<SessionSptHost>(*s.session, warn);
   // Each secret goes as a reader to the one object that uses it; none is read here.
   if (!start_session(*s.session, error, s.settings.secret(Secret::cryptkey),

@@ -1,8 +1,12 @@
 #include "db/database.h"
 
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -21,6 +25,39 @@ namespace orx {
 
 namespace {
 
+// The network file systems a clinic's shared folder may be on, by statfs's magic numbers.
+QString network_file_system_of(const QString& folder) {
+#ifdef __linux__
+  struct statfs info {};
+  if (::statfs(QFile::encodeName(folder).constData(), &info) != 0) return {};
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:
+      return "NFS";
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL:
+      return "SMB/CIFS";
+    case 0x564CUL:
+      return "NCP";
+    case 0x5346414FUL:
+      return "AFS";
+    case 0x73757245UL:
+      return "Coda";
+    case 0x01021997UL:
+      return "9P";
+    case 0x00C36400UL:
+      return "Ceph";
+    case 0x65735546UL:
+      return "FUSE (sshfs and the like)";
+    default:
+      return {};
+  }
+#else
+  Q_UNUSED(folder);
+  return {};
+#endif
+}
+
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
 QString statement_error(const QSqlError& e, const QString& sql) {
@@ -38,6 +75,12 @@ FieldType infer_type(const QVariant& v) {
       return FieldType::Integer;
     case QMetaType::Double:
       return FieldType::Number;
+    case QMetaType::Bool:
+      return FieldType::Logical;
+    case QMetaType::QDate:
+      return FieldType::Date;
+    case QMetaType::QDateTime:
+      return FieldType::DateTime;
     default:
       return FieldType::Text;
   }
@@ -95,15 +138,7 @@ bool Database::open(const QString& folder) {
     error_ = e;
     return false;
   }
-  const bool ready = prepare_connection() && ensure_schema();
-  end_wait();
-  if (!ready) {
-    const QString e = error_;
-    close();
-    error_ = e;
-    return false;
-  }
-  return true;
+  return finish_open(prepare_connection() && ensure_schema());
 }
 
 bool Database::open_read_only(const QString& folder) {
@@ -137,6 +172,60 @@ bool Database::open_read_only(const QString& folder) {
   return true;
 }
 
+bool Database::open_server(const ServerLogin& login) {
+  close();
+  error_.clear();
+  folder_.clear();
+  login_ = login;
+  server_ = true;
+  file_ = QString("%1 on %2:%3").arg(login.database, login.host).arg(login.port);
+  bool opened = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection_name_);
+    if (!db.isValid()) {
+      error_ = "Qt's PostgreSQL driver (QPSQL) is not installed.";
+    } else {
+      if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
+      db.setHostName(login.host);
+      db.setPort(login.port);
+      db.setDatabaseName(login.database);
+      db.setUserName(login.user);
+      db.setConnectOptions("connect_timeout=15;application_name=orx-icd10");
+      QString password = login.password ? login.password() : QString();
+      db.setPassword(password);
+      if (!password.isEmpty() && password.isDetached())
+        std::fill(password.begin(), password.end(), QChar(u' '));
+      password.clear();
+      opened = db.open();
+      // The driver keeps what it was given; the open connection needs it no more.
+      db.setPassword(QString());
+      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
+    }
+  }
+  if (!opened) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  return finish_open(prepare_server_connection() && ensure_schema());
+}
+
+bool Database::open_like(const Database& other) {
+  return other.server_ ? open_server(other.login_) : open(other.folder_);
+}
+
+bool Database::finish_open(bool ready) {
+  end_wait();
+  if (!ready) {
+    const QString e = error_;
+    close();
+    error_ = e;
+    return false;
+  }
+  return true;
+}
+
 bool Database::has_table(const QString& name) const {
   const QSqlDatabase db = connection();
   const QStringList all = db.tables(QSql::AllTables);
@@ -146,6 +235,7 @@ bool Database::has_table(const QString& name) const {
 }
 
 void Database::close() {
+  prepared_.clear();
   if (QSqlDatabase::contains(connection_name_)) {
     {
       QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
@@ -155,6 +245,9 @@ void Database::close() {
   }
   depth_ = 0;
   rollback_only_ = false;
+  server_ = false;
+  network_fs_.clear();
+  dialect_ = &sqlite_dialect();
   caches_.clear();
   assigned_keys_.clear();
 }
@@ -170,6 +263,10 @@ sqlite3* sqlite_handle(const QSqlDatabase& db) {
 void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_timeout_ms_ = std::max(0, timeout_ms);
   lock_notice_ms_ = std::max(0, notice_after_ms);
+  if (server_ && is_open()) {
+    QSqlQuery q(connection());
+    q.exec(QString("SET lock_timeout = %1").arg(lock_timeout_ms_));
+  }
 }
 
 // Our own busy handler in place of SQLite's timeout, so that a long wait can be told.
@@ -220,14 +317,34 @@ bool Database::prepare_connection() {
     error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
     return false;
   }
-  for (const char* pragma :
-       {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+  network_fs_ = probe_ ? probe_(folder_) : network_file_system_of(folder_);
+  const char* journal =
+      network_fs_.isEmpty() ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+  for (const char* pragma : {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
     if (!q.exec(pragma)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;
     }
   }
   register_functions();
+  return true;
+}
+
+bool Database::prepare_server_connection() {
+  QSqlDatabase db = connection();
+  // numeric results (sums, averages) as numbers, as SQLite gives them.
+  db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  QSqlQuery q(db);
+  // Dates come back as YYYY-MM-DD in texts; a row lock another workstation holds is waited for
+  // as long as a lock of the file; the server's notices about objects that exist are not news.
+  for (const QString& sql :
+       {QString("SET DateStyle = ISO, YMD"), QString("SET client_min_messages = warning"),
+        QString("SET lock_timeout = %1").arg(lock_timeout_ms_)}) {
+    if (!q.exec(sql)) {
+      error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -245,6 +362,8 @@ bool Database::ensure_schema() {
     // have added it meanwhile.
     Transaction tx(*this);
     if (!tx.ok()) return false;
+    if (const QString lock = dialect_->schema_lock(); !lock.isEmpty() && exec(lock) < 0)
+      return false;
     steps.clear();
     assigned.clear();
     if (!plan_schema(&steps, &assigned)) return false;
@@ -257,6 +376,7 @@ bool Database::ensure_schema() {
 }
 
 bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned) {
+  if (server_) return plan_server_schema(steps, assigned);
   std::set<QString> existing;
   {
     QSqlQuery q(connection());
@@ -290,6 +410,77 @@ bool Database::plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned
     bool made = true;
     for (const QString& name : dialect_->change_counter_names(table))
       made = made && indexes_and_triggers.count(name.toUpper());
+    if (!made)
+      for (const QString& sql : dialect_->count_changes(table)) *steps << SchemaStep{sql, {}};
+  }
+  return true;
+}
+
+bool Database::plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned) {
+  auto names = [this](const QString& sql, std::set<QString>* out) {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next()) out->insert(q.value(0).toString().toUpper());
+    return true;
+  };
+  std::set<QString> existing, others;
+  if (!names("SELECT upper(table_name) FROM information_schema.tables "
+             "WHERE table_schema = current_schema()",
+             &existing) ||
+      !names("SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema() "
+             "UNION SELECT upper(tgname) FROM pg_trigger WHERE NOT tgisinternal "
+             "UNION SELECT upper(proname) FROM pg_proc "
+             "WHERE pronamespace = current_schema()::regnamespace",
+             &others))
+    return false;
+  // Columns, and whether an insert assigns the key: an identity or a default (a sequence).
+  struct ColumnInfo {
+    bool assigned;
+  };
+  std::map<QString, ColumnInfo> columns;  // TABLE.COLUMN
+  {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT upper(table_name), upper(column_name), "
+                "is_identity = 'YES' OR column_default IS NOT NULL "
+                "FROM information_schema.columns WHERE table_schema = current_schema()")) {
+      error_ = QString("Cannot read %1: %2").arg(file_, q.lastError().databaseText());
+      return false;
+    }
+    while (q.next())
+      columns[q.value(0).toString() + "." + q.value(1).toString()] = {q.value(2).toBool()};
+  }
+  for (const TableDef& t : practice_tables()) {
+    if (!existing.count(t.name.toUpper())) {
+      *steps << SchemaStep{dialect_->create_table(t), {}};
+      continue;
+    }
+    for (const FieldDef& f : t.fields)
+      if (!columns.count(t.name.toUpper() + "." + f.name.toUpper()))
+        *steps << SchemaStep{dialect_->add_column(t, f), {}};
+    if (t.key.isEmpty() || !t.key_assigned) continue;
+    const auto key = columns.find(t.name.toUpper() + "." + t.key.toUpper());
+    if (key != columns.end() && key->second.assigned) continue;
+    // A table made by another program: the program numbers its rows, above the highest key.
+    assigned->insert(t.name.toUpper());
+    const QString index = QString("orx_%1_%2").arg(t.name, t.key);
+    if (!others.count(index.toUpper()))
+      *steps << SchemaStep{
+          QString("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (\"%3\")").arg(index, t.name, t.key),
+          {}};
+  }
+  for (const ViewDef& v : practice_views())
+    if (!existing.count(v.name.toUpper())) *steps << SchemaStep{dialect_->create_view(v), {}};
+  for (const IndexDef& i : practice_indexes())
+    if (!others.count(i.name.toUpper())) *steps << SchemaStep{dialect_->create_index(i), {}};
+  for (const QString& table : versioned_tables()) {
+    bool made = true;
+    for (const QString& name : dialect_->change_counter_names(table))
+      made = made && others.count(name.toUpper());
     if (!made)
       for (const QString& sql : dialect_->count_changes(table)) *steps << SchemaStep{sql, {}};
   }
@@ -378,12 +569,32 @@ qint64 Database::next_key(const QString& table, const QString& key) {
            QString("%1: a key of %2 is assigned only inside a transaction").arg(file_, table));
     return -1;
   }
+  if (!lock_table(table)) return -1;
   const QVariant v =
       scalar(QString("SELECT COALESCE(MAX(\"%1\"), 0) + 1 FROM \"%2\"").arg(key, table));
   return v.isValid() ? v.toLongLong() : -1;
 }
 
+bool Database::lock_table(const QString& table) {
+  if (depth_ == 0) {
+    report("lock_table", QString("%1: %2 is locked only inside a transaction").arg(file_, table));
+    return false;
+  }
+  const QString sql = dialect_->lock_table(table);
+  return sql.isEmpty() || exec(sql) >= 0;
+}
+
 qint64 Database::change_stamp() const {
+  if (server_) {
+    // Every change of a table, committed or not, by any connection, writes the server's log
+    // first; its insert position moves on with each (and with unrelated writes, which only
+    // cost a cache a rebuild).
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT (pg_current_wal_insert_lsn() - '0/0'::pg_lsn)::bigint") || !q.next())
+      return -1;
+    return q.value(0).toLongLong();
+  }
   sqlite3* handle = sqlite_handle(connection());
   if (!handle) return -1;
   // data_version moves on commits of other connections; total_changes on our own writes.
@@ -428,6 +639,8 @@ QVariant stored(const Dialect& d, const QVariant& v) {
       return d.stored_date(v.toDate());
     case QMetaType::QDateTime:
       return d.stored_datetime(v.toDateTime());
+    case QMetaType::QString:
+      return v.isNull() ? v : QVariant(d.stored_text(v.toString()));
     default:
       return v;
   }
@@ -441,6 +654,8 @@ QVariantList stored(const Dialect& d, const QVariantList& params) {
 }
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, const Dialect& d) {
+  // The server prepares only queries and row changes, not the schema's statements.
+  if (params.isEmpty()) return q.exec(sql);
   if (!q.prepare(sql)) return false;
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(d, params[i]));
   return q.exec();
@@ -467,6 +682,33 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }
 }  // namespace
 
+QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                             bool* ok) {
+  local.setForwardOnly(true);
+  if (params.isEmpty() || !server_) {
+    *ok = run(local, sql, params, *dialect_);
+    return local;
+  }
+  // Preparing each time would cost two more round trips to the server.
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end()) {
+    if (prepared_.size() >= 256) prepared_.clear();
+    auto fresh = std::make_unique<QSqlQuery>(connection());
+    fresh->setForwardOnly(true);
+    if (!fresh->prepare(sql)) {
+      local = std::move(*fresh);
+      *ok = false;
+      return local;
+    }
+    it = prepared_.emplace(sql, std::move(fresh)).first;
+  }
+  QSqlQuery& q = *it->second;
+  q.finish();
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
+  *ok = q.exec();
+  return q;
+}
+
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
                                             const QString& name, const QString& table_hint) {
   if (!usable("select")) return nullptr;
@@ -492,9 +734,10 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     table->go_top();
     return table;
   }
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("select", statement_error(q.lastError(), sql));
     return nullptr;
   }
@@ -507,7 +750,11 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   const int n = int(columns.size());
   while (q.next()) {
     WorkTable::Row row(n);
-    for (int i = 0; i < n; ++i) row[i] = q.value(i);
+    for (int i = 0; i < n; ++i) {
+      row[i] = q.value(i);
+      if (row[i].typeId() == QMetaType::QString && !row[i].isNull())
+        row[i] = dialect_->read_text(row[i].toString());
+    }
     rows.push_back(std::move(row));
   }
   // A column no table names takes its type from its first non-null value.
@@ -529,8 +776,10 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};
-  QSqlQuery q(connection());
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("exec", statement_error(q.lastError(), sql));
     return -1;
   }
@@ -540,13 +789,18 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   if (!usable("scalar")) return {};
   EndWait waited{*this};
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
-  if (!run(q, sql, params, *dialect_)) {
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, params, &ran);
+  if (!ran) {
     report("scalar", statement_error(q.lastError(), sql));
     return {};
   }
-  return q.next() ? q.value(0) : QVariant();
+  if (!q.next()) return {};
+  const QVariant v = q.value(0);
+  return v.typeId() == QMetaType::QString && !v.isNull()
+             ? QVariant(dialect_->read_text(v.toString()))
+             : v;
 }
 
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,

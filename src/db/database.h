@@ -1,9 +1,10 @@
 #pragma once
-// The one connection to the practice database: the SQLite file orxdb.db in the data folder,
-// holding the practice tables and the conversion's free tables, so that one transaction
-// covers them all.
+// The one connection to the practice database: the SQLite file orxdb.db in the data folder, or
+// the database orxdb on the clinic's PostgreSQL server, holding the practice tables and the
+// conversion's free tables, so that one transaction covers them all.
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -25,6 +26,16 @@ struct TableDef;
 // after the notice delay, waiting at each retry after that (a chance to keep a window painted;
 // the database must not be used from it), and ended when the statement goes on or gives up.
 enum class LockWait { started, waiting, ended };
+
+// The practice database on a PostgreSQL server and who logs in to it. The password is read when
+// connecting and not kept.
+struct ServerLogin {
+  QString host;
+  int port = 5432;
+  QString database = QStringLiteral("orxdb");
+  QString user;
+  std::function<QString()> password;
+};
 
 class Database {
  public:
@@ -48,10 +59,25 @@ class Database {
   // Opens an existing folder/orxdb.db for reading only: nothing is created or changed, not even
   // a missing table, and no write can succeed. False with last_error() naming what is missing.
   bool open_read_only(const QString& folder);
+  // Opens the server's practice database through Qt's PostgreSQL driver and adds what the
+  // schema lacks, as open() does for the file. False with last_error() naming the server.
+  bool open_server(const ServerLogin& login);
+  // The connection opened again where this one is (another workstation, for tests and tools).
+  bool open_like(const Database& other);
+  bool is_server() const { return server_; }
+  // The kind of network file system the open file's folder is on ("NFS", "SMB/CIFS", ...);
+  // empty for a local disk or the server. There the file keeps SQLite's rollback journal: WAL
+  // needs memory shared by every connection, which workstations on a network cannot share.
+  const QString& network_file_system() const { return network_fs_; }
+  // What tells the file system of a folder (statfs on Linux); tests give their own.
+  using FileSystemProbe = std::function<QString(const QString& folder)>;
+  void set_file_system_probe(FileSystemProbe probe) { probe_ = std::move(probe); }
+  const ServerLogin& server_login() const { return login_; }
   void close();
   bool is_open() const;
   // Whether the database holds a table (or view) of this name, in any case.
   bool has_table(const QString& name) const;
+  // The file, or the server's database as "orxdb on HOST:PORT".
   QString file_path() const { return file_; }
   // The back end's SQL where it differs from the standard.
   const Dialect& dialect() const { return *dialect_; }
@@ -78,6 +104,10 @@ class Database {
   bool commit();
   void rollback();
   int transaction_depth() const { return depth_; }
+  // Inside a transaction: keeps other writers of the table waiting until the commit, for a
+  // writer that decides from what the whole table holds (an empty work list, a key above the
+  // highest). SQLite's write transaction holds this already; readers never wait.
+  bool lock_table(const QString& table);
 
   // Whether a commit waits until it is on the disk (the default). Off only for rows that
   // matter while this machine runs, such as a claim that expires by itself: such a commit
@@ -133,6 +163,12 @@ class Database {
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
+  // Runs a statement with its values: in local, or in the server's kept statement of that text.
+  // The query that ran, with its rows or its error in *ok false.
+  QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok);
+  bool prepare_server_connection();
+  bool finish_open(bool ready);
+  bool plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
   bool ensure_schema();
   // Reads what the schema lacks, without writing: the statements that add it, and the tables
   // whose keys the program assigns.
@@ -169,6 +205,12 @@ class Database {
   ErrorTrap trap_;
   int depth_ = 0;
   bool rollback_only_ = false;
+  bool server_ = false;
+  QString network_fs_;
+  FileSystemProbe probe_;
+  ServerLogin login_;  // the password as its reader, never its value
+  // The server\'s statements with values, by text, prepared once a connection.
+  std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
   std::set<QString> assigned_keys_;  // upper-case table names
 
   WaitNotice notice_;
@@ -206,6 +248,10 @@ class Transaction {
     if (!active_) return false;
     active_ = false;
     return db_.commit();
+  }
+  void rollback() {
+    if (active_) db_.rollback();
+    active_ = false;
   }
 
  private:

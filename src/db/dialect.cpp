@@ -1,5 +1,7 @@
 #include "db/dialect.h"
 
+#include "core/value.h"
+
 namespace orx {
 
 QString Dialect::create_table(const TableDef& table) const {
@@ -25,6 +27,19 @@ QString Dialect::create_index(const IndexDef& index) const {
 
 QString Dialect::create_view(const ViewDef& view) const {
   return QString("CREATE VIEW \"%1\" AS %2").arg(view.name, view.sql);
+}
+
+QVariant Dialect::bound(const QVariant& value, FieldType type) const {
+  switch (type) {
+    case FieldType::Logical:
+      return stored_logical(to_bool(value));
+    case FieldType::Date:
+      return stored_date(to_date(value));
+    case FieldType::DateTime:
+      return stored_datetime(to_datetime(value));
+    default:
+      return to_storage(value, type);
+  }
 }
 
 const Dialect* dialect_of_driver(const QString& driver_name) {

@@ -41,6 +41,11 @@ class Dialect {
   // rows it read from changing until the commit.
   virtual QString begin_write() const = 0;
   virtual QString lock_rows() const = 0;
+  // What keeps the other writers of a table waiting until the commit (empty where the write
+  // transaction holds that already), and what keeps two connections from changing the schema
+  // at once.
+  virtual QString lock_table(const QString& table) const = 0;
+  virtual QString schema_lock() const = 0;
 
   // Functions the program's statements name that the back end lacks, made on the connection.
   virtual bool register_functions(const QSqlDatabase& connection) const = 0;
@@ -49,6 +54,12 @@ class Dialect {
   virtual QVariant stored_logical(bool value) const = 0;
   virtual QVariant stored_date(const QDate& value) const = 0;          // null for an empty date
   virtual QVariant stored_datetime(const QDateTime& value) const = 0;  // null when empty
+  // Texts as the back end keeps them and as they come back: the same, where code 0 may be stored.
+  virtual QString stored_text(const QString& text) const { return text; }
+  virtual QString read_text(const QString& text) const { return text; }
+  // A value for a field of this type, in this back end's stored form (texts without trailing
+  // blanks; the caller cuts them to the field's width).
+  QVariant bound(const QVariant& value, FieldType type) const;
 };
 
 const Dialect& sqlite_dialect();

@@ -57,9 +57,31 @@ class PostgresDialect : public Dialect {
   // The server has no database-wide write lock: a writer locks the rows it read.
   QString begin_write() const override { return "BEGIN"; }
   QString lock_rows() const override { return " FOR UPDATE"; }
+  // Conflicts with itself and with every write, not with reading.
+  QString lock_table(const QString& table) const override {
+    return QString("LOCK TABLE \"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(table);
+  }
+  // A lock of the transaction's, ended by its commit; the number is this program's own.
+  QString schema_lock() const override { return "SELECT pg_advisory_xact_lock(730016)"; }
 
   // strpos and every other function the statements name are the server's own.
   bool register_functions(const QSqlDatabase&) const override { return true; }
+
+  // The server refuses code 0 in a text, and the password check values have it wherever a
+  // check digit pair is 00. It is kept as U+2400 (the printable symbol for it), which reads as
+  // code 0 again, so that the values stay readable there and compare as they do in a file.
+  QString stored_text(const QString& text) const override {
+    if (!text.contains(QChar(0))) return text;
+    QString out = text;
+    out.replace(QChar(0), QChar(0x2400));
+    return out;
+  }
+  QString read_text(const QString& text) const override {
+    if (!text.contains(QChar(0x2400))) return text;
+    QString out = text;
+    out.replace(QChar(0x2400), QChar(0));
+    return out;
+  }
 
   QVariant stored_logical(bool v) const override { return v; }
   QVariant stored_date(const QDate& d) const override {

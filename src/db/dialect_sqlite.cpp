@@ -71,6 +71,8 @@ class SqliteDialect : public Dialect {
   // what a writer reads stays as read until it commits.
   QString begin_write() const override { return "BEGIN IMMEDIATE"; }
   QString lock_rows() const override { return {}; }
+  QString lock_table(const QString&) const override { return {}; }
+  QString schema_lock() const override { return {}; }
 
   bool register_functions(const QSqlDatabase& connection) const override {
     const QVariant h = connection.driver() ? connection.driver()->handle() : QVariant();

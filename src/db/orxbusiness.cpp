@@ -52,8 +52,8 @@ QStringList skip_list(const QString& text) {
 }
 
 // A field's value as the table stores it: texts cut to the field's width.
-QVariant stored(const QVariant& v, const Column& c) {
-  const QVariant out = to_storage(v, c.type);
+QVariant stored(const Dialect& d, const QVariant& v, const Column& c) {
+  const QVariant out = d.bound(v, c.type);
   return c.type == FieldType::Text && c.width > 0 && !out.isNull()
              ? QVariant(cut(out.toString(), c.width))
              : out;
@@ -172,7 +172,7 @@ bool orxbusiness::insert_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     names << "\"" + c.name + "\"";
     marks << "?";
-    params << stored(oData.value(i), c);
+    params << stored(db_.dialect(), oData.value(i), c);
   }
   auto insert = [&] {
     return QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
@@ -213,7 +213,7 @@ bool orxbusiness::update_record() {
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     if (compare && same_value(oData.value(i), oOrigData.value(c.name), c.type)) continue;
     sets << QString("\"%1\" = ?").arg(c.name);
-    params << stored(oData.value(i), c);
+    params << stored(db_.dialect(), oData.value(i), c);
   }
   if (sets.isEmpty()) return true;
   // The row as it was loaded: a key the save changes (a renamed company) still finds it.

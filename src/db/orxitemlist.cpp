@@ -69,7 +69,7 @@ bool orxitemlist::savetocursor() {
   auto bind_fields = [&](QSqlQuery& q, int row, int first) {
     for (int i = 0; i < cols.size(); ++i) {
       const FieldType type = items_->columns()[cols[i]].type;
-      QVariant v = to_storage(items_->value(row, cols[i]), type);
+      QVariant v = db().dialect().bound(items_->value(row, cols[i]), type);
       const int width = def->field(items_->columns()[cols[i]].name)->width;
       if (type == FieldType::Text && width > 0 && !v.isNull()) v = cut(v.toString(), width);
       q.bindValue(first + i, v);

@@ -157,10 +157,11 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
       "[sql]\nuser=orx\npassword=SqlPw1\n[update]\nhost=h\nuser=u\npassword=UpdPw9\n");
   f.close();
   ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner));
-  // Server mode, so that the link is made with the password's reader.
+  // Local mode; the server's start, which reads the SQL password to connect, is tested on a
+  // server.
   QFile ini(dir.filePath("orx.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("dbhost\r\n.t.\r\n");
+  ini.write(dir.filePath("demo").toUtf8() + "\r\n.f.\r\n");
   ini.close();
   const QString cwd = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -173,7 +174,7 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
   ASSERT_EQ(code, 0);
   EXPECT_EQ(start.settings.secret_reads(), 0);
   ASSERT_TRUE(start.session && start.session->oSpt);
-  EXPECT_TRUE(start.session->oSpt->lpostgresql);
+  EXPECT_FALSE(start.session->oSpt->lpostgresql);
   EXPECT_EQ(start.session->oSpt->cuser, "orx");
   EXPECT_TRUE(start.session->oSpt->cpassword.isEmpty());
   // What start-up handed on still reaches the secret where it is used.

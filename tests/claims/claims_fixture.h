@@ -1,5 +1,5 @@
 #pragma once
-// Two workstations on one clinic database: two connections to the same orxdb.db, each with its
+// Two workstations on one clinic database: two connections to the same database, each with its
 // own claims (and so its own token), on clocks the test sets.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ inline QDateTime minutes_after(int minutes, int seconds = 0) {
 
 struct TwoWorkstations : TestClinic {
   TwoWorkstations() {
-    EXPECT_TRUE(second_db.open(folder())) << second_db.last_error().toStdString();
+    EXPECT_TRUE(second_db.open_like(db())) << second_db.last_error().toStdString();
   }
   // The stored claim on a patient, "token|user|workstation|claimed_at|heartbeat"; empty if none.
   QString stored(qint64 patient_id) {

@@ -15,8 +15,20 @@ namespace {
 // The helper program claim_holder, one command a line, one answer a line.
 class OtherProcess {
  public:
-  OtherProcess(const QString& folder, const QString& user, const QString& comp) {
-    process_.start(ORX_CLAIM_HOLDER_BIN, {folder, user, comp});
+  // On the database the clinic's first connection has open.
+  OtherProcess(const Database& db, const QString& user, const QString& comp) {
+    QString where = db.folder();
+    if (db.is_server()) {
+      const ServerLogin& login = db.server_login();
+      where = QString("server:%1:%2:%3:%4")
+                  .arg(login.host)
+                  .arg(login.port)
+                  .arg(login.database, login.user);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("ORX_HOLDER_PASSWORD", login.password());
+      process_.setProcessEnvironment(env);
+    }
+    process_.start(ORX_CLAIM_HOLDER_BIN, {where, user, comp});
   }
   ~OtherProcess() {
     process_.closeWriteChannel();
@@ -46,7 +58,7 @@ QString at(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
 
 TEST(ClaimsAcrossProcesses, APatientOpenInAnotherProcessIsRefusedUntilReleased) {
   TwoWorkstations w;
-  OtherProcess other(w.folder(), "MARY", "FRONT-2");
+  OtherProcess other(w.db(), "MARY", "FRONT-2");
   ASSERT_EQ(other.next_line(), "ready");
   ASSERT_EQ(other.ask("claim 12 " + at(kT)), "claimed");
 
@@ -66,7 +78,7 @@ TEST(ClaimsAcrossProcesses, APatientOpenInAnotherProcessIsRefusedUntilReleased) 
 
 TEST(ClaimsAcrossProcesses, ACrashedProcessesClaimExpires) {
   TwoWorkstations w;
-  OtherProcess other(w.folder(), "MARY", "FRONT-2");
+  OtherProcess other(w.db(), "MARY", "FRONT-2");
   ASSERT_EQ(other.next_line(), "ready");
   ASSERT_EQ(other.ask("claim 12 " + at(kT)), "claimed");
   ASSERT_EQ(other.ask("beat 12 " + at(minutes_after(3))), "kept");

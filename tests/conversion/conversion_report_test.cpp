@@ -204,7 +204,8 @@ TEST(ConversionReport, NoWorkListIsAnError) {
   ConversionReportResult r = ConversionReport(empty.db()).read();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("work list")) << r.error.toStdString();
-  EXPECT_TRUE(r.error.contains(empty.folder())) << r.error.toStdString();
+  EXPECT_TRUE(r.error.contains(empty.db().is_server() ? empty.db().file_path() : empty.folder()))
+      << r.error.toStdString();
 
   empty.db().exec("DROP TABLE remainingpatdiag");
   r = ConversionReport(empty.db()).read();

@@ -66,7 +66,7 @@ TEST(obrempatdiag, PatientIsConvertedOnlyWhenAllRowsAre) {
       p->locate([](const WorkTable& t, int r) { return t.value(r, "patient_id").toInt() == 5; }));
   EXPECT_FALSE(p->field("converted").toBool());
   EXPECT_EQ(p->field("lastname").toString(), "Ng");
-  clinic.db().exec("UPDATE remainingpatdiag SET converted = 1");
+  clinic.db().exec("UPDATE remainingpatdiag SET converted = TRUE");
   rem.get_rem_pat("cP");
   EXPECT_TRUE(s.table("cP")->field("converted").toBool());
   EXPECT_EQ(rem.get_unique_codes("cU"), 2);
@@ -90,10 +90,14 @@ TEST(obtreatment_plans, RemDiagTakesActivePatientsDiagnosesInEffect) {
   clinic.diagnosis(active, neck, {}, today.addDays(-1));  // ended
   clinic.diagnosis(active, 999);                          // diagnosis missing
   clinic.diagnosis(inactive, lumbago);
+  // Forms older programs store in a file; a server's date column holds only dates.
   clinic.db().exec(
-      "INSERT INTO treatment_diag (trtplan_id, diag_id, effective_date, ended_date, disp_order) "
-      "VALUES (?, ?, '', '2026-03-10 00:00:00', 1)",
-      {active, lumbago});  // forms older programs store
+      clinic.db().is_server()
+          ? "INSERT INTO treatment_diag (trtplan_id, diag_id, effective_date, ended_date, "
+            "disp_order) VALUES (?, ?, NULL, '2026-03-10', 1)"
+          : "INSERT INTO treatment_diag (trtplan_id, diag_id, effective_date, ended_date, "
+            "disp_order) VALUES (?, ?, '', '2026-03-10 00:00:00', 1)",
+      {active, lumbago});
   obtreatment_plans plans(clinic.db(), s);
   ASSERT_EQ(plans.get_rem_diag("cR", today), 3);
   auto r = s.table("cR");

@@ -42,12 +42,12 @@ TEST(Preparation, BuildsTheWorkListAndAddsTheOfferedCodes) {
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(r.codes_added, 3);
   EXPECT_EQ(c.count("remainingpatdiag",
-                    "converted = 0 AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0 "
+                    "converted = FALSE AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0 "
                     "AND lastname = 'Adams' AND firstname = 'Ann'"),
             2);
   EXPECT_EQ(c.count("remainingpatdiag", "org_diag = '7242' AND org_id = ?", {c.lumbago}), 1);
   EXPECT_EQ(
-      c.count("diagnostics", "diag_code = 'M545' AND diag_desc = 'Low back pain' AND icd10 = 1"),
+      c.count("diagnostics", "diag_code = 'M545' AND diag_desc = 'Low back pain' AND icd10 = TRUE"),
       1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'S138XXA' AND diag_desc = 'Neck sprains'"), 1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'G5600'"), 0);
@@ -56,13 +56,13 @@ TEST(Preparation, BuildsTheWorkListAndAddsTheOfferedCodes) {
 TEST(Preparation, SecondStartUsesTheWorkListUnchanged) {
   Clinic c;
   ASSERT_TRUE(c.prepare().ok);
-  c.db().exec("UPDATE remainingpatdiag SET converted = 1");
-  c.db().exec("DELETE FROM diagnostics WHERE icd10 = 1");
+  c.db().exec("UPDATE remainingpatdiag SET converted = TRUE");
+  c.db().exec("DELETE FROM diagnostics WHERE icd10 = TRUE");
   const PreparationResult r = c.prepare();
   EXPECT_TRUE(r.reused);
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(r.codes_added, 0);
-  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
+  EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 0);
 }
 
 TEST(Preparation, NothingToConvert) {
@@ -101,9 +101,9 @@ TEST(Preparation, ExistingCodeIsLeftAloneButOtherCaseIsAdded) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.codes_added, 2);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'M545'"), 1);
-  EXPECT_EQ(
-      c.count("diagnostics", "diag_id = ? AND diag_desc = 'kept as it is' AND icd10 = 0", {old}),
-      1);
+  EXPECT_EQ(c.count("diagnostics", "diag_id = ? AND diag_desc = 'kept as it is' AND icd10 = FALSE",
+                    {old}),
+            1);
   EXPECT_EQ(c.count("diagnostics", "diag_code = 'S134XXA'"), 1);
 }
 
@@ -121,17 +121,22 @@ TEST(Preparation, GemRowsWithoutATargetAddNoDiagnosis) {
 TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
   Clinic c;
   // A trigger stands in for a full disk halfway through the added codes.
-  c.db().exec(
-      "CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN NEW.diag_code = 'S138XXA' "
-      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  ASSERT_GE(c.db().exec(c.db().is_server()
+                            ? "ALTER TABLE diagnostics ADD CONSTRAINT \"disk full\" "
+                              "CHECK (diag_code <> 'S138XXA')"
+                            : "CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN "
+                              "NEW.diag_code = 'S138XXA' BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                              "END"),
+            0);
   const PreparationResult r = c.prepare();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("disk full"));
   EXPECT_EQ(c.count("remainingpatdiag"), 0);
-  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
-  c.db().exec("DROP TRIGGER boom");
+  EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 0);
+  c.db().exec(c.db().is_server() ? "ALTER TABLE diagnostics DROP CONSTRAINT \"disk full\""
+                                 : "DROP TRIGGER boom");
   EXPECT_EQ(c.prepare().count, 2);  // the next start prepares again
-  EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 3);
+  EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 3);
 }
 
 TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
@@ -193,7 +198,7 @@ TEST(Preparation, AnEmptyReferenceTableStopsItAndSaysHowToFillIt) {
     for (const QString& cmd : k.commands)
       EXPECT_TRUE(r.error.contains(cmd)) << r.error.toStdString();
     EXPECT_EQ(c.count("remainingpatdiag"), 0);  // no work list is kept without codes
-    EXPECT_EQ(c.count("diagnostics", "icd10 = 1"), 0);
+    EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 0);
 
     // Once the lists are loaded, the next start prepares.
     c.gem("7242", "M545");

@@ -101,7 +101,7 @@ TEST(WorkListValues, NullsBecomeEmptyAndTheRestIsSet) {
   EXPECT_EQ(c.count("remainingpatdiag",
                     "trtdiag_id = ? AND trtplan_id = ? AND patient_id = ? AND org_id = ? AND "
                     "firstname = '' AND diag_desc = '' AND lastname = 'Solo' AND org_diag = '7840' "
-                    "AND converted = 0 AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0",
+                    "AND converted = FALSE AND new_id = 0 AND new_diag = '' AND newtrtdiag = 0",
                     {row, plan, patient, diag}),
             1);
 }

@@ -276,3 +276,30 @@ TEST(Database, UnwaitedCommitsOnlyBetweenTransactionsAndOnlyInTheirScope) {
   EXPECT_TRUE(db.commit());
   EXPECT_EQ(level(), waited);
 }
+
+namespace orx {
+namespace {
+
+// WAL needs memory every connection shares, which workstations on a network do not have: a
+// folder on a network file system keeps the rollback journal, and the open says which.
+TEST(Database, NetworkFolderKeepsTheRollbackJournal) {
+  struct Case {
+    QString file_system;
+    QString journal;
+  };
+  for (const Case& c : {Case{"", "wal"}, Case{"NFS", "delete"}, Case{"SMB/CIFS", "delete"}}) {
+    QTemporaryDir dir;
+    Database db;
+    db.set_file_system_probe([&](const QString& folder) {
+      EXPECT_EQ(folder, dir.path());
+      return c.file_system;
+    });
+    ASSERT_TRUE(db.open(dir.path())) << db.last_error().toStdString();
+    EXPECT_EQ(db.network_file_system(), c.file_system);
+    EXPECT_EQ(db.scalar("PRAGMA journal_mode").toString(), c.journal)
+        << c.file_system.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace orx

@@ -12,7 +12,7 @@
 #include <QUuid>
 
 #include "db/schema.h"
-#include "postgres/pg_server.h"
+#include "support/pg_server.h"
 
 namespace orx {
 namespace {

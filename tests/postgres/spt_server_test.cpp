@@ -12,8 +12,8 @@
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/spthelper.h"
 #include "core/value.h"
-#include "postgres/pg_server.h"
 #include "spt/recording_host.h"
+#include "support/pg_server.h"
 #include "support/test_clinic.h"
 
 namespace orx {

@@ -160,9 +160,12 @@ TEST_F(GemImport, MissingFileIsAnError) {
 TEST_F(GemImport, FailedWriteRollsBackTheDeleteAndEarlierInserts) {
   load_good();
   // The third insert of the new file fails inside the transaction.
-  ASSERT_GE(clinic_.db().exec("CREATE TRIGGER refuse_9999 BEFORE INSERT ON icdgem "
+  ASSERT_GE(
+      clinic_.db().exec(clinic_.db().is_server()
+                            ? "ALTER TABLE icdgem ADD CONSTRAINT refused CHECK (icd9 <> '9999')"
+                            : "CREATE TRIGGER refuse_9999 BEFORE INSERT ON icdgem "
                               "WHEN NEW.icd9 = '9999' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-            0);
+      0);
   const ImportResult r = import_gem(
       clinic_.db(),
       fixture(join_lines({gem_line("7242", "M545", "00000"), gem_line("7241", "M546", "00000"),
@@ -175,6 +178,7 @@ TEST_F(GemImport, FailedWriteRollsBackTheDeleteAndEarlierInserts) {
 }
 
 TEST_F(GemImport, FullDiskIsSaidAndLeavesTheTable) {
+  if (clinic_.db().is_server()) GTEST_SKIP() << "a file that may not grow is a local file's case";
   load_good();
   QList<QByteArray> lines;
   for (int code = 10000; code < 14000; ++code)

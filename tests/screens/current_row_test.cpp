@@ -156,7 +156,7 @@ TEST_F(CurrentRow, EveryChoiceLandsOnTheHighlightedDiagnosis) {
     }
     p->close();
     clinic.db().exec(
-        "UPDATE remainingpatdiag SET converted = 0, new_id = 0, new_diag = '', newtrtdiag = 0");
+        "UPDATE remainingpatdiag SET converted = FALSE, new_id = 0, new_diag = '', newtrtdiag = 0");
     clinic.db().exec("UPDATE treatment_diag SET ended_date = NULL");
     clinic.db().exec("DELETE FROM treatment_diag WHERE effective_date = '2015-10-01'");
   }

@@ -246,8 +246,7 @@ TEST_F(Picker, ChoicesOutliveACrashAndARestart) {
       QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
     }
   }  // gone without its exit button, as in a crash or a power cut
-  clinic.db().close();
-  ASSERT_TRUE(clinic.db().open(clinic.folder()));
+  ASSERT_TRUE(clinic.reopen());
 
   const qint64 added = stored(ann_lumbago).newtrtdiag;
   EXPECT_EQ(plan_diag(added).code, "M545");

@@ -31,7 +31,8 @@ class Selection : public ConversionFixture {
         .value<QColor>();
   }
   void complete(qint64 patient) {
-    clinic.db().exec("UPDATE remainingpatdiag SET converted = 1 WHERE patient_id = ?", {patient});
+    clinic.db().exec("UPDATE remainingpatdiag SET converted = TRUE WHERE patient_id = ?",
+                     {patient});
   }
 };
 
@@ -277,7 +278,8 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
         break;
       case 1:
         clinic.db().exec(
-            "UPDATE remainingpatdiag SET converted = 0 WHERE rempat_id = (SELECT min(rempat_id) "
+            "UPDATE remainingpatdiag SET converted = FALSE WHERE rempat_id = (SELECT "
+            "min(rempat_id) "
             "FROM remainingpatdiag WHERE patient_id = ?)",
             {p});
         break;

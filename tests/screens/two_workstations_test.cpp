@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "screens_fixture.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -24,7 +25,7 @@ TEST(OtherWorkstation, DoesWhatItIsTold) {
   const QStringList what = qEnvironmentVariable("ORX_CHILD_DO").split(':');
   ASSERT_GE(what.size(), 3);
   Database db;
-  ASSERT_TRUE(db.open(folder));
+  ASSERT_TRUE(open_location(db, folder)) << db.last_error().toStdString();
   Session session(db);
   ASSERT_TRUE(start_session(session));
   session.oUser.user_id = 99;
@@ -60,7 +61,7 @@ class TwoWorkstations : public ConversionFixture {
   bool other_workstation(const QString& what) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildFolder, clinic.folder());
+    env.insert(kChildFolder, location_of(clinic.db(), &env));
     env.insert("ORX_CHILD_DO", what);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),

@@ -12,6 +12,7 @@
 #include "classes/util/cvtcomp.h"
 #include "prog/frmsecurity.h"
 #include "screens_fixture.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -34,6 +35,8 @@ CommandLine utility_command_line(TestClinic& clinic, const QTemporaryDir& dir) {
 }
 
 TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
+  if (test::on_server())
+    GTEST_SKIP() << "starts on a data folder; the server's run is tested after a migration";
   TestClinic clinic;
   QTemporaryDir dir;
   const CommandLine cl = utility_command_line(clinic, dir);
@@ -55,6 +58,8 @@ TEST(Utility, NothingToConvertSaysSoAndOpensNoScreen) {
 }
 
 TEST(Utility, EmptyReferenceTablesAreToldAndEndTheRun) {
+  if (test::on_server())
+    GTEST_SKIP() << "starts on a data folder; the server's run is tested after a migration";
   TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   QTemporaryDir dir;
@@ -75,6 +80,8 @@ TEST(Utility, EmptyReferenceTablesAreToldAndEndTheRun) {
 }
 
 TEST(Utility, WaitForAnotherWorkstationShowsAWindowAndRunsNoTimer) {
+  if (test::on_server())
+    GTEST_SKIP() << "starts on a data folder; the server's run is tested after a migration";
   LockWaitWindow waiting;
   EXPECT_EQ(waiting.window(), nullptr);
   // A screen's timer would reach the database from inside its wait.

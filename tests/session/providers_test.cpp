@@ -304,7 +304,7 @@ TEST_F(NoApptTypeTest, ListsActiveVisibleProvidersWithTypesButNoDefault) {
 }
 
 TEST_F(NoApptTypeTest, EmptyWhenEveryProviderWithTypesHasADefault) {
-  clinic.db().exec("UPDATE pro_ap_types SET is_default = 1 WHERE ap_type_id IN (11, 16)");
+  clinic.db().exec("UPDATE pro_ap_types SET is_default = TRUE WHERE ap_type_id IN (11, 16)");
   EXPECT_EQ(s.oProviders.get_no_appt_type(), "");
 }
 

@@ -6,12 +6,25 @@
 
 #include "core/value.h"
 #include "db/schema.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 
 TestClinic::TestClinic() {
   EXPECT_TRUE(dir_.isValid());
-  EXPECT_TRUE(db_.open(dir_.path())) << db_.last_error().toStdString();
+  if (on_server()) {
+    QString error;
+    EXPECT_TRUE(open_fresh_server_database(db_, &error)) << error.toStdString();
+  } else {
+    EXPECT_TRUE(db_.open(dir_.path())) << db_.last_error().toStdString();
+  }
+}
+
+bool TestClinic::reopen() {
+  Database keep;
+  if (!keep.open_like(db_)) return false;
+  db_.close();
+  return db_.open_like(keep);
 }
 
 qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
@@ -22,9 +35,10 @@ qint64 TestClinic::insert(const QString& table, const QVariantMap& fields) {
     const FieldDef* f = def ? def->field(it.key()) : nullptr;
     names << "\"" + it.key() + "\"";
     marks << "?";
-    // Texts go in as given, so a test can store the padded values older programs leave.
+    // Texts go in as given, so a test can store the padded values older programs leave; the
+    // others as their type, which the back end stores in its own form.
     const bool convert = f && f->type != FieldType::Text && f->type != FieldType::Memo;
-    params << (convert ? to_storage(it.value(), f->type) : it.value());
+    params << (convert ? to_type(to_storage(it.value(), f->type), f->type) : it.value());
   }
   QString sql = names.isEmpty() ? QString("INSERT INTO \"%1\" DEFAULT VALUES").arg(table)
                                 : QString("INSERT INTO \"%1\" (%2) VALUES (%3)")

@@ -19,6 +19,8 @@ class TestClinic {
   TestClinic();  // opens a fresh orxdb.db in a temporary folder; fails the test when it cannot
 
   Database& db() { return db_; }
+  // Closes the database and opens it again where it was, as a program started afresh does.
+  bool reopen();
   QString folder() const { return dir_.path(); }
 
   // Inserts a row of any table with the given fields; returns the new key (0 for keyless tables).

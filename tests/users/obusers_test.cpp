@@ -112,6 +112,18 @@ TEST_F(UsersLookup, LoginLeavesTheFieldsTheLoginScreenReads) {
   EXPECT_TRUE(to_bool(t->value(0, "is_pro")));
 }
 
+// A check character of code 0 (the pair 00) is stored, read back and compared as it is, on
+// either back end.
+TEST_F(UsersLookup, CheckValueWithCodeZeroReadsAndComparesAsStored) {
+  const QString value = QString("7") + QChar(0) + "8" + QChar(0) + "9";
+  clinic_.user("ZERO", active({{"user_pass", value}}));
+  ASSERT_EQ(users_.get_login("cUser", "ZERO"), 1);
+  EXPECT_EQ(session_.table("cUser")->value(0, "user_pass").toString(), value);
+  EXPECT_EQ(clinic_.count("users", "user_pass = ?", {value}), 1);
+  EXPECT_EQ(clinic_.db().scalar("SELECT user_pass FROM users WHERE user_code = 'ZERO'").toString(),
+            value);
+}
+
 TEST_F(UsersLookup, NoMatchStillLeavesAnEmptyTableWithItsColumns) {
   EXPECT_EQ(users_.get_login("cUser", "NOBODY"), 0);
   auto t = session_.table("cUser");

@@ -12,8 +12,9 @@ obdiagnostics::obdiagnostics(Database& db, DataSession& session)
 
 int obdiagnostics::get_diagnosis_selector(const QString& cursor) {
   const int n = Query(
-      "SELECT diag_id, diag_code, diag_desc, icd10, inactive, 0 AS is_selected FROM diagnostics "
-      "WHERE COALESCE(inactive, 0) = 0 AND icd10 = 1",
+      "SELECT diag_id, diag_code, diag_desc, icd10, inactive, FALSE AS is_selected FROM "
+      "diagnostics "
+      "WHERE COALESCE(inactive, FALSE) = FALSE AND icd10 = TRUE",
       cursor);
   if (auto t = this->cursor(cursor)) t->set_column_type("is_selected", FieldType::Logical);
   return n;
@@ -37,7 +38,7 @@ qint64 obdiagnostics::get_diag_id(const QString& code) {
 int obdiagnostics::get_codes(const QString& cursor) {
   return Query(
       "SELECT diag_id, upper(trim(diag_code)) AS diag_code, diag_desc FROM diagnostics "
-      "WHERE COALESCE(icd10, 0) = 0",
+      "WHERE COALESCE(icd10, FALSE) = FALSE",
       cursor);
 }
 

@@ -13,7 +13,9 @@ namespace orx {
 namespace {
 
 // A logical stored as 0/1; older rows may hold null, which counts as false.
-QString is_false(const QString& column) { return QString("COALESCE(%1, 0) = 0").arg(column); }
+QString is_false(const QString& column) {
+  return QString("COALESCE(%1, FALSE) = FALSE").arg(column);
+}
 
 }  // namespace
 
@@ -49,12 +51,13 @@ QString obProviders::get_no_appt_type() {
   const QString offered =
       pending ? QString("0")
               : QString("(SELECT count(*) FROM pro_ap_types t WHERE t.pro_id = p.pro_id)");
-  Query(QString(
-            "SELECT p.pro_id, p.pro_short, %1 AS type_count, "
-            "(SELECT count(*) FROM pro_ap_types d WHERE d.pro_id = p.pro_id AND d.is_default = 1) "
-            "AS default_count FROM providers p WHERE %2 AND %3 ORDER BY p.pro_id")
-            .arg(offered, is_false("p.inactive"), is_false("p.hide_sched")),
-        names);
+  Query(
+      QString(
+          "SELECT p.pro_id, p.pro_short, %1 AS type_count, "
+          "(SELECT count(*) FROM pro_ap_types d WHERE d.pro_id = p.pro_id AND d.is_default = TRUE) "
+          "AS default_count FROM providers p WHERE %2 AND %3 ORDER BY p.pro_id")
+          .arg(offered, is_false("p.inactive"), is_false("p.hide_sched")),
+      names);
   const auto rows = lError ? nullptr : cursor(names);
   if (!rows) return {};
 
@@ -78,14 +81,15 @@ QString obProviders::get_no_appt_type() {
 int obProviders::get_providers_menu(const QString& cursor) {
   return Query(
       "SELECT pro_id, pro_name, disp_order, inactive, hide_sched, page_colour FROM providers "
-      "ORDER BY COALESCE(inactive, 0), COALESCE(hide_sched, 0), COALESCE(disp_order, 0), pro_name",
+      "ORDER BY COALESCE(inactive, FALSE), COALESCE(hide_sched, FALSE), COALESCE(disp_order, 0), "
+      "pro_name",
       cursor);
 }
 
 int obProviders::get_pro_defaults(const QString& cursor) {
   return Query(QString("SELECT p.pro_id, p.pro_short, COALESCE(t.ap_type_id, 0) AS def_count "
                        "FROM providers p LEFT JOIN pro_ap_types t "
-                       "ON t.pro_id = p.pro_id AND t.is_default = 1 "
+                       "ON t.pro_id = p.pro_id AND t.is_default = TRUE "
                        "WHERE %1 AND %2 ORDER BY p.pro_id, def_count")
                    .arg(is_false("p.inactive"), is_false("p.hide_sched")),
                cursor);
@@ -111,14 +115,15 @@ qint64 obProviders::get_max_pro_id() {
 int obProviders::get_providers_combo(const QString& cursor, bool add_no_provider) {
   // Rows stored without the logicals or the order read as false and 0, so they sort as such.
   const QString own = QString(
-                          "SELECT pro_name, pro_id, COALESCE(inactive, 0) AS inactive, "
-                          "COALESCE(hide_sched, 0) AS hide_sched, "
+                          "SELECT pro_name, pro_id, COALESCE(inactive, FALSE) AS inactive, "
+                          "COALESCE(hide_sched, FALSE) AS hide_sched, "
                           "COALESCE(disp_order, 0) AS disp_order FROM %1")
                           .arg(calias);
   if (!add_no_provider) return Query(own + " ORDER BY hide_sched, disp_order, pro_name", cursor);
   // The extra row is made from the table's own rows, so an empty table gives no rows at all.
   const QString none = QString(3, ' ') + orx::i("<no provider>");
-  return Query(own + QString(" UNION SELECT ? AS pro_name, 0, 0, 0, 0 FROM %1").arg(calias) +
+  return Query(own +
+                   QString(" UNION SELECT ? AS pro_name, 0, FALSE, FALSE, 0 FROM %1").arg(calias) +
                    " ORDER BY hide_sched, disp_order, pro_name",
                cursor, {none});
 }

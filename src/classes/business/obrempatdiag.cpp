@@ -16,8 +16,8 @@ namespace {
 // rows come along, so that how far the clinic is follows from the same rows.
 QString patients_sql(const QString& where) {
   return "SELECT patient_id, MAX(lastname) AS lastname, MAX(firstname) AS firstname, "
-         "MIN(COALESCE(converted, 0)) AS converted, count(*) AS diagnoses, "
-         "sum(CASE WHEN COALESCE(converted, 0) <> 0 THEN 1 ELSE 0 END) AS diagnoses_done "
+         "MIN(CASE WHEN converted THEN 1 ELSE 0 END) AS converted, count(*) AS diagnoses, "
+         "sum(CASE WHEN converted THEN 1 ELSE 0 END) AS diagnoses_done "
          "FROM remainingpatdiag " +
          where + " GROUP BY patient_id";
 }

@@ -8,12 +8,13 @@ obtreatment_plans::obtreatment_plans(Database& db, DataSession& session)
     : orxbusiness(db, session, "treatment_plans", "trtplan_id") {}
 
 QString in_effect_condition(const QString& a) {
-  // Dates may carry a time part or be stored as blanks by older programs.
+  // Dates may carry a time part or be stored as blanks by older programs. Read as text, a
+  // server's date is YYYY-MM-DD as well.
   return QString(
-             "(%1.effective_date IS NULL OR trim(%1.effective_date) = '' OR "
-             "substr(%1.effective_date, 1, 10) <= ?) AND "
-             "(%1.ended_date IS NULL OR trim(%1.ended_date) = '' OR substr(%1.ended_date, 1, 10) "
-             ">= ?)")
+             "(%1.effective_date IS NULL OR trim(CAST(%1.effective_date AS TEXT)) = '' OR "
+             "substr(CAST(%1.effective_date AS TEXT), 1, 10) <= ?) AND "
+             "(%1.ended_date IS NULL OR trim(CAST(%1.ended_date AS TEXT)) = '' OR "
+             "substr(CAST(%1.ended_date AS TEXT), 1, 10) >= ?)")
       .arg(a);
 }
 

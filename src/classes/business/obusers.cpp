@@ -17,7 +17,8 @@ int obusers::get_login(const QString& cursor, const QString& account_id) {
   const int n = Query(
       "SELECT user_pass, group_id, user_id, user_initials, "
       "seek_interval, is_security, pro_id, is_pro FROM users "
-      "WHERE rtrim(user_code) = ? AND user_active = 1 AND (is_locked IS NULL OR is_locked = 0)",
+      "WHERE rtrim(user_code) = ? AND user_active = TRUE AND (is_locked IS NULL OR is_locked = "
+      "FALSE)",
       cursor, {alltrim(account_id)});
   // Cut here, not by SQL: a check character of a stored password may have the code 0, at which
   // SQLite's substr stops.
@@ -32,7 +33,8 @@ int obusers::get_single_user(const QString& cursor, qint64 user_id) {
 }
 
 void obusers::get_user_list(bool include_support, const QString& cursor) {
-  Query(QString("SELECT user_name, user_id, user_active FROM users %1 ORDER BY user_name")
+  Query(QString(
+            "SELECT user_name, user_id, user_active FROM users %1 ORDER BY COALESCE(user_name, '')")
             .arg(include_support ? "" : "WHERE user_id > 1"),
         cursor);
 }

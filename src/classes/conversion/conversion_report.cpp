@@ -46,14 +46,14 @@ ConversionReportResult ConversionReport::read() const {
   if (!db_.has_table("remainingpatdiag"))
     return failed(orx::i("There is no conversion work list in %1; the conversion has not been "
                          "prepared yet.")
-                      .arg(db_.folder()));
+                      .arg(db_.is_server() ? db_.file_path() : db_.folder()));
   const QString log_form = "treatment_diag", log_action = "Chg";
   auto t = db_.select(kReportSql, {log_form, log_action, kEnded, log_form, log_action}, "cReport");
   if (!t) return failed(orx::i("Cannot read the conversion work list: %1").arg(db_.last_error()));
   if (t->physical_count() == 0)
     return failed(orx::i("The conversion work list in %1 is empty; the conversion has not been "
                          "prepared yet, or found nothing to convert.")
-                      .arg(db_.folder()));
+                      .arg(db_.is_server() ? db_.file_path() : db_.folder()));
 
   ConversionReportResult out;
   out.ok = true;

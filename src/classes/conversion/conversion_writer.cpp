@@ -85,11 +85,10 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QStri
   // check, a row changed in between is still not overwritten.
   const qint64 n = db_.exec(
       "UPDATE remainingpatdiag SET converted = ?, new_id = ?, new_diag = ?, newtrtdiag = ? "
-      "WHERE rempat_id = ? AND coalesce(converted, 0) = ? AND coalesce(new_id, 0) = ? "
+      "WHERE rempat_id = ? AND coalesce(converted, FALSE) = ? AND coalesce(new_id, 0) = ? "
       "AND coalesce(rtrim(new_diag), '') = coalesce(?, '') AND coalesce(newtrtdiag, 0) = ?",
-      {next.converted ? 1 : 0, next.new_id, to_storage(next.new_diag, FieldType::Text),
-       next.newtrtdiag, row.rempat_id, row.converted ? 1 : 0, row.new_id, rtrim(row.new_diag),
-       row.newtrtdiag});
+      {next.converted, next.new_id, to_storage(next.new_diag, FieldType::Text), next.newtrtdiag,
+       row.rempat_id, row.converted, row.new_id, rtrim(row.new_diag), row.newtrtdiag});
   if (n == 1) return true;
   *error =
       n < 0 ? orx::i("The work list could not be changed: %1\nNothing was changed.")

@@ -55,6 +55,10 @@ ClaimResult patient_claims::failed(qint64 patient_id) {
 }
 
 ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
+  return claim(patient_id, at, 0);
+}
+
+ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at, int attempt) {
   error_.clear();
   if (!db_.is_open()) {
     error_ = orx::i("the practice database is not open.");
@@ -77,9 +81,10 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   r.status = ClaimResult::Claimed;
   qint64 written = 0;
   if (t->eof()) {
+    // A server lets two workstations read "no claim" at once; the key lets one insert win.
     written = db_.exec(
         "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
-        "heartbeat) VALUES (?, ?, ?, ?, ?, ?)",
+        "heartbeat) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (patient_id) DO NOTHING",
         {patient_id, stored_text("claim_token", token_), stored_text("user_name", user_name_),
          stored_text("comp_name", comp_name_), stamp, stamp});
   } else {
@@ -105,6 +110,11 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
     }
   }
   if (written < 0) return failed(patient_id);
+  if (written == 0 && t->eof() && attempt < 4) {
+    // Another workstation's claim came in between reading and inserting: read it as held.
+    tx.rollback();
+    return claim(patient_id, at, attempt + 1);
+  }
   if (written == 0) {
     error_ = orx::i("another workstation opened the patient at the same moment. Try again.");
     return failed(patient_id);

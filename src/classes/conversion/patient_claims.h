@@ -63,6 +63,9 @@ class patient_claims {
   const QString& last_error() const { return error_; }
 
  private:
+  // attempt: counts the races to insert lost to other workstations, which are read again (a
+  // few times) so that the winner is reported as the holder.
+  ClaimResult claim(qint64 patient_id, const QDateTime& now, int attempt);
   ClaimResult failed(qint64 patient_id);
 
   Database& db_;

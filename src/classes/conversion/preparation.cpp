@@ -70,7 +70,7 @@ qint64 write_work_list(Database& db, const QDate& today) {
                      text("p.first_name", "firstname", false) + ", " +
                      text("d.diag_code", "org_diag", true) + ", COALESCE(d.diag_id, 0), " +
                      text("d.diag_desc", "diag_desc", false) +
-                     ", COALESCE(td.trtdiag_id, 0), 0, 0, '', 0 " + rem_diag_source(),
+                     ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source(),
                  params);
 }
 
@@ -158,7 +158,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
 
   // Holding the write lock from the second count on keeps two workstations from both preparing.
   Transaction tx(db);
-  if (!tx.ok()) return failed(db.last_error());
+  if (!tx.ok() || !db.lock_table("remainingpatdiag")) return failed(db.last_error());
   if (!count_work_list()) return failed(db.last_error());
   if (result.reused) return result;
 

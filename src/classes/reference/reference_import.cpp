@@ -229,8 +229,9 @@ bool replace_rows(Database& db, const QString& table, const QStringList& columns
 
   const qint64 total = rows.size();
   if (progress) progress(0, total);
+  // Another workstation's import of the same table waits, rather than both adding their rows.
   Transaction tx(db);
-  if (!tx.ok()) {
+  if (!tx.ok() || !db.lock_table(table)) {
     error = QString("cannot write %1: %2").arg(table, db.last_error());
     return false;
   }

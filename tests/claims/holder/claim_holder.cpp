@@ -1,6 +1,7 @@
 // A second workstation for the claims tests: another process holding patient claims on the same
 // database, driven by one command a line on standard input and answering one line each.
 //   claim_holder FOLDER USER WORKSTATION
+// FOLDER may be server:HOST:PORT:DATABASE:USER, the password then in $ORX_HOLDER_PASSWORD.
 // prints "ready", then answers "claim ID TIME", "beat ID TIME" and "release ID" (TIME in ISO
 // form). It ends at the end of its input without releasing what it holds.
 #include <QCoreApplication>
@@ -57,7 +58,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   Database db;
-  if (!db.open(args[1])) {
+  const QStringList server = args[1].split(':');
+  bool opened = false;
+  if (server.size() == 5 && server[0] == "server") {
+    ServerLogin login;
+    login.host = server[1];
+    login.port = server[2].toInt();
+    login.database = server[3];
+    login.user = server[4];
+    login.password = [] { return qEnvironmentVariable("ORX_HOLDER_PASSWORD"); };
+    opened = db.open_server(login);
+  } else {
+    opened = db.open(args[1]);
+  }
+  if (!opened) {
     out << "failed " << db.last_error() << Qt::endl;
     return 1;
   }

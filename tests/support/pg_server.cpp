@@ -1,4 +1,4 @@
-#include "postgres/pg_server.h"
+#include "support/pg_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
