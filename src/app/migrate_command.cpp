@@ -1,6 +1,7 @@
 #include "app/migrate_command.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/commands.h"
 #include "app/console.h"
@@ -161,6 +162,10 @@ int run_migrate_to_server(const CommandLine& cl) {
         "orx.ini in this folder does not select server mode: put the server's name on "
         "its first line and .t. on its second, then run migrate-to-server again.");
   const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  // Opening a folder without a database would make an empty one and copy nothing.
+  if (!QFileInfo(QDir(folder).filePath("orxdb.db")).isFile())
+    return fail(
+        QString("There is no orxdb.db in %1 to copy.").arg(QDir::toNativeSeparators(folder)));
   Database from;
   if (!from.open(folder)) return fail(from.last_error());
   const InstallationSettings settings = InstallationSettings::load(cl.settings_file);

@@ -114,6 +114,12 @@ QString Migration::failure;
 
 TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
   const QString demo = work_.filePath("demo");
+  // A folder without a database is refused, not copied as an empty clinic.
+  ASSERT_TRUE(QDir().mkpath(demo));
+  const Outcome nothing = run({"--data", demo, "migrate-to-server"});
+  EXPECT_NE(nothing.code, 0);
+  EXPECT_TRUE(nothing.err.contains("no orxdb.db")) << nothing.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
   QString error;
   ASSERT_TRUE(make_demo_clinic(demo, &error)) << error.toStdString();
 
@@ -154,6 +160,12 @@ TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
 // its work list; no code is added twice.
 TEST_F(Migration, WorkstationsStartingAtOncePrepareOnce) {
   const QString demo = work_.filePath("demo");
+  // A folder without a database is refused, not copied as an empty clinic.
+  ASSERT_TRUE(QDir().mkpath(demo));
+  const Outcome nothing = run({"--data", demo, "migrate-to-server"});
+  EXPECT_NE(nothing.code, 0);
+  EXPECT_TRUE(nothing.err.contains("no orxdb.db")) << nothing.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
   QString error;
   ASSERT_TRUE(make_demo_clinic(demo, &error)) << error.toStdString();
   ASSERT_EQ(run({"--data", demo, "migrate-to-server"}).code, 0);
