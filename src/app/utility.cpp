@@ -22,15 +22,7 @@ namespace {
 // Read when shown, so that the translation installed at start is the one used.
 QString title() { return orx::i("ICD 10 Convert"); }
 
-int fail(const QString& text) {
-  std::fprintf(stderr, "orx-icd10: %s\n", text.toLocal8Bit().constData());
-  Message m;
-  m.title = title();
-  m.text = text;
-  m.kind = MessageKind::Error;
-  message_box(m);
-  return 1;
-}
+int fail(const QString& text) { return fail_on_screen(title(), text); }
 
 void warn(const QString& text) {
   Message m;  // the runtime's own title
@@ -96,29 +88,52 @@ void LockWaitWindow::operator()(LockWait wait) {
                                   QEventLoop::X11ExcludeTimers);
 }
 
-void run_screen_sequence(Session& session, const SecretReader& pass_start) {
-  {
-    frmSecurity login(session, pass_start);
-    open_modal(login);
+int fail_on_screen(const QString& title, const QString& text) {
+  std::fprintf(stderr, "orx-icd10: %s\n", text.toLocal8Bit().constData());
+  Message m;
+  m.title = title;
+  m.text = text;
+  m.kind = MessageKind::Error;
+  message_box(m);
+  return 1;
+}
+
+bool start_screen_run(ScreenRun& run, const CommandLine& cl, const QString& title) {
+  QApplication::setWindowIcon(program_icon());  // every window of the run shows it
+  run.start.db.set_wait_notice(std::ref(run.waiting));
+  QString error;
+  if (!start_up(run.start, cl, warn, &error)) {
+    fail_on_screen(title, error);
+    return false;
   }
-  if (!session.oUser.user_valid) return;
-  icdselpat selection(session);
-  if (!selection.ensure_init()) return;
+  run.start.session->hooks = std::make_unique<ScreenSuiteHooks>(run.start.session.get());
+  return true;
+}
+
+bool log_in_on_screen(Session& session, const SecretReader& pass_start) {
+  frmSecurity login(session, pass_start);
+  open_modal(login);
+  return session.oUser.user_valid;
+}
+
+void wait_until_closed(QDialog& screen) {
   QEventLoop wait;
-  QObject::connect(&selection, &QDialog::finished, &wait, &QEventLoop::quit);
-  selection.show();
+  QObject::connect(&screen, &QDialog::finished, &wait, &QEventLoop::quit);
+  screen.show();
   wait.exec();
 }
 
+void run_screen_sequence(Session& session, const SecretReader& pass_start) {
+  if (!log_in_on_screen(session, pass_start)) return;
+  icdselpat selection(session);
+  if (!selection.ensure_init()) return;
+  wait_until_closed(selection);
+}
+
 int run_utility(const CommandLine& cl) {
-  QApplication::setWindowIcon(program_icon());  // every window of the run shows it
-  LockWaitWindow waiting;                       // outlives the database, which tells it
-  StartUp start;
-  start.db.set_wait_notice(std::ref(waiting));
-  QString error;
-  if (!start_up(start, cl, warn, &error)) return fail(error);
-  Session& session = *start.session;
-  session.hooks = std::make_unique<ScreenSuiteHooks>(&session);
+  ScreenRun run;
+  if (!start_screen_run(run, cl, title())) return 1;
+  Session& session = *run.start.session;
   const PreparationResult r = prepare_with_progress(session);
   if (!r.empty_tables.isEmpty()) return fail(r.error);
   if (!r.ok) return fail(orx::i("The preparation failed and changed nothing: %1").arg(r.error));
@@ -129,7 +144,7 @@ int run_utility(const CommandLine& cl) {
     message_box(m);
     return 0;
   }
-  run_screen_sequence(session, start.settings.secret(Secret::pass_start));
+  run_screen_sequence(session, run.start.settings.secret(Secret::pass_start));
   return 0;
 }
 
