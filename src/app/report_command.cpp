@@ -142,12 +142,15 @@ int run_report(const CommandLine& cl) {
   const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
   Database db;
   // Read only: a report never prepares or changes the database it describes.
-  // On the server the report reads as any workstation does.
   const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  const bool opened =
-      ini.found && ini.server_mode()
-          ? db.open_server(server_login(ini, InstallationSettings::load(cl.settings_file)))
-          : db.open_read_only(folder);
+  bool opened = false;
+  if (ini.found && ini.server_mode()) {
+    ServerLogin login = server_login(ini, InstallationSettings::load(cl.settings_file));
+    login.read_only = true;
+    opened = db.open_server(login);
+  } else {
+    opened = db.open_read_only(folder);
+  }
   if (!opened) return fail(db.last_error());
   const ConversionReportResult report = ConversionReport(db).read();
   if (!report.ok) return fail(report.error);

@@ -208,7 +208,10 @@ bool Database::open_server(const ServerLogin& login) {
     error_ = e;
     return false;
   }
-  return finish_open(prepare_server_connection() && ensure_schema());
+  return finish_open(prepare_server_connection() &&
+                     (login.read_only
+                          ? exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY") >= 0
+                          : ensure_schema()));
 }
 
 bool Database::open_like(const Database& other) {

@@ -35,6 +35,8 @@ struct ServerLogin {
   QString database = QStringLiteral("orxdb");
   QString user;
   std::function<QString()> password;
+  // Every transaction of the connection reads only, and the schema is left as it is.
+  bool read_only = false;
 };
 
 class Database {

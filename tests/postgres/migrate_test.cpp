@@ -74,13 +74,14 @@ class Migration : public ::testing::Test {
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
   }
-  bool open_server(Database& db) {
+  bool open_server(Database& db, bool read_only = false) {
     ServerLogin login;
     login.host = server->host();
     login.port = server->port();
     login.user = server->superuser();
     const QString password = server->password();
     login.password = [password] { return password; };
+    login.read_only = read_only;
     return db.open_server(login);
   }
   // Every table's rows, in key order, as text: the same on both sides when nothing was lost.
@@ -154,6 +155,15 @@ TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
   EXPECT_FALSE(QDir(work_.filePath("data")).exists());
   const Outcome reused = run({"prepare"});
   EXPECT_TRUE(reused.out.contains("earlier run")) << reused.out.toStdString();
+
+  // The report reads the server's work list through a connection that cannot write.
+  const Outcome report = run({"report"});
+  EXPECT_EQ(report.code, 0) << report.err.toStdString();
+  EXPECT_TRUE(report.out.contains("7242")) << report.out.toStdString();
+  Database reader;
+  ASSERT_TRUE(open_server(reader, true)) << reader.last_error().toStdString();
+  EXPECT_LT(reader.exec("DELETE FROM remainingpatdiag"), 0);
+  EXPECT_GT(there.scalar("SELECT count(*) FROM remainingpatdiag").toLongLong(), 0);
 }
 
 // Workstations starting at once on one server (two, then eight): one prepares, the others reuse
