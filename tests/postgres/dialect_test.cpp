@@ -12,31 +12,13 @@
 #include <QUuid>
 
 #include "db/schema.h"
-#include "support/pg_server.h"
+#include "postgres/pg_suite.h"
 
 namespace orx {
 namespace {
 
-class PgDialect : public ::testing::Test {
+class PgDialect : public test::PgSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!test::PgServer::binaries_present()) return;
-    server = new test::PgServer;
-    if (!server->start()) {
-      failure = server->error();
-      delete server;
-      server = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    if (!test::PgServer::binaries_present())
-      GTEST_SKIP() << test::PgServer::absent_message().toStdString();
-    ASSERT_TRUE(server) << failure.toStdString();
-  }
   // A connection of its own, named for the test.
   QSqlDatabase connect(const QString& tag) {
     QSqlDatabase db =
@@ -61,12 +43,8 @@ class PgDialect : public ::testing::Test {
     EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     return ok;
   }
-  static test::PgServer* server;
-  static QString failure;
   QStringList names;
 };
-test::PgServer* PgDialect::server = nullptr;
-QString PgDialect::failure;
 
 TEST_F(PgDialect, MakesThePracticeDatabaseAndSpeaksItsTypes) {
   const Dialect& d = postgres_dialect();

@@ -14,7 +14,7 @@
 #include "app/migrate_command.h"
 #include "db/database.h"
 #include "db/schema.h"
-#include "support/pg_server.h"
+#include "postgres/pg_suite.h"
 
 namespace orx {
 namespace {
@@ -24,25 +24,11 @@ struct Outcome {
   QString out, err;
 };
 
-class Migration : public ::testing::Test {
+class Migration : public test::PgSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!test::PgServer::binaries_present()) return;
-    server = new test::PgServer;
-    if (!server->start()) {
-      failure = server->error();
-      delete server;
-      server = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    if (!test::PgServer::binaries_present())
-      GTEST_SKIP() << test::PgServer::absent_message().toStdString();
-    ASSERT_TRUE(server) << failure.toStdString();
+    PgSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Every test starts with the empty orxdb a new server has.
     ASSERT_TRUE(server->exec("DROP DATABASE IF EXISTS orxdb WITH (FORCE)", "postgres"));
     ASSERT_TRUE(server->exec("CREATE DATABASE orxdb", "postgres"));
@@ -105,13 +91,8 @@ class Migration : public ::testing::Test {
     return out;
   }
 
-  static test::PgServer* server;
-  static QString failure;
   QTemporaryDir work_;
 };
-
-test::PgServer* Migration::server = nullptr;
-QString Migration::failure;
 
 TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
   const QString demo = work_.filePath("demo");
