@@ -813,5 +813,506 @@ ou il est peut-être déjà terminé.</translation>
         <source>No Diagnosis to convert</source>
         <translation>Aucun diagnostic à convertir</translation>
     </message>
+    <message>
+        <source>The appointment was changed at another workstation.
+Nothing was changed here; the ledger shows it as it is now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The appointment could not be changed: %1
+Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scheduling rules are not loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report cannot be drawn in a program without its graphics library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the report to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointments no longer within valid times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the report to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From %1 on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No appointments to list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provider not scheduled at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provider is fully booked at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enough available times to book this appointment at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The appointment on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will extend beyond the scheduled times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to book it anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvex - Appointments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment not booked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid provider id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no valid time interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hours of %1 cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not scheduled for today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a scheduled time for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>regular hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not scheduled for this date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is on holiday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is on vacation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exception hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want a report of these appointments to reschedule later?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING - There are </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> appointment(s) for this provider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>that no longer fall within valid times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to reschedule these appointments now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appt at </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> is no longer visible.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a new date and time or press &lt;Skip&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report was written to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip &amp;all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reschedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change appointment type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment record not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot find appointment record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjusted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescheduled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup Destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select backup destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This screen belongs to the suite&apos;s other programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvex - Inactivity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have been inactive for a while. Stay logged in, or log out now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Stay logged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Log out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvex - Find Patient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please assign this computer to a room and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please verify logo.jpg exists in your main Orvex folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If problem persists please contact Support.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at %2
+%3, %4
+with %5
+%6 (%7)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Book at this time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recall list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save next contact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next contact:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recall entry is no longer on the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>appointment cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>appointment to be confirmed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reason %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2
+entered %3: %4
+last visit %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recall entry could not be changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appointment calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No appointment on this day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rounded input controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Providers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pickers and small controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next visit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button colours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print receipts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walk-in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hosted control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A control placed
+by the screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Find patient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no patient number %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1
+Patient %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No patient chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data folder %1 is on a network file system (%2). The database uses SQLite&apos;s rollback journal there, which is slower; a clinic whose workstations share the data should use server mode (orx-icd10 migrate-to-server).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
