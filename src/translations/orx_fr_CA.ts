@@ -816,503 +816,512 @@ ou il est peut-être déjà terminé.</translation>
     <message>
         <source>The appointment was changed at another workstation.
 Nothing was changed here; the ledger shows it as it is now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rendez-vous a été modifié à un autre poste de travail.
+Rien n&apos;a été modifié ici; la liste des rendez-vous le montre tel qu&apos;il est maintenant.</translation>
     </message>
     <message>
         <source>The appointment could not be changed: %1
 Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rendez-vous n&apos;a pas pu être modifié : %1
+Rien n&apos;a été modifié.</translation>
     </message>
     <message>
         <source>The scheduling rules are not loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les règles de l&apos;horaire ne sont pas chargées.</translation>
     </message>
     <message>
         <source>The report cannot be drawn in a program without its graphics library.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rapport ne peut pas être produit dans un programme sans sa bibliothèque graphique.</translation>
     </message>
     <message>
         <source>Cannot write the report to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire le rapport dans %1 : %2</translation>
     </message>
     <message>
         <source>Appointments no longer within valid times</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendez-vous qui ne sont plus dans les heures valides</translation>
     </message>
     <message>
         <source>Cannot write the report to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire le rapport dans %1</translation>
     </message>
     <message>
         <source>From %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Du %1 au %2</translation>
     </message>
     <message>
         <source>From %1 on</source>
-        <translation type="unfinished"></translation>
+        <translation>À partir du %1</translation>
     </message>
     <message>
         <source>Provider</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervenant</translation>
     </message>
     <message>
         <source>Date and time</source>
-        <translation type="unfinished"></translation>
+        <translation>Date et heure</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>Reason</source>
-        <translation type="unfinished"></translation>
+        <translation>Motif</translation>
     </message>
     <message>
         <source>No appointments to list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun rendez-vous à afficher.</translation>
     </message>
     <message>
         <source>Provider not scheduled at</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;intervenant n&apos;est pas à l&apos;horaire à</translation>
     </message>
     <message>
         <source>Provider is fully booked at</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;intervenant est complet à</translation>
     </message>
     <message>
         <source>Not enough available times to book this appointment at</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas assez de plages disponibles pour réserver ce rendez-vous à</translation>
     </message>
     <message>
         <source>The appointment on</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rendez-vous du</translation>
     </message>
     <message>
         <source>at</source>
-        <translation type="unfinished"></translation>
+        <translation>à</translation>
     </message>
     <message>
         <source>will extend beyond the scheduled times</source>
-        <translation type="unfinished"></translation>
+        <translation>dépassera les heures prévues à l&apos;horaire</translation>
     </message>
     <message>
         <source>Do you want to book it anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous le réserver quand même?</translation>
     </message>
     <message>
         <source>Orvex - Appointments</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvex - Rendez-vous</translation>
     </message>
     <message>
         <source>Appointment not booked</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendez-vous non réservé</translation>
     </message>
     <message>
         <source>Invalid provider id</source>
-        <translation type="unfinished"></translation>
+        <translation>Numéro d&apos;intervenant invalide</translation>
     </message>
     <message>
         <source>has no valid time interval</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;a pas d&apos;intervalle de temps valide</translation>
     </message>
     <message>
         <source>The hours of %1 cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire l&apos;horaire de %1</translation>
     </message>
     <message>
         <source>is not scheduled for today</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;est pas à l&apos;horaire aujourd&apos;hui</translation>
     </message>
     <message>
         <source>Unknown name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom inconnu</translation>
     </message>
     <message>
         <source>Not a scheduled time for</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure non prévue dans</translation>
     </message>
     <message>
         <source>regular hours</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;horaire régulier</translation>
     </message>
     <message>
         <source>is not scheduled for this date</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;est pas à l&apos;horaire à cette date</translation>
     </message>
     <message>
         <source>is on holiday</source>
-        <translation type="unfinished"></translation>
+        <translation>est en congé férié</translation>
     </message>
     <message>
         <source>is on vacation</source>
-        <translation type="unfinished"></translation>
+        <translation>est en vacances</translation>
     </message>
     <message>
         <source>exception hours</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;horaire d&apos;exception</translation>
     </message>
     <message>
         <source>Do you want a report of these appointments to reschedule later?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous un rapport de ces rendez-vous pour les reporter plus tard?</translation>
     </message>
     <message>
         <source>WARNING - There are </source>
-        <translation type="unfinished"></translation>
+        <translation>AVERTISSEMENT - Il y a </translation>
     </message>
     <message>
         <source> appointment(s) for this provider</source>
-        <translation type="unfinished"></translation>
+        <translation> rendez-vous pour cet intervenant</translation>
     </message>
     <message>
         <source>that no longer fall within valid times.</source>
-        <translation type="unfinished"></translation>
+        <translation>qui ne sont plus dans les heures valides.</translation>
     </message>
     <message>
         <source>Would you like to reschedule these appointments now?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous reporter ces rendez-vous maintenant?</translation>
     </message>
     <message>
         <source>Appt at </source>
-        <translation type="unfinished"></translation>
+        <translation>Le rendez-vous du </translation>
     </message>
     <message>
         <source> is no longer visible.</source>
-        <translation type="unfinished"></translation>
+        <translation> n&apos;est plus visible.</translation>
     </message>
     <message>
         <source>Select a new date and time or press &lt;Skip&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez une nouvelle date et une nouvelle heure ou appuyez sur &lt;Passer&gt;</translation>
     </message>
     <message>
         <source>The report was written to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rapport a été enregistré dans %1</translation>
     </message>
     <message>
         <source>&amp;Book</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Réserver</translation>
     </message>
     <message>
         <source>&amp;Skip</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Passer</translation>
     </message>
     <message>
         <source>Skip &amp;all</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer &amp;tout</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure</translation>
     </message>
     <message>
         <source>Pro</source>
-        <translation type="unfinished"></translation>
+        <translation>Int.</translation>
     </message>
     <message>
         <source>Cd</source>
-        <translation type="unfinished"></translation>
+        <translation>Cd</translation>
     </message>
     <message>
         <source>Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Appointments</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendez-vous</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Reschedule</source>
-        <translation type="unfinished"></translation>
+        <translation>Reporter</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Change appointment type</source>
-        <translation type="unfinished"></translation>
+        <translation>Changer le type de rendez-vous</translation>
     </message>
     <message>
         <source>Appointment record not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Fiche de rendez-vous introuvable</translation>
     </message>
     <message>
         <source>Cannot find appointment record</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de trouver la fiche de rendez-vous</translation>
     </message>
     <message>
         <source>Adjusted</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajusté</translation>
     </message>
     <message>
         <source>Entered</source>
-        <translation type="unfinished"></translation>
+        <translation>Inscrit</translation>
     </message>
     <message>
         <source>Missed</source>
-        <translation type="unfinished"></translation>
+        <translation>Manqué</translation>
     </message>
     <message>
         <source>Cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulé</translation>
     </message>
     <message>
         <source>Rescheduled</source>
-        <translation type="unfinished"></translation>
+        <translation>Reporté</translation>
     </message>
     <message>
         <source>Calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>Calendrier</translation>
     </message>
     <message>
         <source>&amp;Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Effacer</translation>
     </message>
     <message>
         <source>From date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date de début</translation>
     </message>
     <message>
         <source>Backup Destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Destination de la sauvegarde</translation>
     </message>
     <message>
         <source>Select backup destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez la destination de la sauvegarde</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher</translation>
     </message>
     <message>
         <source>This screen belongs to the suite&apos;s other programs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cet écran appartient aux autres programmes de la suite.</translation>
     </message>
     <message>
         <source>Orvex - Inactivity</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvex - Inactivité</translation>
     </message>
     <message>
         <source>You have been inactive for a while. Stay logged in, or log out now?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous êtes inactif depuis un moment. Voulez-vous rester connecté ou vous déconnecter maintenant?</translation>
     </message>
     <message>
         <source>&amp;Stay logged in</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rester connecté</translation>
     </message>
     <message>
         <source>&amp;Log out</source>
-        <translation type="unfinished"></translation>
+        <translation>Se &amp;déconnecter</translation>
     </message>
     <message>
         <source>Orvex - Find Patient</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvex - Trouver un patient</translation>
     </message>
     <message>
         <source>Please assign this computer to a room and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez attribuer une salle à cet ordinateur et réessayer.</translation>
     </message>
     <message>
         <source>Please verify logo.jpg exists in your main Orvex folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez vérifier que logo.jpg se trouve dans votre dossier principal d&apos;Orvex.</translation>
     </message>
     <message>
         <source>If problem persists please contact Support.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si le problème persiste, veuillez communiquer avec le soutien technique.</translation>
     </message>
     <message>
         <source>%1 at %2
 %3, %4
 with %5
 %6 (%7)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à %2
+%3, %4
+avec %5
+%6 (%7)</translation>
     </message>
     <message>
         <source>Appointment</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendez-vous</translation>
     </message>
     <message>
         <source>&amp;Book at this time</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Réserver à cette heure</translation>
     </message>
     <message>
         <source>Appointment details</source>
-        <translation type="unfinished"></translation>
+        <translation>Détails du rendez-vous</translation>
     </message>
     <message>
         <source>Recall list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste de rappels</translation>
     </message>
     <message>
         <source>&amp;Save next contact</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer le prochain contact</translation>
     </message>
     <message>
         <source>Next contact:</source>
-        <translation type="unfinished"></translation>
+        <translation>Prochain contact :</translation>
     </message>
     <message>
         <source>The recall entry is no longer on the list.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;entrée de rappel ne figure plus sur la liste.</translation>
     </message>
     <message>
         <source>appointment cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>rendez-vous annulé</translation>
     </message>
     <message>
         <source>appointment to be confirmed</source>
-        <translation type="unfinished"></translation>
+        <translation>rendez-vous à confirmer</translation>
     </message>
     <message>
         <source>reason %1</source>
-        <translation type="unfinished"></translation>
+        <translation>motif %1</translation>
     </message>
     <message>
         <source>%1, %2
 entered %3: %4
 last visit %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2
+inscrit le %3 : %4
+dernière visite : %5</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune</translation>
     </message>
     <message>
         <source>The recall entry could not be changed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;entrée de rappel n&apos;a pas pu être modifiée : %1</translation>
     </message>
     <message>
         <source>Appointment type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de rendez-vous</translation>
     </message>
     <message>
         <source>&amp;Choose</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Choisir</translation>
     </message>
     <message>
         <source>Appointment calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>Calendrier des rendez-vous</translation>
     </message>
     <message>
         <source>No appointment on this day</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun rendez-vous ce jour-là</translation>
     </message>
     <message>
         <source>Controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Contrôles</translation>
     </message>
     <message>
         <source>Rounded input controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Champs de saisie arrondis</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom</translation>
     </message>
     <message>
         <source>Disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Désactivé</translation>
     </message>
     <message>
         <source>Read only</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture seule</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse</translation>
     </message>
     <message>
         <source>Providers</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervenants</translation>
     </message>
     <message>
         <source>Disabled list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste désactivée</translation>
     </message>
     <message>
         <source>Pickers and small controls</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélecteurs et petits contrôles</translation>
     </message>
     <message>
         <source>Next visit</source>
-        <translation type="unfinished"></translation>
+        <translation>Prochaine visite</translation>
     </message>
     <message>
         <source>To date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date de fin</translation>
     </message>
     <message>
         <source>Backup folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier de sauvegarde</translation>
     </message>
     <message>
         <source>Colour</source>
-        <translation type="unfinished"></translation>
+        <translation>Couleur</translation>
     </message>
     <message>
         <source>Button colours</source>
-        <translation type="unfinished"></translation>
+        <translation>Couleurs des boutons</translation>
     </message>
     <message>
         <source>Print receipts</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimer les reçus</translation>
     </message>
     <message>
         <source>Visit kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de visite</translation>
     </message>
     <message>
         <source>Regular</source>
-        <translation type="unfinished"></translation>
+        <translation>Régulière</translation>
     </message>
     <message>
         <source>Walk-in</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans rendez-vous</translation>
     </message>
     <message>
         <source>Template</source>
-        <translation type="unfinished"></translation>
+        <translation>Modèle</translation>
     </message>
     <message>
         <source>Hosted control</source>
-        <translation type="unfinished"></translation>
+        <translation>Contrôle hébergé</translation>
     </message>
     <message>
         <source>A control placed
 by the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Un contrôle placé
+par l&apos;écran</translation>
     </message>
     <message>
         <source>Find grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Grille de recherche</translation>
     </message>
     <message>
         <source>&amp;Find patient</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rechercher un patient</translation>
     </message>
     <message>
         <source>There is no patient number %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun patient ne porte le numéro %1.</translation>
     </message>
     <message>
         <source>%1
 Patient %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Patient %2</translation>
     </message>
     <message>
         <source>No patient chosen</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun patient choisi</translation>
     </message>
     <message>
         <source>The data folder %1 is on a network file system (%2). The database uses SQLite&apos;s rollback journal there, which is slower; a clinic whose workstations share the data should use server mode (orx-icd10 migrate-to-server).</source>
-        <translation type="unfinished"></translation>
+        <translation>Le dossier de données %1 se trouve sur un système de fichiers réseau (%2). La base de données y utilise le journal d&apos;annulation (rollback journal) de SQLite, ce qui est plus lent; une clinique dont les postes de travail partagent les données devrait utiliser le mode serveur (orx-icd10 migrate-to-server).</translation>
     </message>
 </context>
 </TS>
