@@ -33,6 +33,12 @@ class rounded_container : public QWidget {
   void set_bordercolor(qint64 colour);
   void set_borderwidth(int width);
 
+  // Font settings: kept in the kind's settings and shown in each of its text parts.
+  virtual void set_fontbold(bool on);
+  virtual void set_fontitalic(bool on);
+  virtual void set_fontname(const QString& name);
+  virtual void set_fontsize(int size);
+
  signals:
   // The container's Click: a click on the back shape or on the control inside comes here too.
   void clicked();
@@ -46,6 +52,20 @@ class rounded_container : public QWidget {
   virtual void layout_parts() = 0;
   // A width or height from the layout, never below 0, so a part never spills out.
   static int extent(double v) { return v < 0 ? 0 : int(v); }
+
+  // The kind's font settings, and the parts that show its text (fonts and text colours go there).
+  virtual rounded_fonts& font_settings() = 0;
+  virtual QList<QWidget*> text_parts() const = 0;
+  void apply_fonts();
+  // One text colour of the given group in every text part.
+  void paint_text(QPalette::ColorGroup group, qint64 colour);
+  // Stores forecolor as the colour it names and shows it in every text part.
+  void take_forecolor(QVariant& stored, const QVariant& colour);
+  // Clamps the curvature and gives it to the back shape; returns what was used.
+  int reshape_back(int curvature);
+  // Stores the trimmed source and reads it; false when there is none or it names nothing
+  // (reported, and the source is cleared).
+  bool bind_source(QString& stored, const QString& source, QVariant* bound);
 
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -73,8 +73,7 @@ lstrounded::lstrounded(QWidget* parent, settings s)
   set_columncount(s_.columncount);
   set_columnwidths(s_.columnwidths);
   apply_fonts();
-  set_palette_colour(lstBox, QPalette::All, QPalette::Text,
-                     colour_setting(this, "forecolor", s_.forecolor, 0));
+  paint_text(QPalette::All, colour_setting(this, "forecolor", s_.forecolor, 0));
   setFocusProxy(lstBox);
   connect(lstBox, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0 || row >= aList.size()) return;
@@ -90,8 +89,6 @@ void lstrounded::layout_parts() {
   const int c = s_.curvature;
   lstBox->setGeometry(c / 2, 1, extent(width() - c), extent(height() - 1));
 }
-
-void lstrounded::apply_fonts() { lstBox->setFont(rounded_font(s_.fonts)); }
 
 QVariant lstrounded::value() const { return value_; }
 
@@ -130,21 +127,11 @@ void lstrounded::requery() {
   select_value(value_);
 }
 
-void lstrounded::set_curvature(int curvature) {
-  s_.curvature = clamped_setting(this, "curvature", curvature, 0, 99);
-  back_->set_curvature(s_.curvature);
-}
+void lstrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }
 
 void lstrounded::set_controlsource(const QString& source) {
-  s_.controlsource = source.trimmed();
   QVariant bound;
-  if (s_.controlsource.isEmpty()) return;
-  if (!read_source(this, s_.controlsource, &bound)) {
-    control_errortrap(
-        this, QString("controlsource \"%1\" names no field or variable").arg(s_.controlsource));
-    s_.controlsource.clear();
-    return;
-  }
+  if (!bind_source(s_.controlsource, source, &bound)) return;
   value_ = bound;
   select_value(bound);
 }
@@ -154,34 +141,10 @@ void lstrounded::set_disabledbackcolor(qint64 colour) {
 }
 
 void lstrounded::set_disabledforecolor(qint64 colour) {
-  set_palette_colour(lstBox, QPalette::Disabled, QPalette::Text,
-                     colour_setting(this, "disabledforecolor", colour, 0));
+  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
-void lstrounded::set_fontbold(bool on) {
-  s_.fonts.fontbold = on;
-  apply_fonts();
-}
-
-void lstrounded::set_fontitalic(bool on) {
-  s_.fonts.fontitalic = on;
-  apply_fonts();
-}
-
-void lstrounded::set_fontname(const QString& name) {
-  s_.fonts.fontname = name;
-  apply_fonts();
-}
-
-void lstrounded::set_fontsize(int size) {
-  s_.fonts.fontsize = clamped_setting(this, "fontsize", size, 1, 128);
-  apply_fonts();
-}
-
-void lstrounded::set_forecolor(qint64 colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  set_palette_colour(lstBox, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
-}
+void lstrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
 
 void lstrounded::set_columncount(int n) {
   s_.columncount = clamped_setting(this, "columncount", n, 0, 254);
@@ -215,8 +178,7 @@ edtrounded::edtrounded(QWidget* parent, settings s)
   edtBox->setObjectName("edtBox");
   see_through(edtBox);
   apply_fonts();
-  set_palette_colour(edtBox, QPalette::All, QPalette::Text,
-                     colour_setting(this, "forecolor", s_.forecolor, 0));
+  paint_text(QPalette::All, colour_setting(this, "forecolor", s_.forecolor, 0));
   if (s_.maxlength > 0) limit_ = std::min(s_.maxlength, 255);
   set_scrollbars(s_.scrollbars);
   setFocusProxy(edtBox);
@@ -238,8 +200,6 @@ void edtrounded::layout_parts() {
   const int c = s_.curvature;
   edtBox->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
 }
-
-void edtrounded::apply_fonts() { edtBox->setFont(rounded_font(s_.fonts)); }
 
 void edtrounded::write_box(const QVariant& v) {
   ++box_writes_;
@@ -274,21 +234,11 @@ bool edtrounded::eventFilter(QObject* watched, QEvent* event) {
   return rounded_container::eventFilter(watched, event);
 }
 
-void edtrounded::set_curvature(int curvature) {
-  s_.curvature = clamped_setting(this, "curvature", curvature, 0, 99);
-  back_->set_curvature(s_.curvature);
-}
+void edtrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }
 
 void edtrounded::set_controlsource(const QString& source) {
-  s_.controlsource = source.trimmed();
   QVariant bound;
-  if (s_.controlsource.isEmpty()) return;
-  if (!read_source(this, s_.controlsource, &bound)) {
-    control_errortrap(
-        this, QString("controlsource \"%1\" names no field or variable").arg(s_.controlsource));
-    s_.controlsource.clear();
-    return;
-  }
+  if (!bind_source(s_.controlsource, source, &bound)) return;
   lkbinput = false;
   set_value(bound.toString());
 }
@@ -298,34 +248,10 @@ void edtrounded::set_disabledbackcolor(qint64 colour) {
 }
 
 void edtrounded::set_disabledforecolor(qint64 colour) {
-  set_palette_colour(edtBox, QPalette::Disabled, QPalette::Text,
-                     colour_setting(this, "disabledforecolor", colour, 0));
+  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
-void edtrounded::set_fontbold(bool on) {
-  s_.fonts.fontbold = on;
-  apply_fonts();
-}
-
-void edtrounded::set_fontitalic(bool on) {
-  s_.fonts.fontitalic = on;
-  apply_fonts();
-}
-
-void edtrounded::set_fontname(const QString& name) {
-  s_.fonts.fontname = name;
-  apply_fonts();
-}
-
-void edtrounded::set_fontsize(int size) {
-  s_.fonts.fontsize = clamped_setting(this, "fontsize", size, 1, 128);
-  apply_fonts();
-}
-
-void edtrounded::set_forecolor(qint64 colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  set_palette_colour(edtBox, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
-}
+void edtrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
 
 void edtrounded::set_maxlength(int length) {
   s_.maxlength = clamped_setting(this, "maxlength", length, 0, 255);

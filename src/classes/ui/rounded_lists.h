@@ -40,10 +40,6 @@ class lstrounded : public rounded_container {
   void set_controlsource(const QString& source);
   void set_disabledbackcolor(qint64 colour);
   void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
   void set_forecolor(qint64 colour);
   void set_columncount(int n);
   void set_columnlines(bool on);
@@ -54,10 +50,11 @@ class lstrounded : public rounded_container {
 
  protected:
   void layout_parts() override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {lstBox}; }
 
  private:
   void select_value(const QVariant& value);
-  void apply_fonts();
 
   settings s_;
   QList<int> widths_;
@@ -93,10 +90,6 @@ class edtrounded : public rounded_container {
   void set_controlsource(const QString& source);
   void set_disabledbackcolor(qint64 colour);
   void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
   void set_forecolor(qint64 colour);
   void set_format(const QString& format) { s_.format = format; }
   void set_maxlength(int length);
@@ -107,10 +100,11 @@ class edtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {edtBox}; }
 
  private:
   void write_box(const QVariant& v);
-  void apply_fonts();
 
   settings s_;
   QVariant value_ = QString();

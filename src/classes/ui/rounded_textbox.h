@@ -44,10 +44,11 @@ class txtrounded : public rounded_container {
   QString controlsource() const { return s_.controlsource; }
   void set_disabledbackcolor(qint64 colour);
   void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
+  // The box only, on top of its present font: the container keeps its first setting.
+  void set_fontbold(bool on) override;
+  void set_fontitalic(bool on) override;
+  void set_fontname(const QString& name) override;
+  void set_fontsize(int size) override;
   void set_forecolor(qint64 colour);
   void set_format(const QString& format);
   void set_inputmask(const QVariant& mask);
@@ -59,12 +60,13 @@ class txtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {txtBox}; }
 
  private:
   void write_box(const QVariant& v);
   QVariant box_value() const;
   void leave_box();
-  void apply_fonts();
 
   settings s_;
   QVariant value_ = QString();
