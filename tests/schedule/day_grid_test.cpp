@@ -21,6 +21,22 @@ qint64 worked(ScheduleFixture& f, int per = 1, int ext = 1, int interval = 15) {
   return p;
 }
 
+// Ann with regular blocks only (max 1, no extension) at the interval given.
+qint64 regular_ann(ScheduleFixture& f, int interval = 15) {
+  return f.provider("Ann", interval, 1, 0);
+}
+
+// A clinic of just that Ann, working one span on one weekday.
+std::function<qint64(ScheduleFixture&, QDate&, QVariant&)> one_span(int interval, int day,
+                                                                    const char* from,
+                                                                    const char* to) {
+  return [=](ScheduleFixture& f, QDate&, QVariant&) {
+    const qint64 p = regular_ann(f, interval);
+    f.hours(p, day, from, to);
+    return p;
+  };
+}
+
 const GridCase kGridCases[] = {
     {"WorkedExampleWithExtensionBlocks",
      [](ScheduleFixture& f, QDate&, QVariant&) {
@@ -44,16 +60,11 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=2 09:30=1 10:00=0 |=0", ""},
-    {"SpanEndNotOnTheIntervalIsNoTimeslot",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon, "09:00", "09:40");
-       return p;
-     },
+    {"SpanEndNotOnTheIntervalIsNoTimeslot", one_span(15, kMon, "09:00", "09:40"),
      "09:00=0 09:15=0 09:30=0 |=0", ""},
     {"TwoSpansInOrderOfStartEachWithSeparator",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 30, 1, 0);
+       const qint64 p = regular_ann(f, 30);
        f.hours(p, kMon, "13:00", "17:00");
        f.hours(p, kMon, "09:00", "12:00");
        return p;
@@ -93,13 +104,8 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=0 09:15=0 09:30=0 09:45=0 10:00=0 |=0", ""},
-    {"NoHoursOnTheWeekday",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon + 1, "09:00", "10:00");
-       return p;
-     },
-     "", "Ann is not scheduled for today"},
+    {"NoHoursOnTheWeekday", one_span(15, kMon + 1, "09:00", "10:00"), "",
+     "Ann is not scheduled for today"},
     {"AppointmentsWithinHalfASlotCountThere",
      [](ScheduleFixture& f, QDate&, QVariant&) {
        const qint64 p = worked(f, 1, 0);
@@ -144,7 +150,7 @@ const GridCase kGridCases[] = {
      "09:00=1 09:15=0 09:30=0 09:45=0 10:00=0 |=0", ""},
     {"CarryRunsIntoTheSeparatorAndNotAcrossTheBreak",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
+       const qint64 p = regular_ann(f);
        f.hours(p, kMon, "09:00", "09:15");
        f.hours(p, kMon, "10:00", "10:15");
        f.appt(p, at(kMonday, "09:15"), f.type(p, 3));
@@ -181,16 +187,11 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=0 09:15=0 09:30=0#65280 |=0", ""},
-    {"SpanEndingBeforeItStartsGivesOnlyItsSeparator",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon, "10:00", "09:00");
-       return p;
-     },
-     "|=0", ""},
+    {"SpanEndingBeforeItStartsGivesOnlyItsSeparator", one_span(15, kMon, "10:00", "09:00"), "|=0",
+     ""},
     {"HoursWithEmptyTimesAreSkipped",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
+       const qint64 p = regular_ann(f);
        f.clinic.insert("prohours", {{"pro_id", p}, {"day_of_wk", kMon}, {"start_hrs", 8}});
        f.clinic.insert("proexhrs", {{"pro_id", p}, {"ex_date", kMonday}});
        f.hours(p, kMon, "09:00", "09:15");
