@@ -138,6 +138,23 @@ void rounded_container::paintEvent(QPaintEvent* event) {
   p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
 }
 
+void rounded_valued::set_value(const QVariant& value) {
+  value_ = value;
+  if (lkbinput) {
+    lkbinput = false;
+    return;
+  }
+  show_value(value);
+}
+
+void rounded_valued::set_disabledbackcolor(qint64 colour) {
+  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
+}
+
+void rounded_valued::set_disabledforecolor(qint64 colour) {
+  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
+}
+
 QFont rounded_font(const rounded_fonts& f) {
   QFont font = f.fontname.compare("Segoe UI", Qt::CaseInsensitive) == 0
                    ? suite_font(f.fontsize)

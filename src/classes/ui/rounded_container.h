@@ -84,6 +84,26 @@ class rounded_container : public QWidget {
   int own_border_ = 0;
 };
 
+// A rounded control holding one value (a text box, an edit box, a list): the value, the one-write
+// skip and the disabled colours of its single part.
+class rounded_valued : public rounded_container {
+  Q_OBJECT
+ public:
+  QVariant value() const { return value_; }
+  // Stores the value and shows it in the control, unless lkbinput asks to skip one write.
+  void set_value(const QVariant& value);
+  bool lkbinput = false;
+
+  virtual void set_disabledbackcolor(qint64 colour);
+  virtual void set_disabledforecolor(qint64 colour);
+
+ protected:
+  using rounded_container::rounded_container;
+  virtual void show_value(const QVariant& value) = 0;
+
+  QVariant value_ = QString();
+};
+
 // The font the settings name ("Segoe UI" falls back to the system's sans font where missing).
 QFont rounded_font(const rounded_fonts& f);
 // Makes the control inside see-through and borderless, so the rounded back shape shows.

@@ -64,7 +64,7 @@ QList<int> parse_widths(const QVariant& widths) {
 // ---- lstrounded
 
 lstrounded::lstrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
   s_.curvature = curvature_;
   lstBox->setObjectName("lstBox");
   see_through(lstBox);
@@ -90,8 +90,6 @@ void lstrounded::layout_parts() {
   lstBox->setGeometry(c / 2, 1, extent(width() - c), extent(height() - 1));
 }
 
-QVariant lstrounded::value() const { return value_; }
-
 void lstrounded::select_value(const QVariant& value) {
   filling_ = true;
   int found = -1;
@@ -103,15 +101,6 @@ void lstrounded::select_value(const QVariant& value) {
   lstBox->setCurrentRow(found);
   if (found < 0) lstBox->clearSelection();
   filling_ = false;
-}
-
-void lstrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  select_value(value);
 }
 
 void lstrounded::requery() {
@@ -134,14 +123,6 @@ void lstrounded::set_controlsource(const QString& source) {
   if (!bind_source(s_.controlsource, source, &bound)) return;
   value_ = bound;
   select_value(bound);
-}
-
-void lstrounded::set_disabledbackcolor(qint64 colour) {
-  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
-}
-
-void lstrounded::set_disabledforecolor(qint64 colour) {
-  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
 void lstrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
@@ -173,7 +154,7 @@ void lstrounded::set_autohidescrollbar(int mode) {
 // ---- edtrounded
 
 edtrounded::edtrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
   s_.curvature = curvature_;
   edtBox->setObjectName("edtBox");
   see_through(edtBox);
@@ -207,15 +188,6 @@ void edtrounded::write_box(const QVariant& v) {
   edtBox->document()->setModified(false);
 }
 
-void edtrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  write_box(value);
-}
-
 void edtrounded::refresh() {
   QVariant bound;
   if (read_source(this, s_.controlsource, &bound)) write_box(bound);
@@ -231,7 +203,7 @@ bool edtrounded::eventFilter(QObject* watched, QEvent* event) {
     set_value(v);
     if (!s_.controlsource.isEmpty()) write_source(this, s_.controlsource, v);
   }
-  return rounded_container::eventFilter(watched, event);
+  return rounded_valued::eventFilter(watched, event);
 }
 
 void edtrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }
@@ -241,14 +213,6 @@ void edtrounded::set_controlsource(const QString& source) {
   if (!bind_source(s_.controlsource, source, &bound)) return;
   lkbinput = false;
   set_value(bound.toString());
-}
-
-void edtrounded::set_disabledbackcolor(qint64 colour) {
-  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
-}
-
-void edtrounded::set_disabledforecolor(qint64 colour) {
-  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
 void edtrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }

@@ -30,7 +30,7 @@ QString mask_text(const QVariant& mask) {
 }  // namespace
 
 txtrounded::txtrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
   keeps_borderwidth_ = false;
   s_.curvature = curvature_;
   txtBox->setObjectName("txtBox");
@@ -74,15 +74,6 @@ QVariant txtrounded::box_value() const {
   return txtBox->text();
 }
 
-void txtrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  write_box(value);
-}
-
 void txtrounded::refresh() {
   QVariant bound;
   if (read_source(this, s_.controlsource, &bound)) write_box(bound);
@@ -103,7 +94,7 @@ bool txtrounded::eventFilter(QObject* watched, QEvent* event) {
     txtBox->setModified(false);
     leave_box();
   }
-  return rounded_container::eventFilter(watched, event);
+  return rounded_valued::eventFilter(watched, event);
 }
 
 void txtrounded::set_curvature(int curvature) { reshape_back(curvature); }
