@@ -21,6 +21,16 @@ qint64 worked(ScheduleFixture& f, int per = 1, int ext = 1, int interval = 15) {
   return p;
 }
 
+// Ann as worked() makes her, and what the case adds for her.
+std::function<qint64(ScheduleFixture&, QDate&, QVariant&)> worked_and(
+    std::function<void(ScheduleFixture&, qint64)> more) {
+  return [more](ScheduleFixture& f, QDate&, QVariant&) {
+    const qint64 p = worked(f);
+    more(f, p);
+    return p;
+  };
+}
+
 // Ann with regular blocks only (max 1, no extension) at the interval given.
 qint64 regular_ann(ScheduleFixture& f, int interval = 15) {
   return f.provider("Ann", interval, 1, 0);
@@ -38,13 +48,10 @@ std::function<qint64(ScheduleFixture&, QDate&, QVariant&)> one_span(int interval
 }
 
 const GridCase kGridCases[] = {
-    {"WorkedExampleWithExtensionBlocks",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"WorkedExampleWithExtensionBlocks", worked_and([](ScheduleFixture& f, qint64 p) {
        f.appt(p, at(kMonday, "09:00"), f.type(p, 3));
        f.appt(p, at(kMonday, "09:15"), f.type(p, 1));
-       return p;
-     },
+     }),
      "09:00=2 09:15=2 09:30=2 09:45=1 10:00=0 |=0", ""},
     {"WorkedExampleRegularBlocksOnly",
      [](ScheduleFixture& f, QDate&, QVariant&) {
@@ -72,29 +79,19 @@ const GridCase kGridCases[] = {
      "09:00=0 09:30=0 10:00=0 10:30=0 11:00=0 11:30=0 12:00=0 |=0 13:00=0 13:30=0 14:00=0 "
      "14:30=0 15:00=0 15:30=0 16:00=0 16:30=0 17:00=0 |=0",
      ""},
-    {"ExceptionHoursWinOverHolidayAndRegularHours",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"ExceptionHoursWinOverHolidayAndRegularHours", worked_and([](ScheduleFixture& f, qint64 p) {
        f.exception(p, kMonday, "14:00", "14:30");
        f.day_off(0, kMonday);
-       return p;
-     },
+     }),
      "14:00=0 14:15=0 14:30=0 |=0", ""},
-    {"HolidayBeatsVacationOnTheSameDate",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"HolidayBeatsVacationOnTheSameDate", worked_and([](ScheduleFixture& f, qint64 p) {
        f.day_off(p, kMonday);
        f.day_off(0, kMonday);
-       return p;
-     },
+     }),
      "", "Ann is on holiday"},
     {"VacationTakesTheRegularHours",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
-       f.day_off(p, kMonday);
-       return p;
-     },
-     "", "Ann is on vacation"},
+     worked_and([](ScheduleFixture& f, qint64 p) { f.day_off(p, kMonday); }), "",
+     "Ann is on vacation"},
     {"VacationIsOneDateOnlyNextWeekWorks",
      [](ScheduleFixture& f, QDate& d, QVariant&) {
        const qint64 p = worked(f);
@@ -158,9 +155,7 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=0 09:15=1 |=2 10:00=0 10:15=0 |=0", ""},
-    {"BandsOfTheWeekdayOnRegularDays",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"BandsOfTheWeekdayOnRegularDays", worked_and([](ScheduleFixture& f, qint64 p) {
        f.clinic.insert("probands", {{"pro_id", p},
                                     {"day_of_wk", kMon},
                                     {"band_time", at(QDate(1900, 1, 1), "09:15")},
@@ -169,12 +164,9 @@ const GridCase kGridCases[] = {
                                     {"band_date", kMonday},
                                     {"band_time", at(kMonday, "09:30")},
                                     {"band_colour", 65280}});
-       return p;
-     },
+     }),
      "09:00=0 09:15=0#255 09:30=0 09:45=0 10:00=0 |=0", ""},
-    {"BandsOfTheDateOnExceptionDays",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"BandsOfTheDateOnExceptionDays", worked_and([](ScheduleFixture& f, qint64 p) {
        f.exception(p, kMonday, "09:00", "09:30");
        f.clinic.insert("probands", {{"pro_id", p},
                                     {"day_of_wk", kMon},
@@ -184,8 +176,7 @@ const GridCase kGridCases[] = {
                                     {"band_date", kMonday},
                                     {"band_time", at(kMonday, "09:30")},
                                     {"band_colour", 65280}});
-       return p;
-     },
+     }),
      "09:00=0 09:15=0 09:30=0#65280 |=0", ""},
     {"SpanEndingBeforeItStartsGivesOnlyItsSeparator", one_span(15, kMon, "10:00", "09:00"), "|=0",
      ""},
