@@ -52,6 +52,11 @@ class rounded_container : public QWidget {
   virtual void layout_parts() = 0;
   // A width or height from the layout, never below 0, so a part never spills out.
   static int extent(double v) { return v < 0 ? 0 : int(v); }
+  // A text part inset from the rounded edges: W − c/2 is rounded down so it never reaches past
+  // them.
+  void place_inset(QWidget* part, int c) const {
+    part->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
+  }
 
   // The kind's font settings, and the parts that show its text (fonts and text colours go there).
   virtual rounded_fonts& font_settings() = 0;

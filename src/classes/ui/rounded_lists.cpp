@@ -177,10 +177,7 @@ edtrounded::edtrounded(QWidget* parent, settings s)
   layout_parts();
 }
 
-void edtrounded::layout_parts() {
-  const int c = s_.curvature;
-  edtBox->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
-}
+void edtrounded::layout_parts() { place_inset(edtBox, s_.curvature); }
 
 void edtrounded::write_box(const QVariant& v) {
   ++box_writes_;

@@ -57,11 +57,7 @@ txtrounded::txtrounded(QWidget* parent, settings s)
   layout_parts();
 }
 
-void txtrounded::layout_parts() {
-  const int c = s_.curvature;
-  // W − c/2 is rounded down so the box never reaches past the rounded edge.
-  txtBox->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
-}
+void txtrounded::layout_parts() { place_inset(txtBox, s_.curvature); }
 
 void txtrounded::write_box(const QVariant& v) {
   ++box_writes_;
