@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <cstdio>
+#include <string>
 
 #include "bench_common.h"
 #include "classes/schedule/day_grid.h"
@@ -125,6 +126,19 @@ Clinic& clinic() {
 int ours_found = 0;
 int straight_found = 0;
 
+// The year's appointments still to be kept, by provider and time, with the columns asked for
+// (a the appointment, pr its provider).
+struct year_appointments : Stmt {
+  year_appointments(sqlite3* h, const std::string& columns)
+      : Stmt(h, ("SELECT " + columns +
+                 " FROM appointments a JOIN appt_types t ON t.ap_type_id = a.ap_type_id LEFT "
+                 "JOIN providers pr ON pr.pro_id = a.pro_id WHERE a.ap_stat_id < 2 AND "
+                 "a.ap_date >= ? AND a.ap_date < ? ORDER BY a.pro_id, a.ap_date")
+                    .c_str()) {
+    bind(1, QString("2026-01-01 00:00:00")).bind(2, QString("2027-01-01 00:00:00"));
+  }
+};
+
 void BM_TestFuture(benchmark::State& state) {
   Clinic& c = clinic();
   for (auto _ : state)
@@ -142,11 +156,7 @@ void BM_TestFutureStraightforward(benchmark::State& state) {
   sqlite3* h = handle_of(c.db);
   for (auto _ : state)
     measure(state, "straightforward", [&] {
-      Stmt appts(h,
-                 "SELECT a.ap_id, a.ap_date, a.pro_id, pr.time_interval FROM appointments a JOIN "
-                 "appt_types t ON t.ap_type_id = a.ap_type_id LEFT JOIN providers pr ON "
-                 "pr.pro_id = a.pro_id WHERE a.ap_stat_id < 2 AND a.ap_date >= ? AND a.ap_date < "
-                 "? ORDER BY a.pro_id, a.ap_date");
+      year_appointments appts(h, "a.ap_id, a.ap_date, a.pro_id, pr.time_interval");
       Stmt ex(h,
               "SELECT start_hrs, start_min, end_hrs, end_min FROM proexhrs WHERE pro_id = ? AND "
               "ex_date = ? ORDER BY start_hrs, start_min");
@@ -156,7 +166,6 @@ void BM_TestFutureStraightforward(benchmark::State& state) {
       Stmt off(h,
                "SELECT pro_id FROM vacations WHERE vac_date = ? AND (pro_id = 0 OR pro_id = ?) "
                "ORDER BY pro_id LIMIT 1");
-      appts.bind(1, QString("2026-01-01 00:00:00")).bind(2, QString("2027-01-01 00:00:00"));
       int found = 0;
       while (appts.step()) {
         // The start read as cheaply as ours reads it, so that the look-ups are what differs.
@@ -252,12 +261,8 @@ void BM_ReadYearOnce(benchmark::State& state) {
   sqlite3* h = handle_of(c.db);
   for (auto _ : state)
     measure(state, "read once", [&] {
-      Stmt appts(h,
-                 "SELECT a.ap_id, a.ap_date, a.patient_id, a.pro_id, a.ap_type_id, "
-                 "pr.time_interval FROM appointments a JOIN appt_types t ON t.ap_type_id = "
-                 "a.ap_type_id LEFT JOIN providers pr ON pr.pro_id = a.pro_id WHERE a.ap_stat_id "
-                 "< 2 AND a.ap_date >= ? AND a.ap_date < ? ORDER BY a.pro_id, a.ap_date");
-      appts.bind(1, QString("2026-01-01 00:00:00")).bind(2, QString("2027-01-01 00:00:00"));
+      year_appointments appts(
+          h, "a.ap_id, a.ap_date, a.patient_id, a.pro_id, a.ap_type_id, pr.time_interval");
       std::int64_t sum = 0;
       while (appts.step()) sum += appts.touch_row();
       benchmark::DoNotOptimize(sum);

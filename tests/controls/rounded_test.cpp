@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "classes/ui/colour.h"
 #include "classes/ui/rounded_lists.h"
 #include "classes/ui/rounded_multitext.h"
 #include "classes/ui/rounded_textbox.h"
@@ -183,6 +184,37 @@ TEST_F(RoundedTest, SettingsArePassedOnToTheInnerControls) {
   list.requery();
   list.set_value("Smith");
   EXPECT_EQ(list.lstBox->currentRow(), 1);
+}
+
+// The font and text-colour setters the list, edit and multi-box kinds share reach every part that
+// shows text, and are kept in the settings.
+TEST_F(RoundedTest, SharedFontAndColourSettersReachEveryTextPart) {
+  auto check = [](auto& control, const QList<QWidget*>& parts) {
+    control.set_fontitalic(true);
+    control.set_fontname("Courier");
+    control.set_fontsize(14);
+    control.set_fontbold(true);
+    control.set_forecolor(255);
+    control.set_disabledforecolor(65280);
+    EXPECT_TRUE(control.current().fonts.fontitalic);
+    EXPECT_EQ(control.current().fonts.fontsize, 14);
+    EXPECT_EQ(control.current().forecolor.toLongLong(), 255);
+    for (QWidget* part : parts) {
+      SCOPED_TRACE(part->objectName().toStdString());
+      EXPECT_TRUE(part->font().italic());
+      EXPECT_TRUE(part->font().bold());
+      EXPECT_EQ(part->font().pointSize(), 14);
+      EXPECT_EQ(part->font().family(), QFont("Courier").family());
+      EXPECT_EQ(part->palette().color(QPalette::Active, QPalette::Text), to_qcolor(255));
+      EXPECT_EQ(part->palette().color(QPalette::Disabled, QPalette::Text), to_qcolor(65280));
+    }
+  };
+  edtrounded notes(screen.get());
+  check(notes, {notes.edtBox});
+  lstrounded list(screen.get());
+  check(list, {list.lstBox});
+  multitxtrounded address(screen.get(), {.nnumbertextboxes = 3});
+  check(address, {address.box(1), address.box(2), address.box(3)});
 }
 
 TEST_F(RoundedTest, FocusGoesInsideAndClicksReachTheContainer) {

@@ -10,6 +10,7 @@
 #include "classes/ui/housekeeping_screens.h"
 #include "classes/util/system_checks.h"
 #include "core/value.h"
+#include "support/recording_chas.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
@@ -171,17 +172,8 @@ TEST_F(HousekeepingTest, FindPatientOpensTheOldOrTheNewScreen) {
   EXPECT_TRUE(ui.all_used());
 }
 
-class ChasWindow : public QWidget, public ChasScreen {
- public:
-  QTimer* timerRfid() override { return nullptr; }
-  QTimer* timeRefresh() override { return nullptr; }
-  QTimer* timerMsgs() override { return nullptr; }
-  void shutdown() override {}
-  void log_out() override { ++log_outs; }
-  void refresh_appointledger() override {}
-  void set_focus() override {}
-  int log_outs = 0;
-};
+// Found among the open windows by its name, as the real one is.
+class ChasWindow : public QWidget, public test::recording_chas {};
 
 TEST_F(HousekeepingTest, GetChasTakesTheMainScheduleScreenFromTheOpenWindows) {
   EXPECT_FALSE(g().get_chas());

@@ -21,14 +21,37 @@ qint64 worked(ScheduleFixture& f, int per = 1, int ext = 1, int interval = 15) {
   return p;
 }
 
+// Ann as worked() makes her, and what the case adds for her.
+std::function<qint64(ScheduleFixture&, QDate&, QVariant&)> worked_and(
+    std::function<void(ScheduleFixture&, qint64)> more) {
+  return [more](ScheduleFixture& f, QDate&, QVariant&) {
+    const qint64 p = worked(f);
+    more(f, p);
+    return p;
+  };
+}
+
+// Ann with regular blocks only (max 1, no extension) at the interval given.
+qint64 regular_ann(ScheduleFixture& f, int interval = 15) {
+  return f.provider("Ann", interval, 1, 0);
+}
+
+// A clinic of just that Ann, working one span on one weekday.
+std::function<qint64(ScheduleFixture&, QDate&, QVariant&)> one_span(int interval, int day,
+                                                                    const char* from,
+                                                                    const char* to) {
+  return [=](ScheduleFixture& f, QDate&, QVariant&) {
+    const qint64 p = regular_ann(f, interval);
+    f.hours(p, day, from, to);
+    return p;
+  };
+}
+
 const GridCase kGridCases[] = {
-    {"WorkedExampleWithExtensionBlocks",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"WorkedExampleWithExtensionBlocks", worked_and([](ScheduleFixture& f, qint64 p) {
        f.appt(p, at(kMonday, "09:00"), f.type(p, 3));
        f.appt(p, at(kMonday, "09:15"), f.type(p, 1));
-       return p;
-     },
+     }),
      "09:00=2 09:15=2 09:30=2 09:45=1 10:00=0 |=0", ""},
     {"WorkedExampleRegularBlocksOnly",
      [](ScheduleFixture& f, QDate&, QVariant&) {
@@ -44,16 +67,11 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=2 09:30=1 10:00=0 |=0", ""},
-    {"SpanEndNotOnTheIntervalIsNoTimeslot",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon, "09:00", "09:40");
-       return p;
-     },
+    {"SpanEndNotOnTheIntervalIsNoTimeslot", one_span(15, kMon, "09:00", "09:40"),
      "09:00=0 09:15=0 09:30=0 |=0", ""},
     {"TwoSpansInOrderOfStartEachWithSeparator",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 30, 1, 0);
+       const qint64 p = regular_ann(f, 30);
        f.hours(p, kMon, "13:00", "17:00");
        f.hours(p, kMon, "09:00", "12:00");
        return p;
@@ -61,29 +79,19 @@ const GridCase kGridCases[] = {
      "09:00=0 09:30=0 10:00=0 10:30=0 11:00=0 11:30=0 12:00=0 |=0 13:00=0 13:30=0 14:00=0 "
      "14:30=0 15:00=0 15:30=0 16:00=0 16:30=0 17:00=0 |=0",
      ""},
-    {"ExceptionHoursWinOverHolidayAndRegularHours",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"ExceptionHoursWinOverHolidayAndRegularHours", worked_and([](ScheduleFixture& f, qint64 p) {
        f.exception(p, kMonday, "14:00", "14:30");
        f.day_off(0, kMonday);
-       return p;
-     },
+     }),
      "14:00=0 14:15=0 14:30=0 |=0", ""},
-    {"HolidayBeatsVacationOnTheSameDate",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"HolidayBeatsVacationOnTheSameDate", worked_and([](ScheduleFixture& f, qint64 p) {
        f.day_off(p, kMonday);
        f.day_off(0, kMonday);
-       return p;
-     },
+     }),
      "", "Ann is on holiday"},
     {"VacationTakesTheRegularHours",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
-       f.day_off(p, kMonday);
-       return p;
-     },
-     "", "Ann is on vacation"},
+     worked_and([](ScheduleFixture& f, qint64 p) { f.day_off(p, kMonday); }), "",
+     "Ann is on vacation"},
     {"VacationIsOneDateOnlyNextWeekWorks",
      [](ScheduleFixture& f, QDate& d, QVariant&) {
        const qint64 p = worked(f);
@@ -93,13 +101,8 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=0 09:15=0 09:30=0 09:45=0 10:00=0 |=0", ""},
-    {"NoHoursOnTheWeekday",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon + 1, "09:00", "10:00");
-       return p;
-     },
-     "", "Ann is not scheduled for today"},
+    {"NoHoursOnTheWeekday", one_span(15, kMon + 1, "09:00", "10:00"), "",
+     "Ann is not scheduled for today"},
     {"AppointmentsWithinHalfASlotCountThere",
      [](ScheduleFixture& f, QDate&, QVariant&) {
        const qint64 p = worked(f, 1, 0);
@@ -144,7 +147,7 @@ const GridCase kGridCases[] = {
      "09:00=1 09:15=0 09:30=0 09:45=0 10:00=0 |=0", ""},
     {"CarryRunsIntoTheSeparatorAndNotAcrossTheBreak",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
+       const qint64 p = regular_ann(f);
        f.hours(p, kMon, "09:00", "09:15");
        f.hours(p, kMon, "10:00", "10:15");
        f.appt(p, at(kMonday, "09:15"), f.type(p, 3));
@@ -152,9 +155,7 @@ const GridCase kGridCases[] = {
        return p;
      },
      "09:00=0 09:15=1 |=2 10:00=0 10:15=0 |=0", ""},
-    {"BandsOfTheWeekdayOnRegularDays",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"BandsOfTheWeekdayOnRegularDays", worked_and([](ScheduleFixture& f, qint64 p) {
        f.clinic.insert("probands", {{"pro_id", p},
                                     {"day_of_wk", kMon},
                                     {"band_time", at(QDate(1900, 1, 1), "09:15")},
@@ -163,12 +164,9 @@ const GridCase kGridCases[] = {
                                     {"band_date", kMonday},
                                     {"band_time", at(kMonday, "09:30")},
                                     {"band_colour", 65280}});
-       return p;
-     },
+     }),
      "09:00=0 09:15=0#255 09:30=0 09:45=0 10:00=0 |=0", ""},
-    {"BandsOfTheDateOnExceptionDays",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = worked(f);
+    {"BandsOfTheDateOnExceptionDays", worked_and([](ScheduleFixture& f, qint64 p) {
        f.exception(p, kMonday, "09:00", "09:30");
        f.clinic.insert("probands", {{"pro_id", p},
                                     {"day_of_wk", kMon},
@@ -178,19 +176,13 @@ const GridCase kGridCases[] = {
                                     {"band_date", kMonday},
                                     {"band_time", at(kMonday, "09:30")},
                                     {"band_colour", 65280}});
-       return p;
-     },
+     }),
      "09:00=0 09:15=0 09:30=0#65280 |=0", ""},
-    {"SpanEndingBeforeItStartsGivesOnlyItsSeparator",
-     [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
-       f.hours(p, kMon, "10:00", "09:00");
-       return p;
-     },
-     "|=0", ""},
+    {"SpanEndingBeforeItStartsGivesOnlyItsSeparator", one_span(15, kMon, "10:00", "09:00"), "|=0",
+     ""},
     {"HoursWithEmptyTimesAreSkipped",
      [](ScheduleFixture& f, QDate&, QVariant&) {
-       const qint64 p = f.provider("Ann", 15, 1, 0);
+       const qint64 p = regular_ann(f);
        f.clinic.insert("prohours", {{"pro_id", p}, {"day_of_wk", kMon}, {"start_hrs", 8}});
        f.clinic.insert("proexhrs", {{"pro_id", p}, {"ex_date", kMonday}});
        f.hours(p, kMon, "09:00", "09:15");

@@ -30,6 +30,19 @@ Ann ann(ScheduleFixture& f, const char* until = "12:00") {
   f.hours(p, kMon, "09:00", until);
   return {p, f.type(p, 1), f.clinic.patient("Bloggs", "  Joe ")};
 }
+// One Adjustment for Joe Bloggs with Ann on the Monday at the time given.
+void book(ScheduleFixture& f, const Ann& a, const char* time) {
+  f.appt(a.pro, at(kMonday, time), a.type, 0, a.patient);
+}
+// Ann working until the time given, with two bookings.
+std::function<void(ScheduleFixture&)> two_booked(const char* until, const char* first,
+                                                 const char* second) {
+  return [=](ScheduleFixture& f) {
+    const Ann a = ann(f, until);
+    book(f, a, first);
+    book(f, a, second);
+  };
+}
 std::string row(const char* when, const char* message, const char* who = "Ann",
                 const char* patient = "Joe Bloggs") {
   return std::string(who) + "|2026-12-21 " + when + "|" + patient + "|Adjustment|" + message;
@@ -38,25 +51,13 @@ constexpr const char* kOutside = "Not a scheduled time for regular hours";
 
 const RevalidationCase kCases[] = {
     {"EndOfASpanOnTheIntervalIsValid",
-     [](ScheduleFixture& f) {
-       const Ann a = ann(f);
-       f.appt(a.pro, at(kMonday, "12:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "12:05"), a.type, 0, a.patient);
-     },
+     two_booked("12:00", "12:00", "12:05"),
      {row("12:05", kOutside)}},
     {"LastTimeslotOfASpanOffTheInterval",
-     [](ScheduleFixture& f) {
-       const Ann a = ann(f, "09:40");
-       f.appt(a.pro, at(kMonday, "09:30"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "09:35"), a.type, 0, a.patient);
-     },
+     two_booked("09:40", "09:30", "09:35"),
      {row("09:35", kOutside)}},
     {"SpanShorterThanTheIntervalOnlyItsStart",
-     [](ScheduleFixture& f) {
-       const Ann a = ann(f, "09:10");
-       f.appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "09:05"), a.type, 0, a.patient);
-     },
+     two_booked("09:10", "09:00", "09:05"),
      {row("09:05", kOutside)}},
     {"SpanEndingBeforeItStartsHasNoValidTime",
      [](ScheduleFixture& f) {
@@ -68,7 +69,7 @@ const RevalidationCase kCases[] = {
     {"BetweenTimeslotsInsideASpanIsValid",
      [](ScheduleFixture& f) {
        const Ann a = ann(f);
-       f.appt(a.pro, at(kMonday, "09:07"), a.type, 0, a.patient);
+       book(f, a, "09:07");
      },
      {}},
     {"NewHolidayInvalidatesEveryAppointment",
@@ -82,16 +83,12 @@ const RevalidationCase kCases[] = {
      {row("09:00", "Ann is on holiday"), row("10:00", "Ann is on holiday"),
       row("11:00", "Ann is on holiday")}},
     {"OutsideThenInsideOnlyTheFirstReported",
-     [](ScheduleFixture& f) {
-       const Ann a = ann(f);
-       f.appt(a.pro, at(kMonday, "08:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "10:00"), a.type, 0, a.patient);
-     },
+     two_booked("12:00", "08:00", "10:00"),
      {row("08:00", kOutside)}},
     {"VacationNoHoursAndExceptionHours",
      [](ScheduleFixture& f) {
        const Ann a = ann(f);
-       f.appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
+       book(f, a, "09:00");
        f.day_off(a.pro, kMonday);
        f.appt(a.pro, at(kMonday.addDays(1), "09:00"), a.type, 0, a.patient);  // Tuesday
        f.exception(a.pro, kNextMonday, "13:00", "14:00");
@@ -129,8 +126,8 @@ const RevalidationCase kCases[] = {
        const Ann a = ann(f);
        const qint64 bob = f.provider("Bob", 15, 1, 0, {{"inactive", true}});
        f.appt(bob, at(kMonday, "07:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "13:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "08:00"), a.type, 0, a.patient);
+       book(f, a, "13:00");
+       book(f, a, "08:00");
        f.appt(77, at(kMonday, "08:00"), a.type, 0, 555);  // unknown provider and patient
      },
      {row("08:00", kOutside), row("13:00", kOutside),
@@ -141,7 +138,7 @@ const RevalidationCase kCases[] = {
        const Ann a = ann(f);
        const qint64 bob = f.provider("Bob", 15, 1, 0);
        f.appt(bob, at(kMonday, "07:00"), a.type, 0, a.patient);
-       f.appt(a.pro, at(kMonday, "08:00"), a.type, 0, a.patient);
+       book(f, a, "08:00");
      },
      {row("08:00", kOutside)},
      1},

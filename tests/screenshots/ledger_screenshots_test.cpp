@@ -18,38 +18,26 @@
 #include "classes/ui/screenshot.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"
+#include "demo_screenshots.h"
 #include "prog/patient_appointments.h"
 #include "support/scripted_ui.h"
 
 namespace orx {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using test::settle;
 
-class LedgerScreenshots : public ::testing::Test {
+class LedgerScreenshots : public test::demo_screenshots {
  protected:
   void SetUp() override {
-    const QString wanted = qEnvironmentVariable("ORX_SCREENSHOTS");
-    out_ = wanted.isEmpty() ? scratch_.path() : QDir(wanted).absolutePath();
-    ASSERT_TRUE(QDir().mkpath(out_));
-    QString error;
-    ASSERT_TRUE(make_demo_clinic(clinic_.filePath("demo"), &error)) << error.toStdString();
-    ASSERT_TRUE(db_.open(clinic_.filePath("demo")));
-    session_ = std::make_unique<Session>(db_);
-    ASSERT_TRUE(start_session(*session_));
+    demo_screenshots::SetUp();
+    if (HasFatalFailure()) return;
     session_->oUser.log_in(
         *session_,
         to_int(db_.scalar("SELECT user_id FROM users WHERE user_code = ?", {kDemoLoginAccount})));
     ASSERT_TRUE(session_->oUser.user_valid);
     ASSERT_FALSE(session_->oUser.read_only);
     ASSERT_TRUE(session_->oUser.can_schedule);
-  }
-  void TearDown() override {
-    release_session(*session_);
-    session_.reset();
-    db_.close();
   }
 
   // The first appointment (patient and ap_id) that the condition picks.
@@ -65,17 +53,8 @@ class LedgerScreenshots : public ::testing::Test {
 
   void check(const QImage& image, const QString& name) {
     ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20) << name.toStdString() << " looks blank";
+    test::expect_not_blank(image, name);
   }
-
-  QTemporaryDir scratch_;
-  QTemporaryDir clinic_;
-  QString out_;
-  Database db_;
-  std::unique_ptr<Session> session_;
 };
 
 TEST_F(LedgerScreenshots, HostScreenAndEachMenu) {

@@ -20,6 +20,7 @@
 #include "classes/session/session_start.h"
 #include "classes/ui/screenshot.h"
 #include "core/value.h"
+#include "demo_screenshots.h"
 #include "prog/diagnosis_search.h"
 #include "prog/frmsecurity.h"
 #include "prog/icdpicker.h"
@@ -30,9 +31,7 @@
 namespace orx {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using test::settle;
 
 bool show_and_activate(QWidget* w) {
   w->show();
@@ -47,25 +46,14 @@ void click_cell(QTableView* grid, int row, int col) {
   settle();
 }
 
-class Screenshots : public ::testing::Test {
+class Screenshots : public test::demo_screenshots {
  protected:
   void SetUp() override {
-    const QString wanted = qEnvironmentVariable("ORX_SCREENSHOTS");
-    out_ = wanted.isEmpty() ? scratch_.path() : QDir(wanted).absolutePath();
-    ASSERT_TRUE(QDir().mkpath(out_));
-    QString error;
-    ASSERT_TRUE(make_demo_clinic(clinic_.filePath("demo"), &error)) << error.toStdString();
-    ASSERT_TRUE(db_.open(clinic_.filePath("demo")));
-    session_ = std::make_unique<Session>(db_);
-    ASSERT_TRUE(start_session(*session_));
+    demo_screenshots::SetUp();
+    if (HasFatalFailure()) return;
     const PreparationResult r = prepare_conversion(db_, session_->data);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_GT(r.count, 0);
-  }
-  void TearDown() override {
-    release_session(*session_);
-    session_.reset();
-    db_.close();
   }
 
   // Saves the screen and checks the picture: its own size, and more than one colour in it.
@@ -75,18 +63,10 @@ class Screenshots : public ::testing::Test {
     const QImage image(file);
     ASSERT_FALSE(image.isNull()) << file.toStdString();
     EXPECT_EQ(image.size(), screen.size() * screen.devicePixelRatio()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20) << name.toStdString() << " looks blank";
+    test::expect_not_blank(image, name);
     shot_ << name;
   }
 
-  QTemporaryDir scratch_;
-  QTemporaryDir clinic_;
-  QString out_;
-  Database db_;
-  std::unique_ptr<Session> session_;
   QStringList shot_;
 };
 

@@ -15,6 +15,7 @@
 #include "classes/ui/open_windows.h"
 #include "classes/ui/timerinactivity.h"
 #include "classes/ui/timershutdown.h"
+#include "support/recording_chas.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
 
@@ -25,17 +26,7 @@ QT_END_NAMESPACE
 namespace orx {
 namespace {
 
-class RecordingChas : public ChasScreen {
- public:
-  QTimer* timerRfid() override { return nullptr; }
-  QTimer* timeRefresh() override { return nullptr; }
-  QTimer* timerMsgs() override { return nullptr; }
-  void shutdown() override {}
-  void log_out() override { ++log_outs; }
-  void refresh_appointledger() override {}
-  void set_focus() override {}
-  int log_outs = 0;
-};
+using RecordingChas = test::recording_chas;
 
 class TimersTest : public ::testing::Test {
  protected:

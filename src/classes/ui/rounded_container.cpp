@@ -46,6 +46,57 @@ void rounded_container::set_borderwidth(int width) {
   update();
 }
 
+void rounded_container::set_fontbold(bool on) {
+  font_settings().fontbold = on;
+  apply_fonts();
+}
+
+void rounded_container::set_fontitalic(bool on) {
+  font_settings().fontitalic = on;
+  apply_fonts();
+}
+
+void rounded_container::set_fontname(const QString& name) {
+  font_settings().fontname = name;
+  apply_fonts();
+}
+
+void rounded_container::set_fontsize(int size) {
+  font_settings().fontsize = clamped_setting(this, "fontsize", size, 1, 128);
+  apply_fonts();
+}
+
+void rounded_container::apply_fonts() {
+  const QFont font = rounded_font(font_settings());
+  for (QWidget* part : text_parts()) part->setFont(font);
+}
+
+void rounded_container::paint_text(QPalette::ColorGroup group, qint64 colour) {
+  for (QWidget* part : text_parts()) set_palette_colour(part, group, QPalette::Text, colour);
+}
+
+void rounded_container::take_forecolor(QVariant& stored, const QVariant& colour) {
+  stored = colour_setting(this, "forecolor", colour, 0);
+  paint_text(QPalette::All, stored.toLongLong());
+}
+
+int rounded_container::reshape_back(int curvature) {
+  const int c = clamped_setting(this, "curvature", curvature, 0, 99);
+  back_->set_curvature(c);
+  return c;
+}
+
+bool rounded_container::bind_source(QString& stored, const QString& source, QVariant* bound) {
+  stored = source.trimmed();
+  if (stored.isEmpty()) return false;
+  if (!read_source(this, stored, bound)) {
+    control_errortrap(this, QString("controlsource \"%1\" names no field or variable").arg(stored));
+    stored.clear();
+    return false;
+  }
+  return true;
+}
+
 void rounded_container::forward_clicks(QWidget* part) { part->installEventFilter(this); }
 
 void rounded_container::place_shapes() {
@@ -85,6 +136,23 @@ void rounded_container::paintEvent(QPaintEvent* event) {
   const qreal half = own_border_ / 2.0;
   p.setPen(QPen(to_qcolor(bordercolor_), own_border_));
   p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+}
+
+void rounded_valued::set_value(const QVariant& value) {
+  value_ = value;
+  if (lkbinput) {
+    lkbinput = false;
+    return;
+  }
+  show_value(value);
+}
+
+void rounded_valued::set_disabledbackcolor(qint64 colour) {
+  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
+}
+
+void rounded_valued::set_disabledforecolor(qint64 colour) {
+  paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
 QFont rounded_font(const rounded_fonts& f) {

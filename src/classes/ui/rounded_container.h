@@ -33,6 +33,12 @@ class rounded_container : public QWidget {
   void set_bordercolor(qint64 colour);
   void set_borderwidth(int width);
 
+  // Font settings: kept in the kind's settings and shown in each of its text parts.
+  virtual void set_fontbold(bool on);
+  virtual void set_fontitalic(bool on);
+  virtual void set_fontname(const QString& name);
+  virtual void set_fontsize(int size);
+
  signals:
   // The container's Click: a click on the back shape or on the control inside comes here too.
   void clicked();
@@ -46,6 +52,25 @@ class rounded_container : public QWidget {
   virtual void layout_parts() = 0;
   // A width or height from the layout, never below 0, so a part never spills out.
   static int extent(double v) { return v < 0 ? 0 : int(v); }
+  // A text part inset from the rounded edges: W − c/2 is rounded down so it never reaches past
+  // them.
+  void place_inset(QWidget* part, int c) const {
+    part->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
+  }
+
+  // The kind's font settings, and the parts that show its text (fonts and text colours go there).
+  virtual rounded_fonts& font_settings() = 0;
+  virtual QList<QWidget*> text_parts() const = 0;
+  void apply_fonts();
+  // One text colour of the given group in every text part.
+  void paint_text(QPalette::ColorGroup group, qint64 colour);
+  // Stores forecolor as the colour it names and shows it in every text part.
+  void take_forecolor(QVariant& stored, const QVariant& colour);
+  // Clamps the curvature and gives it to the back shape; returns what was used.
+  int reshape_back(int curvature);
+  // Stores the trimmed source and reads it; false when there is none or it names nothing
+  // (reported, and the source is cleared).
+  bool bind_source(QString& stored, const QString& source, QVariant* bound);
 
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -62,6 +87,26 @@ class rounded_container : public QWidget {
   qint64 bordercolor_ = 11184810;  // RGB(170,170,170)
   int borderwidth_ = 1;
   int own_border_ = 0;
+};
+
+// A rounded control holding one value (a text box, an edit box, a list): the value, the one-write
+// skip and the disabled colours of its single part.
+class rounded_valued : public rounded_container {
+  Q_OBJECT
+ public:
+  QVariant value() const { return value_; }
+  // Stores the value and shows it in the control, unless lkbinput asks to skip one write.
+  void set_value(const QVariant& value);
+  bool lkbinput = false;
+
+  virtual void set_disabledbackcolor(qint64 colour);
+  virtual void set_disabledforecolor(qint64 colour);
+
+ protected:
+  using rounded_container::rounded_container;
+  virtual void show_value(const QVariant& value) = 0;
+
+  QVariant value_ = QString();
 };
 
 // The font the settings name ("Segoe UI" falls back to the system's sans font where missing).

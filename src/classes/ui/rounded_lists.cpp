@@ -64,7 +64,7 @@ QList<int> parse_widths(const QVariant& widths) {
 // ---- lstrounded
 
 lstrounded::lstrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
   s_.curvature = curvature_;
   lstBox->setObjectName("lstBox");
   see_through(lstBox);
@@ -73,8 +73,7 @@ lstrounded::lstrounded(QWidget* parent, settings s)
   set_columncount(s_.columncount);
   set_columnwidths(s_.columnwidths);
   apply_fonts();
-  set_palette_colour(lstBox, QPalette::All, QPalette::Text,
-                     colour_setting(this, "forecolor", s_.forecolor, 0));
+  paint_text(QPalette::All, colour_setting(this, "forecolor", s_.forecolor, 0));
   setFocusProxy(lstBox);
   connect(lstBox, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0 || row >= aList.size()) return;
@@ -91,10 +90,6 @@ void lstrounded::layout_parts() {
   lstBox->setGeometry(c / 2, 1, extent(width() - c), extent(height() - 1));
 }
 
-void lstrounded::apply_fonts() { lstBox->setFont(rounded_font(s_.fonts)); }
-
-QVariant lstrounded::value() const { return value_; }
-
 void lstrounded::select_value(const QVariant& value) {
   filling_ = true;
   int found = -1;
@@ -106,15 +101,6 @@ void lstrounded::select_value(const QVariant& value) {
   lstBox->setCurrentRow(found);
   if (found < 0) lstBox->clearSelection();
   filling_ = false;
-}
-
-void lstrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  select_value(value);
 }
 
 void lstrounded::requery() {
@@ -130,58 +116,16 @@ void lstrounded::requery() {
   select_value(value_);
 }
 
-void lstrounded::set_curvature(int curvature) {
-  s_.curvature = clamped_setting(this, "curvature", curvature, 0, 99);
-  back_->set_curvature(s_.curvature);
-}
+void lstrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }
 
 void lstrounded::set_controlsource(const QString& source) {
-  s_.controlsource = source.trimmed();
   QVariant bound;
-  if (s_.controlsource.isEmpty()) return;
-  if (!read_source(this, s_.controlsource, &bound)) {
-    control_errortrap(
-        this, QString("controlsource \"%1\" names no field or variable").arg(s_.controlsource));
-    s_.controlsource.clear();
-    return;
-  }
+  if (!bind_source(s_.controlsource, source, &bound)) return;
   value_ = bound;
   select_value(bound);
 }
 
-void lstrounded::set_disabledbackcolor(qint64 colour) {
-  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
-}
-
-void lstrounded::set_disabledforecolor(qint64 colour) {
-  set_palette_colour(lstBox, QPalette::Disabled, QPalette::Text,
-                     colour_setting(this, "disabledforecolor", colour, 0));
-}
-
-void lstrounded::set_fontbold(bool on) {
-  s_.fonts.fontbold = on;
-  apply_fonts();
-}
-
-void lstrounded::set_fontitalic(bool on) {
-  s_.fonts.fontitalic = on;
-  apply_fonts();
-}
-
-void lstrounded::set_fontname(const QString& name) {
-  s_.fonts.fontname = name;
-  apply_fonts();
-}
-
-void lstrounded::set_fontsize(int size) {
-  s_.fonts.fontsize = clamped_setting(this, "fontsize", size, 1, 128);
-  apply_fonts();
-}
-
-void lstrounded::set_forecolor(qint64 colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  set_palette_colour(lstBox, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
-}
+void lstrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
 
 void lstrounded::set_columncount(int n) {
   s_.columncount = clamped_setting(this, "columncount", n, 0, 254);
@@ -210,13 +154,12 @@ void lstrounded::set_autohidescrollbar(int mode) {
 // ---- edtrounded
 
 edtrounded::edtrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
   s_.curvature = curvature_;
   edtBox->setObjectName("edtBox");
   see_through(edtBox);
   apply_fonts();
-  set_palette_colour(edtBox, QPalette::All, QPalette::Text,
-                     colour_setting(this, "forecolor", s_.forecolor, 0));
+  paint_text(QPalette::All, colour_setting(this, "forecolor", s_.forecolor, 0));
   if (s_.maxlength > 0) limit_ = std::min(s_.maxlength, 255);
   set_scrollbars(s_.scrollbars);
   setFocusProxy(edtBox);
@@ -234,26 +177,12 @@ edtrounded::edtrounded(QWidget* parent, settings s)
   layout_parts();
 }
 
-void edtrounded::layout_parts() {
-  const int c = s_.curvature;
-  edtBox->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
-}
-
-void edtrounded::apply_fonts() { edtBox->setFont(rounded_font(s_.fonts)); }
+void edtrounded::layout_parts() { place_inset(edtBox, s_.curvature); }
 
 void edtrounded::write_box(const QVariant& v) {
   ++box_writes_;
   edtBox->setPlainText(v.toString());
   edtBox->document()->setModified(false);
-}
-
-void edtrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  write_box(value);
 }
 
 void edtrounded::refresh() {
@@ -271,61 +200,19 @@ bool edtrounded::eventFilter(QObject* watched, QEvent* event) {
     set_value(v);
     if (!s_.controlsource.isEmpty()) write_source(this, s_.controlsource, v);
   }
-  return rounded_container::eventFilter(watched, event);
+  return rounded_valued::eventFilter(watched, event);
 }
 
-void edtrounded::set_curvature(int curvature) {
-  s_.curvature = clamped_setting(this, "curvature", curvature, 0, 99);
-  back_->set_curvature(s_.curvature);
-}
+void edtrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }
 
 void edtrounded::set_controlsource(const QString& source) {
-  s_.controlsource = source.trimmed();
   QVariant bound;
-  if (s_.controlsource.isEmpty()) return;
-  if (!read_source(this, s_.controlsource, &bound)) {
-    control_errortrap(
-        this, QString("controlsource \"%1\" names no field or variable").arg(s_.controlsource));
-    s_.controlsource.clear();
-    return;
-  }
+  if (!bind_source(s_.controlsource, source, &bound)) return;
   lkbinput = false;
   set_value(bound.toString());
 }
 
-void edtrounded::set_disabledbackcolor(qint64 colour) {
-  back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
-}
-
-void edtrounded::set_disabledforecolor(qint64 colour) {
-  set_palette_colour(edtBox, QPalette::Disabled, QPalette::Text,
-                     colour_setting(this, "disabledforecolor", colour, 0));
-}
-
-void edtrounded::set_fontbold(bool on) {
-  s_.fonts.fontbold = on;
-  apply_fonts();
-}
-
-void edtrounded::set_fontitalic(bool on) {
-  s_.fonts.fontitalic = on;
-  apply_fonts();
-}
-
-void edtrounded::set_fontname(const QString& name) {
-  s_.fonts.fontname = name;
-  apply_fonts();
-}
-
-void edtrounded::set_fontsize(int size) {
-  s_.fonts.fontsize = clamped_setting(this, "fontsize", size, 1, 128);
-  apply_fonts();
-}
-
-void edtrounded::set_forecolor(qint64 colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  set_palette_colour(edtBox, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
-}
+void edtrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
 
 void edtrounded::set_maxlength(int length) {
   s_.maxlength = clamped_setting(this, "maxlength", length, 0, 255);

@@ -10,7 +10,7 @@
 
 namespace orx {
 
-class lstrounded : public rounded_container {
+class lstrounded : public rounded_valued {
   Q_OBJECT
  public:
   struct settings {
@@ -31,19 +31,10 @@ class lstrounded : public rounded_container {
   // The rows: one list of column texts per row; column 1 is the value.
   QVector<QStringList> aList;
 
-  QVariant value() const;
-  void set_value(const QVariant& value);
-  bool lkbinput = false;
   void requery();  // shows aList again, keeping the value where it is still listed
 
   void set_curvature(int curvature);
   void set_controlsource(const QString& source);
-  void set_disabledbackcolor(qint64 colour);
-  void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
   void set_forecolor(qint64 colour);
   void set_columncount(int n);
   void set_columnlines(bool on);
@@ -54,18 +45,19 @@ class lstrounded : public rounded_container {
 
  protected:
   void layout_parts() override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {lstBox}; }
+  void show_value(const QVariant& value) override { select_value(value); }
 
  private:
   void select_value(const QVariant& value);
-  void apply_fonts();
 
   settings s_;
   QList<int> widths_;
-  QVariant value_ = QString();
   bool filling_ = false;
 };
 
-class edtrounded : public rounded_container {
+class edtrounded : public rounded_valued {
   Q_OBJECT
  public:
   struct settings {
@@ -84,19 +76,10 @@ class edtrounded : public rounded_container {
   myeditbox* edtBox;
   std::function<void()> RefreshEdtbox;
 
-  QVariant value() const { return value_; }
-  void set_value(const QVariant& value);
-  bool lkbinput = false;
   void refresh();
 
   void set_curvature(int curvature);
   void set_controlsource(const QString& source);
-  void set_disabledbackcolor(qint64 colour);
-  void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
   void set_forecolor(qint64 colour);
   void set_format(const QString& format) { s_.format = format; }
   void set_maxlength(int length);
@@ -107,13 +90,14 @@ class edtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {edtBox}; }
+  void show_value(const QVariant& value) override { write_box(value); }
 
  private:
   void write_box(const QVariant& v);
-  void apply_fonts();
 
   settings s_;
-  QVariant value_ = QString();
   int limit_ = 255;
   int box_writes_ = 0;
 };

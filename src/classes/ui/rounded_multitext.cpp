@@ -75,10 +75,6 @@ void multitxtrounded::layout_parts() {
   for (myshape* l : lines_) l->raise();  // they keep the place they were given
 }
 
-void multitxtrounded::apply_fonts() {
-  for (mytextbox* b : boxes_) b->setFont(rounded_font(s_.fonts));
-}
-
 void multitxtrounded::bind(int i) {
   const QString source = s_.controlsources.value(i - 1).trimmed();
   if (source.isEmpty() || !box(i)) return;
@@ -118,8 +114,7 @@ void multitxtrounded::set_controlsource(int i, const QString& source) {
 }
 
 void multitxtrounded::set_curvature(int curvature) {
-  s_.curvature = clamped_setting(this, "curvature", curvature, 0, 99);
-  back_->set_curvature(s_.curvature);
+  s_.curvature = reshape_back(curvature);
   shadow_->set_curvature(s_.curvature);
 }
 
@@ -130,8 +125,7 @@ void multitxtrounded::set_disabledbackcolor(const QVariant& colour) {
 
 void multitxtrounded::set_disabledforecolor(const QVariant& colour) {
   s_.disabledforecolor = colour_setting(this, "disabledforecolor", colour, 0);
-  for (mytextbox* b : boxes_)
-    set_palette_colour(b, QPalette::Disabled, QPalette::Text, s_.disabledforecolor.toLongLong());
+  paint_text(QPalette::Disabled, s_.disabledforecolor.toLongLong());
 }
 
 void multitxtrounded::set_enabled(bool on) {
@@ -140,30 +134,8 @@ void multitxtrounded::set_enabled(bool on) {
   setEnabled(on);
 }
 
-void multitxtrounded::set_fontbold(bool on) {
-  s_.fonts.fontbold = on;
-  apply_fonts();
-}
-
-void multitxtrounded::set_fontitalic(bool on) {
-  s_.fonts.fontitalic = on;
-  apply_fonts();
-}
-
-void multitxtrounded::set_fontname(const QString& name) {
-  s_.fonts.fontname = name;
-  apply_fonts();
-}
-
-void multitxtrounded::set_fontsize(int size) {
-  s_.fonts.fontsize = clamped_setting(this, "fontsize", size, 1, 128);
-  apply_fonts();
-}
-
 void multitxtrounded::set_forecolor(const QVariant& colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  for (mytextbox* b : boxes_)
-    set_palette_colour(b, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
+  take_forecolor(s_.forecolor, colour);
 }
 
 void multitxtrounded::set_maxlength(int length) {

@@ -45,10 +45,6 @@ class multitxtrounded : public rounded_container {
   void set_disabledbackcolor(const QVariant& colour);
   void set_disabledforecolor(const QVariant& colour);
   void set_enabled(bool on);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
   void set_forecolor(const QVariant& colour);
   void set_format(const QString& format) { s_.format = format; }
   void set_maxlength(int length);
@@ -58,9 +54,10 @@ class multitxtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {boxes_.begin(), boxes_.end()}; }
 
  private:
-  void apply_fonts();
   void bind(int i);
 
   settings s_;

@@ -30,16 +30,15 @@ QString mask_text(const QVariant& mask) {
 }  // namespace
 
 txtrounded::txtrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
+    : rounded_valued(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
   keeps_borderwidth_ = false;
   s_.curvature = curvature_;
   txtBox->setObjectName("txtBox");
   see_through(txtBox);
   txtBox->setMaxLength(255);
   apply_fonts();
-  set_palette_colour(txtBox, QPalette::All, QPalette::Text,
-                     colour_setting(this, "forecolor", s_.forecolor, 0));
-  set_palette_colour(txtBox, QPalette::Disabled, QPalette::Text, s_.disabledforecolor);
+  paint_text(QPalette::All, colour_setting(this, "forecolor", s_.forecolor, 0));
+  paint_text(QPalette::Disabled, s_.disabledforecolor);
   if (!mask_text(s_.inputmask).isEmpty())
     txtBox->setInputMask(toolkit_input_mask(mask_text(s_.inputmask)));
   if (s_.maxlength > 0) txtBox->setMaxLength(s_.maxlength);
@@ -58,13 +57,7 @@ txtrounded::txtrounded(QWidget* parent, settings s)
   layout_parts();
 }
 
-void txtrounded::layout_parts() {
-  const int c = s_.curvature;
-  // W − c/2 is rounded down so the box never reaches past the rounded edge.
-  txtBox->setGeometry(c / 4, 2, extent(width() - c / 2.0), extent(height() - 3));
-}
-
-void txtrounded::apply_fonts() { txtBox->setFont(rounded_font(s_.fonts)); }
+void txtrounded::layout_parts() { place_inset(txtBox, s_.curvature); }
 
 void txtrounded::write_box(const QVariant& v) {
   ++box_writes_;
@@ -75,15 +68,6 @@ void txtrounded::write_box(const QVariant& v) {
 QVariant txtrounded::box_value() const {
   if (numeric_) return txtBox->text().trimmed().toDouble();
   return txtBox->text();
-}
-
-void txtrounded::set_value(const QVariant& value) {
-  value_ = value;
-  if (lkbinput) {
-    lkbinput = false;
-    return;
-  }
-  write_box(value);
 }
 
 void txtrounded::refresh() {
@@ -106,23 +90,14 @@ bool txtrounded::eventFilter(QObject* watched, QEvent* event) {
     txtBox->setModified(false);
     leave_box();
   }
-  return rounded_container::eventFilter(watched, event);
+  return rounded_valued::eventFilter(watched, event);
 }
 
-void txtrounded::set_curvature(int curvature) {
-  back_->set_curvature(clamped_setting(this, "curvature", curvature, 0, 99));
-}
+void txtrounded::set_curvature(int curvature) { reshape_back(curvature); }
 
 void txtrounded::set_controlsource(const QString& source) {
-  s_.controlsource = source.trimmed();
   QVariant bound;
-  if (s_.controlsource.isEmpty()) return;
-  if (!read_source(this, s_.controlsource, &bound)) {
-    control_errortrap(
-        this, QString("controlsource \"%1\" names no field or variable").arg(s_.controlsource));
-    s_.controlsource.clear();
-    return;
-  }
+  if (!bind_source(s_.controlsource, source, &bound)) return;
   numeric_ = is_number(bound);
   lkbinput = false;
   set_value(numeric_ ? QVariant(bound.isNull() ? 0.0 : bound.toDouble()) : bound);
@@ -135,11 +110,11 @@ void txtrounded::set_disabledbackcolor(qint64 colour) {
 
 void txtrounded::set_disabledforecolor(qint64 colour) {
   s_.disabledforecolor = colour_setting(this, "disabledforecolor", colour, s_.disabledforecolor);
-  set_palette_colour(txtBox, QPalette::Disabled, QPalette::Text, s_.disabledforecolor);
+  paint_text(QPalette::Disabled, s_.disabledforecolor);
 }
 
 void txtrounded::set_fontbold(bool on) {
-  QFont f = txtBox->font();  // the box only: the container keeps its first setting
+  QFont f = txtBox->font();
   f.setBold(on);
   txtBox->setFont(f);
 }
@@ -165,10 +140,7 @@ void txtrounded::set_fontsize(int size) {
   txtBox->setFont(f);
 }
 
-void txtrounded::set_forecolor(qint64 colour) {
-  s_.forecolor = colour_setting(this, "forecolor", colour, 0);
-  set_palette_colour(txtBox, QPalette::All, QPalette::Text, s_.forecolor.toLongLong());
-}
+void txtrounded::set_forecolor(qint64 colour) { take_forecolor(s_.forecolor, colour); }
 
 void txtrounded::set_format(const QString& format) { s_.format = format; }
 

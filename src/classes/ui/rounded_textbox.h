@@ -7,7 +7,7 @@
 
 namespace orx {
 
-class txtrounded : public rounded_container {
+class txtrounded : public rounded_valued {
   Q_OBJECT
  public:
   // What the screen sets as the control is made.
@@ -30,11 +30,6 @@ class txtrounded : public rounded_container {
   // The screen's refresh code for this box; it sees the current value.
   std::function<void()> RefreshTextbox;
 
-  QVariant value() const { return value_; }
-  // Stores the value and writes it into the box, unless lkbinput asks to skip one write.
-  void set_value(const QVariant& value);
-  bool lkbinput = false;
-
   // Re-reads the bound field into the box and echoes it into value without writing it back.
   void refresh();
 
@@ -42,12 +37,14 @@ class txtrounded : public rounded_container {
   void set_curvature(int curvature);  // the back shape only; the insets keep the first one
   void set_controlsource(const QString& source);
   QString controlsource() const { return s_.controlsource; }
-  void set_disabledbackcolor(qint64 colour);
-  void set_disabledforecolor(qint64 colour);
-  void set_fontbold(bool on);
-  void set_fontitalic(bool on);
-  void set_fontname(const QString& name);
-  void set_fontsize(int size);
+  // Kept in the settings, so they stay as the box was given them.
+  void set_disabledbackcolor(qint64 colour) override;
+  void set_disabledforecolor(qint64 colour) override;
+  // The box only, on top of its present font: the container keeps its first setting.
+  void set_fontbold(bool on) override;
+  void set_fontitalic(bool on) override;
+  void set_fontname(const QString& name) override;
+  void set_fontsize(int size) override;
   void set_forecolor(qint64 colour);
   void set_format(const QString& format);
   void set_inputmask(const QVariant& mask);
@@ -59,15 +56,16 @@ class txtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  rounded_fonts& font_settings() override { return s_.fonts; }
+  QList<QWidget*> text_parts() const override { return {txtBox}; }
+  void show_value(const QVariant& value) override { write_box(value); }
 
  private:
   void write_box(const QVariant& v);
   QVariant box_value() const;
   void leave_box();
-  void apply_fonts();
 
   settings s_;
-  QVariant value_ = QString();
   bool numeric_ = false;
   int box_writes_ = 0;
 };
