@@ -23,17 +23,6 @@ using namespace orx::bench;
 
 namespace {
 
-ServerLogin login_of(const test::PgServer& pg, const QString& database) {
-  ServerLogin login;
-  login.host = pg.host();
-  login.port = pg.port();
-  login.database = database;
-  login.user = pg.superuser();
-  const QString password = pg.password();
-  login.password = [password] { return password; };
-  return login;
-}
-
 double seconds(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 int fail(const QString& what) {
@@ -106,7 +95,7 @@ int main(int argc, char** argv) {
     return fail(error.isEmpty() ? file.last_error() : error);
 
   Database a, b;
-  if (!a.open_server(login_of(pg, "orx_a")) || !b.open_server(login_of(pg, "orx_b")))
+  if (!a.open_server(pg.login("orx_a")) || !b.open_server(pg.login("orx_b")))
     return fail(a.last_error() + b.last_error());
   QElapsedTimer t;
   t.start();

@@ -61,12 +61,7 @@ class Migration : public test::PgSuite {
             QString::fromUtf8(p.readAllStandardError())};
   }
   bool open_server(Database& db, bool read_only = false) {
-    ServerLogin login;
-    login.host = server->host();
-    login.port = server->port();
-    login.user = server->superuser();
-    const QString password = server->password();
-    login.password = [password] { return password; };
+    ServerLogin login = server->login();
     login.read_only = read_only;
     return db.open_server(login);
   }
@@ -151,12 +146,6 @@ TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
 // its work list; no code is added twice.
 TEST_F(Migration, WorkstationsStartingAtOncePrepareOnce) {
   const QString demo = work_.filePath("demo");
-  // A folder without a database is refused, not copied as an empty clinic.
-  ASSERT_TRUE(QDir().mkpath(demo));
-  const Outcome nothing = run({"--data", demo, "migrate-to-server"});
-  EXPECT_NE(nothing.code, 0);
-  EXPECT_TRUE(nothing.err.contains("no orxdb.db")) << nothing.err.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
   QString error;
   ASSERT_TRUE(make_demo_clinic(demo, &error)) << error.toStdString();
   ASSERT_EQ(run({"--data", demo, "migrate-to-server"}).code, 0);

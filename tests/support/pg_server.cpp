@@ -231,4 +231,15 @@ bool PgServer::exec(const QString& sql, const QString& database) {
   return ok;
 }
 
+ServerLogin PgServer::login(const QString& database) const {
+  ServerLogin login;
+  login.host = host();
+  login.port = port();
+  login.database = database;
+  login.user = superuser();
+  const QString p = password();
+  login.password = [p] { return p; };
+  return login;
+}
+
 }  // namespace orx::test

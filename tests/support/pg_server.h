@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "db/database.h"
+
 namespace orx::test {
 
 class PgServer {
@@ -34,6 +36,8 @@ class PgServer {
   int port() const { return port_; }
   QString superuser() const { return QStringLiteral("postgres"); }
   const QString& password() const { return password_; }
+  // The superuser's login to one of the cluster's databases.
+  ServerLogin login(const QString& database = QStringLiteral("orxdb")) const;
 
   // Runs statements as the superuser over TCP (Qt's PostgreSQL driver). False with error() set.
   bool exec(const QString& sql, const QString& database = QStringLiteral("orxdb"));

@@ -21,17 +21,6 @@ Cluster& cluster() {
   return c;
 }
 
-ServerLogin login_for(const PgServer& pg, const QString& database) {
-  ServerLogin login;
-  login.host = pg.host();
-  login.port = pg.port();
-  login.database = database;
-  login.user = pg.superuser();
-  const QString password = pg.password();
-  login.password = [password] { return password; };
-  return login;
-}
-
 // The cluster, started on first use with a template database whose schema the program made.
 PgServer* started() {
   Cluster& c = cluster();
@@ -48,7 +37,7 @@ PgServer* started() {
   }
   {
     Database db;
-    if (!db.open_server(login_for(*pg, "orx_template"))) {
+    if (!db.open_server(pg->login("orx_template"))) {
       c.failure = "The template database has no schema: " + db.last_error();
       return nullptr;
     }
@@ -78,7 +67,7 @@ bool open_fresh_server_database(Database& db, QString* error) {
     *error = pg->error();
     return false;
   }
-  if (!db.open_server(login_for(*pg, name))) {
+  if (!db.open_server(pg->login(name))) {
     *error = db.last_error();
     return false;
   }
