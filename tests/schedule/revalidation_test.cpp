@@ -276,6 +276,27 @@ TEST_F(RevalidationTest, RescheduleIsBothWritesOrNeither) {
   EXPECT_EQ(clinic.count("appointments"), 1);
 }
 
+// Cancelled at another workstation while the user chose a new time: nothing is booked, and the
+// cancellation stands.
+TEST_F(RevalidationTest, RescheduleOfAnAppointmentChangedElsewhereBooksNothing) {
+  const Ann a = ann(*this);
+  const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
+  day_off(0, kMonday);
+  ASSERT_TRUE(start_session(s));
+  ScriptedUi ui;
+  ui.answer(MessageAnswer::Yes)
+      .on_modal([&](form_bare& screen) {
+        clinic.db().exec("UPDATE appointments SET ap_stat_id = 5 WHERE ap_id = ?", {old});
+        dynamic_cast<appoint_special&>(screen).book();
+      })
+      .answer(MessageAnswer::Ok);
+  EXPECT_FALSE(s.oSchedule->test_future(a.pro, kMonday, kMonday));
+  EXPECT_TRUE(ui.all_used());
+  EXPECT_TRUE(ui.messages().back().text.contains("changed at another workstation"));
+  EXPECT_EQ(clinic.count("appointments", "ap_id = ? AND ap_stat_id = 5", {old}), 1);
+  EXPECT_EQ(clinic.count("appointments"), 1);
+}
+
 TEST_F(RevalidationTest, SkipAllOnTheLastRowLeftAsksNothingMore) {
   const Ann a = ann(*this);
   appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);

@@ -26,18 +26,25 @@ QDate as_date(const QVariant& v) {
   return to_date(v);
 }
 
-// Moves one appointment: the old one rescheduled, the new one booked, both or neither.
-bool reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 user_id,
-                const QDateTime& now) {
+enum class Moved { yes, changed_elsewhere, failed };
+
+// Moves one appointment: the old one rescheduled, the new one booked, both or neither. The old
+// one only while it is still booked: another workstation may have cancelled or moved it since.
+Moved reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 user_id,
+                 const QDateTime& now) {
   Transaction tx(db);
-  if (!tx.ok()) return false;
-  if (db.exec("UPDATE appointments SET ap_stat_id = 6 WHERE ap_id = ?", {old_id}) < 0) return false;
+  if (!tx.ok()) return Moved::failed;
+  const qint64 marked = db.exec(
+      "UPDATE appointments SET ap_stat_id = 6 WHERE ap_id = ? AND coalesce(ap_stat_id, 0) < 2",
+      {old_id});
+  if (marked < 0) return Moved::failed;
+  if (marked == 0) return Moved::changed_elsewhere;
   QString keys = "";
   QString marks = "";
   QVariantList params;
   if (db.assigns_keys("appointments")) {
     const qint64 next = db.next_key("appointments", "ap_id");
-    if (next < 0) return false;
+    if (next < 0) return Moved::failed;
     keys = "ap_id, ";
     marks = "?, ";
     params << next;
@@ -48,8 +55,8 @@ bool reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 use
                   " VALUES (" +
                   marks + "?, ?, ?, ?, 0, ?, ?)",
               params) < 0)
-    return false;
-  return tx.commit();
+    return Moved::failed;
+  return tx.commit() ? Moved::yes : Moved::failed;
 }
 
 // Fills patient_name and appt_desc of the invalid appointments: the types all at once, the
@@ -239,8 +246,14 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
         errors->go_to(r);
         hooks.appoint_special(info);
         if (!info.is_skip && !info.is_skipall) {
-          if (reschedule(db, to_int(errors->value(r, "ap_id")), info, session_.g_user_id, now()))
-            errors->remove_row(r);
+          const Moved moved =
+              reschedule(db, to_int(errors->value(r, "ap_id")), info, session_.g_user_id, now());
+          if (moved == Moved::yes) errors->remove_row(r);
+          if (moved == Moved::changed_elsewhere)
+            hooks.tell(orx::i("Reschedule"),
+                       info.ap_msg1 + "\r" +
+                           orx::i("It was changed at another workstation and is left as it is "
+                                  "there; no new appointment was booked."));
         }
         if (info.is_skipall) {
           if (errors->row_count() > 1) offer_report();
