@@ -83,10 +83,10 @@ constexpr const char* kFindTrans =
 bool global_variables::load_paytypes() {
   Session& s = session();
   Database& db = s.db;
-  // One write transaction: a second workstation loading at the same moment waits, then finds
-  // the rows this one added instead of adding its own.
+  // One write transaction holding the table: a second workstation loading at the same moment
+  // waits, then finds the rows this one added instead of adding its own.
   Transaction tx(db);
-  if (!tx.ok()) return false;
+  if (!tx.ok() || !db.lock_table("pay_types")) return false;
   for (const PayType& t : kPayTypes) {
     const QString code = QString::fromLatin1(t.code);
     qint64 id = find_code(db, kFindPay, code);
@@ -114,7 +114,7 @@ bool global_variables::load_transtypes() {
   Session& s = session();
   Database& db = s.db;
   Transaction tx(db);
-  if (!tx.ok()) return false;
+  if (!tx.ok() || !db.lock_table("transtypes")) return false;
   for (const TransType& t : kTransTypes) {
     const QString code = QString::fromLatin1(t.code);
     qint64 id = find_code(db, kFindTrans, code);
