@@ -776,6 +776,50 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   return table;
 }
 
+bool Database::select_each(const QString& sql, const QVariantList& params,
+                           const QString& table_hint,
+                           const std::function<void(const QList<Column>&)>& columns_known,
+                           const std::function<void(WorkTable::Row&)>& sink) {
+  sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
+  if (!handle) {
+    // A server, or no connection: the kept rows, handed over as they stand.
+    const auto table = select(sql, params, QString(), table_hint);
+    if (!table) return false;
+    columns_known(table->columns());
+    for (int r : table->visible_rows()) {
+      WorkTable::Row row(table->column_count());
+      for (int c = 0; c < row.size(); ++c) row[c] = table->value(r, c);
+      sink(row);
+    }
+    return true;
+  }
+  EndWait waited{*this};
+  QList<Column> columns;
+  bool told = false;
+  SqliteRows read = sqlite_select(
+      handle, sql, stored(*dialect_, params),
+      [&](const QStringList& names, QVector<bool>& inferred) {
+        return typed_columns(names, table_hint, inferred);
+      },
+      columns,
+      [&](WorkTable::Row& row) {
+        if (!told) {
+          columns_known(columns);
+          told = true;
+        }
+        sink(row);
+      });
+  if (!read.ok) {
+    QString text = read.error;
+    if ((read.error_code & 0xff) == SQLITE_FULL) text = "disk full (" + text + ")";
+    if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
+    report("select", text);
+    return false;
+  }
+  if (!told) columns_known(columns);
+  return true;
+}
+
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};

@@ -92,6 +92,12 @@ class Database {
   // failure.
   std::shared_ptr<WorkTable> select(const QString& sql, const QVariantList& params,
                                     const QString& name, const QString& table_hint = {});
+  // The same select's rows handed over one at a time, in its order, without a work table: for a
+  // large read that is only turned into another list. The columns come first, before any row.
+  // False (and the error set) on failure.
+  bool select_each(const QString& sql, const QVariantList& params, const QString& table_hint,
+                   const std::function<void(const QList<Column>&)>& columns_known,
+                   const std::function<void(WorkTable::Row&)>& sink);
   // Runs a statement with bound values; rows affected, or -1 with the error set.
   qint64 exec(const QString& sql, const QVariantList& params = {});
   // First column of the first row; invalid when there is none or on error.

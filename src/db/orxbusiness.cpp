@@ -325,6 +325,24 @@ int orxbusiness::Query(const QString& select, const QString& cursor, const QVari
   return t->row_count();
 }
 
+int orxbusiness::QueryEach(const QString& select,
+                           const std::function<void(const QList<Column>&)>& columns,
+                           const std::function<void(WorkTable::Row&)>& sink,
+                           const QVariantList& params) {
+  SetError();
+  int n = 0;
+  const bool ok = db_.select_each(with_own_table(select, cfilename), params, cfilename, columns,
+                                  [&](WorkTable::Row& row) {
+                                    ++n;
+                                    sink(row);
+                                  });
+  if (!ok) {
+    fail(db_.last_error());
+    return 0;
+  }
+  return n;
+}
+
 qint64 orxbusiness::Execute(const QString& statement, const QVariantList& params) {
   SetError();
   const qint64 n = db_.exec(statement, params);

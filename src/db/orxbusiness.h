@@ -43,6 +43,10 @@ class orxbusiness {
   bool Find(const QString& condition, const QVariantList& params = {});
   void Clear();
   int Query(const QString& select, const QString& cursor, const QVariantList& params = {});
+  // The select's rows handed to the sink in its order, left in no cursor: a large read that a
+  // list is built from. The columns come first. Returns the record count.
+  int QueryEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
+                const std::function<void(WorkTable::Row&)>& sink, const QVariantList& params = {});
   qint64 Execute(const QString& statement, const QVariantList& params = {});
   virtual bool Validate() { return true; }
   void SetError(const QString& message = {});

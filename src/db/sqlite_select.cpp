@@ -107,7 +107,7 @@ FieldType inferred_type(int stored) {
 }  // namespace
 
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
-                         const ColumnTyper& typer, QList<Column>& columns) {
+                         const ColumnTyper& typer, QList<Column>& columns, const RowSink& sink) {
   SqliteRows out;
   sqlite3_stmt* raw = nullptr;
   const QByteArray text = sql.toUtf8();
@@ -128,8 +128,11 @@ SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& pa
   columns = typer(out.names, inferred);
   // Untyped columns hold what the driver gives until their first non-null value types them.
   QVector<QVector<int>> untyped_nulls(n);
+  // A null before its column is typed can only be typed once the read has ended.
+  const bool streamed = sink && !inferred.contains(true);
+  WorkTable::Row row;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    WorkTable::Row row(n);
+    row.resize(n);
     for (int i = 0; i < n; ++i) {
       if (inferred[i]) {
         const int stored = sqlite3_column_type(st.get(), i);
@@ -142,12 +145,20 @@ SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& pa
       }
       row[i] = typed_value(st.get(), i, columns[i].type);
     }
-    out.rows.push_back(std::move(row));
+    if (streamed) {
+      sink(row);
+    } else {
+      out.rows.push_back(std::move(row));
+      row = WorkTable::Row();
+    }
   }
   if (rc != SQLITE_DONE) return failed(rc);
   // Nulls read before their column was typed, and columns that were null throughout.
   for (int i = 0; i < n; ++i)
     for (int r : untyped_nulls[i]) out.rows[r][i] = to_type(QVariant(), columns[i].type);
+  if (sink && !streamed)
+    for (WorkTable::Row& kept : out.rows) sink(kept);
+  if (sink) out.rows.clear();
   out.ok = true;
   return out;
 }

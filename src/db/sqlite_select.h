@@ -27,7 +27,14 @@ struct SqliteRows {
 // non-null value (the returned type is then FieldType::Text with inferred set).
 using ColumnTyper = std::function<QList<Column>(const QStringList& names, QVector<bool>& inferred)>;
 
+// Each row handed to the sink as it is read, none kept in rows; a row may be moved from.
+using RowSink = std::function<void(WorkTable::Row& row)>;
+
+// With a sink, rows go to it instead of into rows: in reading order, typed as they would be
+// kept (a select with a column typed by its values keeps its rows until the end, then hands them
+// over).
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
-                         const ColumnTyper& typer, QList<Column>& columns);
+                         const ColumnTyper& typer, QList<Column>& columns,
+                         const RowSink& sink = nullptr);
 
 }  // namespace orx

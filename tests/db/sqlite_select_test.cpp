@@ -68,6 +68,21 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
       }
     }
     EXPECT_EQ(r, fast->physical_count());
+    // Handed over row by row: the same columns, rows and values as the kept table.
+    QList<Column> columns;
+    QVector<WorkTable::Row> each;
+    ASSERT_TRUE(db.select_each(
+        c.sql, {}, c.hint, [&](const QList<Column>& known) { columns = known; },
+        [&](WorkTable::Row& row) { each.push_back(row); }));
+    ASSERT_EQ(columns.size(), fast->column_count());
+    for (int col = 0; col < columns.size(); ++col)
+      EXPECT_EQ(columns[col].type, fast->columns()[col].type) << columns[col].name.toStdString();
+    ASSERT_EQ(each.size(), fast->physical_count());
+    for (int row = 0; row < each.size(); ++row)
+      for (int col = 0; col < columns.size(); ++col) {
+        EXPECT_EQ(each[row][col].typeId(), fast->value(row, col).typeId());
+        EXPECT_EQ(each[row][col], fast->value(row, col)) << "row " << row << " col " << col;
+      }
   }
   // Bound values mean the same: texts, numbers, nulls.
   auto bound = db.select(
@@ -77,6 +92,10 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
   ASSERT_TRUE(bound);
   EXPECT_EQ(to_int(bound->value(0, 0)), 3);
   EXPECT_FALSE(db.select("SELECT nope FROM remainingpatdiag", {}, "cBad"));
+  EXPECT_TRUE(db.last_error().contains("nope")) << db.last_error().toStdString();
+  EXPECT_FALSE(db.select_each(
+      "SELECT nope FROM remainingpatdiag", {}, {}, [](const QList<Column>&) {},
+      [](WorkTable::Row&) { ADD_FAILURE() << "a row of a failed select"; }));
   EXPECT_TRUE(db.last_error().contains("nope")) << db.last_error().toStdString();
 }
 

@@ -24,37 +24,43 @@ QString obpat_phones::phone_text(const QString& phone_no, const QString* initial
 }
 
 int obpat_phones::get_find_phones(const QString& cursor) {
-  const int n = Query(
-      "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
-      "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
-      "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5",
-      cursor);
-  const auto raw = lError ? nullptr : session().table(cursor);
   auto out = std::make_shared<WorkTable>(cursor,
                                          QList<Column>{{"phone", FieldType::Text, kPhoneWidth + 12},
                                                        {"patient_id", FieldType::Integer, 0},
                                                        {"status_id", FieldType::Integer, 0},
                                                        {"phone_no", FieldType::Text, 20}});
-  if (raw) {
-    const int c_phone = raw->column("phone_no"), c_id = raw->column("patient_id"),
-              c_status = raw->column("status_id"), c_pro = raw->column("pro_id");
-    std::vector<WorkTable::Row> rows;
-    rows.reserve(raw->row_count());
-    // A clinic has a handful of providers and hundreds of thousands of numbers.
-    std::map<qint64, std::optional<QString>> initials_of;
-    for (int r : raw->visible_rows()) {
-      const QString number = to_text(raw->value(r, c_phone));
-      const qint64 pro_id = to_int(raw->value(r, c_pro));
-      auto known = initials_of.find(pro_id);
-      if (known == initials_of.end())
-        known = initials_of.emplace(pro_id, provider_initials(aProviders_, pro_id)).first;
-      const auto& initials = known->second;
-      const QString digits = ltrim(number);
-      // In the list's column types already: a text is never null.
-      rows.push_back({phone_text(number, initials ? &*initials : nullptr),
-                      to_int(raw->value(r, c_id)), to_int(raw->value(r, c_status)),
-                      digits.isNull() ? QString("") : digits});
-    }
+  int c_phone = -1, c_id = -1, c_status = -1, c_pro = -1;
+  auto columns_known = [&](const QList<Column>& columns) {
+    const WorkTable names(QString(), columns);
+    c_phone = names.column("phone_no");
+    c_id = names.column("patient_id");
+    c_status = names.column("status_id");
+    c_pro = names.column("pro_id");
+  };
+  std::vector<WorkTable::Row> rows;
+  // A clinic has a handful of providers and hundreds of thousands of numbers.
+  std::map<qint64, std::optional<QString>> initials_of;
+  // Read straight into the list's rows: a kept copy of every number's row would cost as much
+  // again.
+  QueryEach(
+      "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
+      "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
+      "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5",
+      columns_known, [&](WorkTable::Row& raw) {
+        const QString number = to_text(raw[c_phone]);
+        const qint64 pro_id = to_int(raw[c_pro]);
+        auto known = initials_of.find(pro_id);
+        if (known == initials_of.end())
+          known = initials_of.emplace(pro_id, provider_initials(aProviders_, pro_id)).first;
+        const auto& initials = known->second;
+        const QString digits = ltrim(number);
+        // In the list's column types already: a text is never null.
+        rows.push_back({phone_text(number, initials ? &*initials : nullptr), to_int(raw[c_id]),
+                        to_int(raw[c_status]), digits.isNull() ? QString("") : digits});
+      });
+  const int n = lError ? 0 : int(rows.size());
+  if (lError) rows.clear();  // a read that failed on the way lists no number
+  {
     // Right-aligned numbers: shorter ones first, equal lengths by their digits.
     struct Entry {
       TextPrefix prefix;

@@ -38,11 +38,6 @@ obpatients::obpatients(Database& db, DataSession& session, const provider_array&
 }
 
 int obpatients::get_find_patient(const QString& cursor) {
-  const int n = Query(
-      "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
-      "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-      cursor);
-  const auto raw = lError ? nullptr : session().table(cursor);
   constexpr int kListWidth = 2 * kNameWidth + 12;
   auto out = std::make_shared<WorkTable>(
       cursor, QList<Column>{{"lastfirst", FieldType::Text, kListWidth},
@@ -56,59 +51,70 @@ int obpatients::get_find_patient(const QString& cursor) {
                             {"sin", FieldType::Text, kSinWidth},
                             {"email", FieldType::Text, 60},
                             {"card_number", FieldType::Text, kCardWidth}});
-  if (raw) {
-    const int c_id = raw->column("patient_id"), c_status = raw->column("status_id"),
-              c_first = raw->column("first_name"), c_last = raw->column("last_name"),
-              c_sin = raw->column("sin"), c_email = raw->column("email"),
-              c_card = raw->column("card_number"), c_pro = raw->column("pro_id");
-    // A clinic has a handful of providers and a hundred thousand patients.
-    std::map<qint64, QString> suffix_of;
-    auto text_of = [&raw](int r, int c) {
-      const QVariant v = raw->value(r, c);
-      return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
-                                              : to_text(v);
-    };
-    // Texts of the list are never null, as the work table's typing makes them.
-    auto filled = [](QString s) { return s.isNull() ? QString("") : s; };
-    out->reserve(raw->row_count());
-    for (int r : raw->visible_rows()) {
-      const qint64 id = to_int(raw->value(r, c_id));
-      const QString first = text_of(r, c_first);
-      const QString last = text_of(r, c_last);
-      const QString sin = text_of(r, c_sin);
-      const qint64 pro_id = to_int(raw->value(r, c_pro));
-      auto known = suffix_of.find(pro_id);
-      if (known == suffix_of.end()) {
-        const auto initials = provider_initials(aProviders_, pro_id);
-        known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
-      }
-      const QString& suffix = known->second;
-      // Capitals of the parts, then trimmed: the same texts as trimming first, as no letter
-      // becomes a blank in capitals.
-      const QString up_last = upper(last), up_first = upper(first);
-      const QStringView last_r = QStringView(last).left(rtrim(last).size());
-      const QStringView up_last_r = QStringView(up_last).left(rtrim(up_last).size());
-      const QStringView up_first_r = QStringView(up_first).left(rtrim(up_first).size());
-      const QString up_first_all = alltrim(up_first), up_last_all = alltrim(up_last);
-      QString last_first;
-      last_first.reserve(up_last_r.size() + 2 + up_first_all.size() + suffix.size());
-      last_first.append(up_last_r).append(u", ").append(up_first_all);
-      QString first_last;
-      first_last.reserve(up_first_r.size() + 1 + up_last_all.size() + suffix.size());
-      first_last.append(up_first_r).append(u' ').append(up_last_all).append(suffix);
-      QString misc = sin.leftJustified(kSinWidth);
-      misc.reserve(misc.size() + 1 + last_first.size() + suffix.size());
-      misc.append(u' ').append(last_first).append(suffix);
-      QString pat_id = QString::number(id).rightJustified(8);
-      pat_id.append(u' ').append(last_r).append(u", ").append(rtrim(first)).append(suffix);
-      last_first.append(suffix);
-      // Padded as the fixed-width fields are, so that a blank typed after a name part counts.
-      out->append_typed({last_first, first_last, misc, pat_id, id, to_int(raw->value(r, c_status)),
-                         up_last.leftJustified(kNameWidth), up_first.leftJustified(kNameWidth),
-                         upper(sin).leftJustified(kSinWidth), filled(text_of(r, c_email)),
-                         filled(text_of(r, c_card))});
-    }
-  }
+  int c_id = -1, c_status = -1, c_first = -1, c_last = -1, c_sin = -1, c_email = -1, c_card = -1,
+      c_pro = -1;
+  auto columns_known = [&](const QList<Column>& columns) {
+    const WorkTable names(QString(), columns);
+    c_id = names.column("patient_id");
+    c_status = names.column("status_id");
+    c_first = names.column("first_name");
+    c_last = names.column("last_name");
+    c_sin = names.column("sin");
+    c_email = names.column("email");
+    c_card = names.column("card_number");
+    c_pro = names.column("pro_id");
+  };
+  // A clinic has a handful of providers and a hundred thousand patients.
+  std::map<qint64, QString> suffix_of;
+  // Read straight into the list: a kept copy of every patient's row would cost as much again.
+  const int n = QueryEach(
+      "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
+      "FROM patients WHERE COALESCE(status_id, 0) <> 5",
+      columns_known, [&](WorkTable::Row& raw) {
+        auto text_of = [&raw](int c) {
+          QVariant& v = raw[c];
+          return v.typeId() == QMetaType::QString ? std::move(*static_cast<QString*>(v.data()))
+                                                  : to_text(v);
+        };
+        // Texts of the list are never null, as the work table's typing makes them.
+        auto filled = [](QString s) { return s.isNull() ? QString("") : s; };
+        const qint64 id = to_int(raw[c_id]);
+        const QString first = text_of(c_first);
+        const QString last = text_of(c_last);
+        const QString sin = text_of(c_sin);
+        const qint64 pro_id = to_int(raw[c_pro]);
+        auto known = suffix_of.find(pro_id);
+        if (known == suffix_of.end()) {
+          const auto initials = provider_initials(aProviders_, pro_id);
+          known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
+        }
+        const QString& suffix = known->second;
+        // Capitals of the parts, then trimmed: the same texts as trimming first, as no letter
+        // becomes a blank in capitals.
+        const QString up_last = upper(last), up_first = upper(first);
+        const QStringView last_r = QStringView(last).left(rtrim(last).size());
+        const QStringView up_last_r = QStringView(up_last).left(rtrim(up_last).size());
+        const QStringView up_first_r = QStringView(up_first).left(rtrim(up_first).size());
+        const QString up_first_all = alltrim(up_first), up_last_all = alltrim(up_last);
+        QString last_first;
+        last_first.reserve(up_last_r.size() + 2 + up_first_all.size() + suffix.size());
+        last_first.append(up_last_r).append(u", ").append(up_first_all);
+        QString first_last;
+        first_last.reserve(up_first_r.size() + 1 + up_last_all.size() + suffix.size());
+        first_last.append(up_first_r).append(u' ').append(up_last_all).append(suffix);
+        QString misc = sin.leftJustified(kSinWidth);
+        misc.reserve(misc.size() + 1 + last_first.size() + suffix.size());
+        misc.append(u' ').append(last_first).append(suffix);
+        QString pat_id = QString::number(id).rightJustified(8);
+        pat_id.append(u' ').append(last_r).append(u", ").append(rtrim(first)).append(suffix);
+        last_first.append(suffix);
+        // Padded as the fixed-width fields are, so that a blank typed after a name part counts.
+        out->append_typed({last_first, first_last, misc, pat_id, id, to_int(raw[c_status]),
+                           up_last.leftJustified(kNameWidth), up_first.leftJustified(kNameWidth),
+                           upper(sin).leftJustified(kSinWidth), filled(text_of(c_email)),
+                           filled(text_of(c_card))});
+      });
+  if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);
   return n;
