@@ -304,11 +304,9 @@ void bm_selection(benchmark::State& state, int size) {
   }
 }
 
-const char* const kSelectionRows =
-    "SELECT patient_id, MAX(lastname), MAX(firstname), MIN(COALESCE(converted, 0)) "
-    "FROM remainingpatdiag GROUP BY patient_id";
-
-void bm_selection_floor(benchmark::State& state, int size) {
+// A screen's floor: the rows it shows, read once with the C interface.
+void read_floor(benchmark::State& state, int size, const char* name,
+                std::initializer_list<const char*> statements) {
   QString error;
   const Prepared* p = Store::get().prepared(size, error);
   if (!p) return state.SkipWithError(error.toStdString().c_str());
@@ -316,18 +314,26 @@ void bm_selection_floor(benchmark::State& state, int size) {
   for (auto _ : state) {
     std::int64_t rows = 0, sum = 0;
     std::string e;
-    measure(state, key("selection_floor", size), [&] {
-      Stmt q(db.get(), kSelectionRows);
-      while (q.step()) {
-        sum += q.touch_row();
-        ++rows;
+    measure(state, key(name, size), [&] {
+      for (const char* sql : statements) {
+        Stmt q(db.get(), sql);
+        while (q.step()) {
+          sum += q.touch_row();
+          ++rows;
+        }
+        if (e.empty()) e = q.error();
       }
-      e = q.error();
     });
     benchmark::DoNotOptimize(sum);
-    if (!e.empty() || rows == 0) return state.SkipWithError(("selection floor: " + e).c_str());
+    if (!e.empty() || rows == 0) return state.SkipWithError((std::string(name) + ": " + e).c_str());
     state.counters["rows"] = double(rows);
   }
+}
+
+void bm_selection_floor(benchmark::State& state, int size) {
+  read_floor(state, size, "selection_floor",
+             {"SELECT patient_id, MAX(lastname), MAX(firstname), MIN(COALESCE(converted, 0)) "
+              "FROM remainingpatdiag GROUP BY patient_id"});
 }
 
 // One patient's work rows read with the C interface: the picker's floor.
@@ -516,33 +522,14 @@ void bm_find(benchmark::State& state, int size) {
 }
 
 void bm_find_floor(benchmark::State& state, int size) {
-  QString error;
-  const Prepared* p = Store::get().prepared(size, error);
-  if (!p) return state.SkipWithError(error.toStdString().c_str());
-  Connection db(p->floor_folder);
-  for (auto _ : state) {
-    std::int64_t rows = 0, sum = 0;
-    std::string e;
-    measure(state, key("find_floor", size), [&] {
-      // The rows of the screen's two lists, as its data objects select them.
-      for (const char* sql :
-           {"SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
-            "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-            "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
-            "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
-            "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5"}) {
-        Stmt q(db.get(), sql);
-        while (q.step()) {
-          sum += q.touch_row();
-          ++rows;
-        }
-        if (e.empty()) e = q.error();
-      }
-    });
-    benchmark::DoNotOptimize(sum);
-    if (!e.empty() || rows == 0) return state.SkipWithError(("find floor: " + e).c_str());
-    state.counters["rows"] = double(rows);
-  }
+  // The rows of the screen's two lists, as its data objects select them.
+  read_floor(
+      state, size, "find_floor",
+      {"SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
+       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
+       "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
+       "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
+       "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5"});
 }
 
 struct Step {
