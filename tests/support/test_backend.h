@@ -6,9 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace orx {
-class Database;
-}
+#include "support/server_location.h"
 
 namespace orx::test {
 
@@ -21,8 +19,7 @@ bool open_fresh_server_database(Database& db, QString* error);
 // Where a database is, for a child process: its folder, or server:HOST:PORT:DATABASE:USER with
 // the password put in env.
 QString location_of(const Database& db, QProcessEnvironment* env);
-// Opens what location_of named, in the child.
-bool open_location(Database& db, const QString& location);
+// The child opens it with open_location (support/server_location.h).
 // Stops the cluster, if one was started; the program's main calls it at the end.
 void stop_test_server();
 

@@ -11,6 +11,7 @@
 
 #include "classes/conversion/patient_claims.h"
 #include "db/database.h"
+#include "support/server_location.h"
 
 using namespace orx;
 
@@ -58,19 +59,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Database db;
-  const QStringList server = args[1].split(':');
-  bool opened = false;
-  if (server.size() == 5 && server[0] == "server") {
-    ServerLogin login;
-    login.host = server[1];
-    login.port = server[2].toInt();
-    login.database = server[3];
-    login.user = server[4];
-    login.password = [] { return qEnvironmentVariable("ORX_HOLDER_PASSWORD"); };
-    opened = db.open_server(login);
-  } else {
-    opened = db.open(args[1]);
-  }
+  const bool opened = test::open_location(db, args[1]);
   if (!opened) {
     out << "failed " << db.last_error() << Qt::endl;
     return 1;
