@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 #include <map>
 #include <optional>
 
@@ -508,6 +509,12 @@ void bm_find(benchmark::State& state, int size) {
       settle();
       ready_s = ready->stop(key("find_ready", size));
       rows = test::child<mygrid>(find, "gPatients")->model()->rowCount();
+      {
+        Section phones;  // the phone mode, chosen for the first time on this screen
+        find->choose_option(find_patient::opt_phone);
+        settle();
+        phones.stop(key("find_phone_mode", size));
+      }
       closing.emplace();  // the user leaves without choosing
     });
     ready.emplace();
@@ -515,21 +522,29 @@ void bm_find(benchmark::State& state, int size) {
     settle();
     if (!closing || rows == 0) return state.SkipWithError("the find screen did not open");
     closing->stop(key("find_closed", size));
+    // The closed screen's lists are let go on a worker thread; a user opens the screen again only
+    // after working with the chosen patient.
+    QThreadPool::globalInstance()->waitForDone();
     if (!unexpected(ui).empty()) return state.SkipWithError(unexpected(ui).c_str());
     state.SetIterationTime(ready_s);
     state.counters["listed"] = rows;
   }
 }
 
+// What the screen reads before it is ready: its patient list. The phone list is read when the
+// phone mode is first chosen.
 void bm_find_floor(benchmark::State& state, int size) {
-  // The rows of the screen's two lists, as its data objects select them.
   read_floor(
       state, size, "find_floor",
       {"SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
-       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-       "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
-       "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
-       "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5"});
+       "FROM patients WHERE COALESCE(status_id, 0) <> 5"});
+}
+
+void bm_find_phones_floor(benchmark::State& state, int size) {
+  read_floor(state, size, "find_phones_floor",
+             {"SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
+              "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
+              "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5"});
 }
 
 struct Step {
@@ -548,7 +563,9 @@ const Step kSteps[] = {
     {"one choice, matches again", "choice", "choice_write_floor", "the write alone", 2},
     {"picker exit and refresh", "picker_exit", "picker_read_floor", "read the patient's work rows",
      3},
-    {"find patient ready", "find_ready", "find_floor", "read patients and phones", 2},
+    {"find patient ready", "find_ready", "find_floor", "read the patients", 2},
+    {"find: phone mode, first", "find_phone_mode", "find_phones_floor", "read the phone numbers",
+     0},
     {"find patient closed", "find_closed", nullptr, "", 0},
     {"(floor: work rows unindexed)", "picker_read_unindexed", nullptr, "", 0},
 };
@@ -602,6 +619,7 @@ void register_all() {
     add("screens/picker", bm_picker, 10);
     add("screens/find", bm_find, 5);
     add("screens/find_floor", bm_find_floor, 5);
+    add("screens/find_phones_floor", bm_find_phones_floor, 5);
   }
 }
 

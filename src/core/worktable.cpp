@@ -68,10 +68,42 @@ int compare_keys(const QVariant& a, const QVariant& b) {
 
 TextPrefix::TextPrefix(const QString& text, qsizetype from, bool narrow) {
   const int per = narrow ? 8 : 4, bits = narrow ? 8 : 16;
-  for (int i = 0; i < 2 * per; ++i) {
-    const quint64 c = from + i < text.size() ? text.at(from + i).unicode() : 0;
-    (i < per ? high : low) |= c << (bits * (per - 1 - i % per));
+  const auto* c = reinterpret_cast<const char16_t*>(text.constData()) + from;
+  const qsizetype n = std::min<qsizetype>(std::max<qsizetype>(text.size() - from, 0), 2 * per);
+  for (int i = 0; i < n; ++i)
+    (i < per ? high : low) |= quint64(c[i]) << (bits * (per - 1 - i % per));
+}
+
+std::vector<int> text_order(const std::vector<const QString*>& texts) {
+  // By packed prefixes first, then each run of texts sharing a prefix by the whole texts: names
+  // repeat in a list of every patient, so full comparisons stay within those runs.
+  struct Entry {
+    TextPrefix prefix;
+    int at;
+  };
+  const TextPrefix::Layout l = TextPrefix::layout(texts);
+  std::vector<Entry> entries;
+  entries.reserve(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i)
+    entries.push_back({TextPrefix(*texts[i], l.from, l.narrow), int(i)});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.prefix == b.prefix ? a.at < b.at : a.prefix < b.prefix;
+  });
+  for (auto run = entries.begin(); run != entries.end();) {
+    auto end = run + 1;
+    while (end != entries.end() && end->prefix == run->prefix) ++end;
+    if (end - run > 1)
+      std::sort(run, end, [&](const Entry& a, const Entry& b) {
+        const int c =
+            QString::compare(*texts[size_t(a.at)], *texts[size_t(b.at)], Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.at < b.at;
+      });
+    run = end;
   }
+  std::vector<int> order;
+  order.reserve(entries.size());
+  for (const Entry& e : entries) order.push_back(e.at);
+  return order;
 }
 
 WorkTable::WorkTable(QString name, QList<Column> columns)
@@ -210,39 +242,42 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     o.sorted.reserve(live_);
     for (int r = 0; r < rows_.size(); ++r)
       if (!deleted_[r]) o.sorted.push_back(r);
-    QVector<QVariant> key_of(rows_.size());
-    bool texts = true;
-    for (int r : o.sorted) {
-      key_of[r] = o.key(*this, r);
-      texts = texts && held_text(key_of[r]);
+    // A one-column order compares the stored values in place; any other key is worked out once.
+    QVector<QVariant> computed;
+    if (o.column < 0) {
+      computed.resize(rows_.size());
+      for (int r : o.sorted) computed[r] = o.key(*this, r);
     }
+    auto key = [&](int r) -> const QVariant& {
+      return o.column < 0 ? computed[r] : rows_[r][o.column];
+    };
+    bool texts = true;
+    for (int r : o.sorted) texts = texts && held_text(key(r));
     if (texts) {
-      // Text keys, the usual ones, by their prefixes first: the same order, a fraction of the
-      // time on a list of every patient.
-      struct Entry {
-        TextPrefix prefix;
-        int row;
-      };
-      std::vector<const QString*> texts;
-      texts.reserve(o.sorted.size());
-      for (int r : o.sorted) texts.push_back(held_text(key_of[r]));
-      const TextPrefix::Layout l = TextPrefix::layout(texts);
-      std::vector<Entry> entries;
-      entries.reserve(o.sorted.size());
-      for (int r : o.sorted)
-        entries.push_back({TextPrefix(*held_text(key_of[r]), l.from, l.narrow), r});
-      std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
-        return compare_keys(key_of[a.row], key_of[b.row]) < 0;
-      });
-      for (qsizetype i = 0; i < o.sorted.size(); ++i) o.sorted[i] = entries[size_t(i)].row;
+      std::vector<const QString*> held;
+      held.reserve(o.sorted.size());
+      bool in_order = true;
+      for (int r : o.sorted) {
+        held.push_back(held_text(key(r)));
+        in_order = in_order &&
+                   (held.size() < 2 || QString::compare(*held[held.size() - 2], *held.back()) <= 0);
+      }
+      // A list read in this order is left as it is.
+      if (!in_order) {
+        const QVector<int> rows = o.sorted;
+        const std::vector<int> order = text_order(held);
+        for (size_t i = 0; i < order.size(); ++i) o.sorted[qsizetype(i)] = rows[order[i]];
+      }
     } else {
       std::stable_sort(o.sorted.begin(), o.sorted.end(),
-                       [&](int a, int b) { return compare_keys(key_of[a], key_of[b]) < 0; });
+                       [&](int a, int b) { return compare_keys(key(a), key(b)) < 0; });
     }
+    // A one-column order finds its keys in the rows themselves.
     o.keys.clear();
-    o.keys.reserve(o.sorted.size());
-    for (int r : o.sorted) o.keys.push_back(key_of[r]);
+    if (o.column < 0) {
+      o.keys.reserve(o.sorted.size());
+      for (int r : o.sorted) o.keys.push_back(key(r));
+    }
     o.dirty = false;
   }
   return o;
@@ -389,10 +424,21 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
                              const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
-  const auto first =
-      std::lower_bound(o.keys.begin(), o.keys.end(), key,
-                       [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
-  const qsizetype begin = first - o.keys.begin();
+  auto key_at = [&](qsizetype i) -> const QVariant& {
+    return o.column < 0 ? o.keys[i] : rows_[o.sorted[i]][o.column];
+  };
+  // The first position whose key is not below the key, then the run of keys that match it.
+  const qsizetype n = o.sorted.size();
+  qsizetype begin = 0;
+  for (qsizetype count = n; count > 0;) {
+    const qsizetype half = count / 2;
+    if (compare_keys(key_at(begin + half), key) < 0) {
+      begin += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
   const QString text = is_text(key) ? key.toString() : QString();
   const QString* key_text = is_text(key) ? &text : nullptr;
   auto accepted = [&](int row) {
@@ -400,13 +446,20 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
   };
   if (!descending) {
     // The matching keys follow one another from the lower bound on: stop at the first taker.
-    for (qsizetype i = begin; i < o.keys.size() && key_matches(o.keys[i], key, key_text); ++i)
+    for (qsizetype i = begin; i < n && key_matches(key_at(i), key, key_text); ++i)
       if (accepted(o.sorted[i])) return o.sorted[i];
     return -1;
   }
-  const auto past = std::partition_point(
-      first, o.keys.end(), [&](const QVariant& k) { return key_matches(k, key, key_text); });
-  const qsizetype end = past - o.keys.begin();
+  qsizetype end = begin;
+  for (qsizetype count = n - begin; count > 0;) {
+    const qsizetype half = count / 2;
+    if (key_matches(key_at(end + half), key, key_text)) {
+      end += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
   for (qsizetype i = end - 1; i >= begin; --i)
     if (accepted(o.sorted[i])) return o.sorted[i];
   return -1;

@@ -47,6 +47,7 @@ class WorkTable {
   quint64 version() const { return version_; }
 
   QVariant value(int row, int col) const { return rows_[row][col]; }
+  const QVariant& cell(int row, int col) const { return rows_[row][col]; }  // read in place
   QVariant value(int row, const QString& field) const;
   void set_value(int row, const QString& field, const QVariant& v);
   void set_value(int row, int col, const QVariant& v);
@@ -107,9 +108,9 @@ class WorkTable {
  private:
   struct Order {
     KeyFn key;
-    int column = -1;              // the one column the key reads; -1 when it may read any
-    mutable QVector<int> sorted;  // live rows, ascending by key
-    mutable QVector<QVariant> keys;
+    int column = -1;                 // the one column the key reads; -1 when it may read any
+    mutable QVector<int> sorted;     // live rows, ascending by key
+    mutable QVector<QVariant> keys;  // in sorted order; only for a key of more than one column
     mutable bool dirty = true;
   };
   // Watchers belong to the object watched: a copy of the table starts unwatched.
@@ -148,6 +149,9 @@ class WorkTable {
 
 // Orders two keys: numbers by value, dates by day, texts by character codes, null first.
 int compare_keys(const QVariant& a, const QVariant& b);
+
+// The positions of the texts in the order of their character codes, equal texts by position.
+std::vector<int> text_order(const std::vector<const QString*>& texts);
 
 // Character codes of a text, from a position that every text sorted together shares the start
 // before, as two numbers that order as the texts do (missing characters as 0): sixteen codes

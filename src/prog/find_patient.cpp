@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QThread>
+#include <QThreadPool>
 #include <QValidator>
 
 #include "classes/business/obpat_phones.h"
@@ -57,15 +58,17 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   setModal(true);
   wait_ = [](int ms) { QThread::msleep(ulong(ms)); };
 
-  // Load: the member objects work in the screen's own session; both lists are built here once.
+  // Load: the member objects work in the screen's own session; the patient list is built here
+  // once, the phone list when a phone search first needs it.
   oPatients = std::make_unique<obpatients>(db(), data_session(), session_.aProviders);
   oPat_phones = std::make_unique<obpat_phones>(db(), data_session(), session_.aProviders);
   oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
   oSysinfo->load();
   oPatients->get_find_patient("cPatients");
-  oPat_phones->get_find_phones("cPhones");
-  search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"),
-                                                  data_session().table("cPhones"));
+  search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"), [this] {
+    oPat_phones->get_find_phones("cPhones");
+    return data_session().table("cPhones");
+  });
   lno_gradient = to_bool(oSysinfo->oData.value("no_gradient"));
 
   lblSearch = new mylabel(this);
@@ -181,7 +184,18 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   place_controls();
 }
 
-find_patient::~find_patient() = default;
+find_patient::~find_patient() {
+  // The lists hold a row for every patient and number: they are let go on a worker thread, so
+  // that leaving the screen does not wait for their memory to be given back.
+  if (model_) model_->set_table(nullptr);
+  search_.reset();
+  std::vector<std::shared_ptr<WorkTable>> lists;
+  for (const char* name : {"cPatients", "cPhones"}) {
+    if (auto t = data_session().table(name)) lists.push_back(std::move(t));
+    data_session().close(name);
+  }
+  QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists.clear(); });
+}
 
 void find_patient::place_controls() {
   setFixedSize(560, 540);
@@ -258,8 +272,10 @@ bool find_patient::Init() {
 
 void find_patient::set_mode(search_mode mode, const QString& order, const QString& header) {
   search_->set_mode(mode, order);
+  // Filtered before the grid reads it: the list is read once, in its new order and filter.
+  search_->is_address = is_address_;
+  search_->build_filter();
   show_list(header);
-  build_filter();
   search_->searched().go_top();
   gPatients->show_record_pointer();
 }

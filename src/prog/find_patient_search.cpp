@@ -50,11 +50,13 @@ QString find_patient_search::column_of(search_mode mode) { return order_of(mode)
 
 find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients,
                                          std::shared_ptr<WorkTable> phones)
-    : patients_(std::move(patients)), phones_(std::move(phones)) {
+    : find_patient_search(std::move(patients), [phones] { return phones; }) {}
+
+find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients, PhoneList phones)
+    : patients_(std::move(patients)), build_phones_(std::move(phones)) {
   // Orders are only declared here; each is sorted the first time a mode uses it.
   for (const char* tag : {"lastfirst", "firstlast", "misc", "sin", "pat_id", "patient_id", "email"})
     patients_->define_order(tag, tag);
-  phones_->define_order("phone", "phone");
   p_status_ = patients_->column("status_id");
   p_last_ = patients_->column("last_name");
   p_first_ = patients_->column("first_name");
@@ -62,12 +64,25 @@ find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients,
   p_email_ = patients_->column("email");
   p_card_ = patients_->column("card_number");
   p_id_ = patients_->column("patient_id");
-  ph_no_ = phones_->column("phone_no");
   const int misc = patients_->column("misc");
+  auto begins_with_sin = [&](int r) {
+    const QVariant &m = patients_->cell(r, misc), &sin = patients_->cell(r, p_sin_);
+    if (m.typeId() == QMetaType::QString && sin.typeId() == QMetaType::QString)
+      return static_cast<const QString*>(m.constData())
+          ->startsWith(*static_cast<const QString*>(sin.constData()));
+    return to_text(m).startsWith(to_text(sin));
+  };
   for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
-    misc_in_capitals_ =
-        patients_->is_deleted(r) ||
-        to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, p_sin_)));
+    misc_in_capitals_ = patients_->is_deleted(r) || begins_with_sin(r);
+}
+
+const std::shared_ptr<WorkTable>& find_patient_search::cPhones() const {
+  if (!phones_) {
+    phones_ = build_phones_();
+    phones_->define_order("phone", "phone");
+    ph_no_ = phones_->column("phone_no");
+  }
+  return phones_;
 }
 
 void find_patient_search::set_mode(search_mode mode, const QString& order) {
@@ -77,7 +92,7 @@ void find_patient_search::set_mode(search_mode mode, const QString& order) {
 
 void find_patient_search::build_filter() {
   const int status = p_status_, email = p_email_;
-  auto status_of = [status](const WorkTable& t, int r) { return to_int(t.value(r, status)); };
+  auto status_of = [status](const WorkTable& t, int r) { return to_int(t.cell(r, status)); };
   WorkTable::RowTest filter;
   if (is_address) {
     filter = [=](const WorkTable& t, int r) { return status_of(t, r) == 4; };
@@ -238,18 +253,19 @@ int find_patient_search::seek_name_pair(bool last_first, const QString& major_pr
 
 bool find_patient_search::search_phone(const QString& typed) {
   const QString text = upper(typed);
+  WorkTable& phones = *cPhones();
   const int number = ph_no_;
   const WorkTable::RowTest test = [=](const WorkTable& t, int r) {
     return begins_with(to_text(t.value(r, number)), text);
   };
   // Numbers are right-aligned: each length is a key range of its own, shorter ones first. That
   // holds while the first typed character sorts after the blank.
-  if (phones_->order().compare("phone", Qt::CaseInsensitive) != 0 || phones_->descending() ||
+  if (phones.order().compare("phone", Qt::CaseInsensitive) != 0 || phones.descending() ||
       text[0] <= QLatin1Char(' '))
-    return phones_->locate(test);
+    return phones.locate(test);
   const qsizetype width = obpat_phones::kPhoneWidth;
   for (qsizetype len = text.size(); len <= std::max(width, text.size()); ++len)
-    if (phones_->seek(QString(std::max<qsizetype>(0, width - len), QLatin1Char(' ')) + text, test))
+    if (phones.seek(QString(std::max<qsizetype>(0, width - len), QLatin1Char(' ')) + text, test))
       return true;
   return false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The find screen's searching, apart from its widgets: the patient list cPatients and the phone
-// list cPhones, built once, their index orders, the status-group filter and the incremental
+// list cPhones, each built once, their index orders, the status-group filter and the incremental
 // search of each mode. Every search runs in these work tables; none goes back to the database.
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/worktable.h"
@@ -16,13 +17,17 @@ QString search_mode_name(search_mode mode);
 
 class find_patient_search {
  public:
+  using PhoneList = std::function<std::shared_ptr<WorkTable>()>;
   // The lists as obpatients.get_find_patient and obpat_phones.get_find_phones leave them.
   find_patient_search(std::shared_ptr<WorkTable> patients, std::shared_ptr<WorkTable> phones);
+  // The phone list is built the first time it is needed: most searches are by name, and the
+  // numbers are twice as many rows as the patients.
+  find_patient_search(std::shared_ptr<WorkTable> patients, PhoneList phones);
 
   const std::shared_ptr<WorkTable>& cPatients() const { return patients_; }
-  const std::shared_ptr<WorkTable>& cPhones() const { return phones_; }
+  const std::shared_ptr<WorkTable>& cPhones() const;
   // The list the current mode searches and shows: cPhones in the phone mode, else cPatients.
-  WorkTable& searched() const { return cur_search == search_mode::Phone ? *phones_ : *patients_; }
+  WorkTable& searched() const { return cur_search == search_mode::Phone ? *cPhones() : *patients_; }
 
   search_mode cur_search = search_mode::Last;
   bool include_actives = true;
@@ -74,9 +79,11 @@ class find_patient_search {
   const QStringList& groups_of(name_groups& groups, int column);
 
   std::shared_ptr<WorkTable> patients_;
-  std::shared_ptr<WorkTable> phones_;
+  PhoneList build_phones_;
+  mutable std::shared_ptr<WorkTable> phones_;
   // Field positions, looked up once: the searches run on every keystroke.
-  int p_status_, p_last_, p_first_, p_sin_, p_email_, p_card_, p_id_, ph_no_;
+  int p_status_, p_last_, p_first_, p_sin_, p_email_, p_card_, p_id_;
+  mutable int ph_no_ = -1;
   // Every miscellaneous number is stored in capitals, so the misc order holds the sin matches.
   bool misc_in_capitals_ = true;
   name_groups last_groups_, first_groups_;

@@ -65,9 +65,16 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   EXPECT_EQ(current(*f), 1);  // the first record, current when the box was emptied
   EXPECT_EQ(child<mytextbox>(f, "txtSearch")->text(), "ABC");
 
+  // The phone list is read when its mode is first chosen, and only then.
+  phone(adams, "555-0000");
   click(option_button(f, find_patient::opt_phone));
   EXPECT_EQ(header(*f), "Phone number");
-  EXPECT_EQ(listed(*f), QStringList({"         555-12", "       555-1234"}));  // inactive too
+  const QStringList phones = {"         555-12", "       555-0000", "       555-1234"};
+  EXPECT_EQ(listed(*f), phones);  // inactive too
+  phone(adams, "555-9999");
+  click(option_button(f, find_patient::opt_last));
+  click(option_button(f, find_patient::opt_phone));
+  EXPECT_EQ(listed(*f), phones);
   type(*f, "555-1");
   EXPECT_EQ(current(*f), adams);
   type(*f, "23");
@@ -172,6 +179,7 @@ TEST_F(FindTyping, AnyTypedTextIsSearchedLocallyWithoutFailing) {
   patient("O'Brien", "Søren", 1, {{"email", "ø@x.dk"}});
   patient("Иванов", "Пётр", 1, {{"sin", "ß-1"}});
   auto f = open();
+  click(option_button(f, find_patient::opt_phone));  // its list is read when first needed
   int trapped = 0;
   clinic.db().set_error_trap([&](const QString&, const QString&) { ++trapped; });
   clinic.db().close();  // a keystroke that went to the database would now fail

@@ -60,31 +60,13 @@ int obpat_phones::get_find_phones(const QString& cursor) {
       });
   const int n = lError ? 0 : int(rows.size());
   if (lError) rows.clear();  // a read that failed on the way lists no number
-  {
-    // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-    struct Entry {
-      TextPrefix prefix;
-      int row;
-    };
-    std::vector<const QString*> texts;
-    texts.reserve(rows.size());
-    for (const WorkTable::Row& row : rows)
-      texts.push_back(static_cast<const QString*>(row[0].constData()));
-    const TextPrefix::Layout l = TextPrefix::layout(texts);
-    std::vector<Entry> order;
-    order.reserve(rows.size());
-    for (int i = 0; i < int(rows.size()); ++i)
-      order.push_back({TextPrefix(*texts[i], l.from, l.narrow), i});
-    auto key = [&rows](const Entry& e) {
-      return static_cast<const QString*>(rows[e.row][0].constData());
-    };
-    std::stable_sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
-      if (!(a.prefix == b.prefix)) return a.prefix < b.prefix;
-      return QString::compare(*key(a), *key(b), Qt::CaseSensitive) < 0;
-    });
-    out->reserve(int(rows.size()));
-    for (const Entry& e : order) out->append_typed(std::move(rows[e.row]));
-  }
+  // Right-aligned numbers: shorter ones first, equal lengths by their digits.
+  std::vector<const QString*> texts;
+  texts.reserve(rows.size());
+  for (const WorkTable::Row& row : rows)
+    texts.push_back(static_cast<const QString*>(row[0].constData()));
+  out->reserve(int(rows.size()));
+  for (int i : text_order(texts)) out->append_typed(std::move(rows[size_t(i)]));
   out->go_top();
   session().put(out);
   return n;

@@ -1,5 +1,6 @@
 #include "classes/business/obpatients.h"
 
+#include <cstdio>
 #include <map>
 
 #include "classes/session/provider_array.h"
@@ -37,6 +38,93 @@ obpatients::obpatients(Database& db, DataSession& session, const provider_array&
   lusekeycursor = true;
 }
 
+namespace {
+
+// Blanks up to the width, as a fixed-width field holds its text.
+void pad_to(QString& s, qsizetype width) {
+  if (s.size() < width) s.append(QString(width - s.size(), QLatin1Char(' ')));
+}
+
+// The text in capitals, padded to the width, in one buffer. Plain ASCII, most names, is put in
+// capitals here; anything else as Qt does it.
+QString upper_padded(const QString& text, qsizetype width) {
+  const qsizetype n = text.size();
+  const auto* from = reinterpret_cast<const char16_t*>(text.constData());
+  bool ascii = true;
+  for (qsizetype i = 0; i < n && ascii; ++i) ascii = from[i] < 0x80;
+  if (!ascii) {
+    QString out = text.toUpper();
+    pad_to(out, width);
+    return out;
+  }
+  QString out(std::max(width, n), Qt::Uninitialized);
+  char16_t* to = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = from[i];
+    to[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  }
+  for (qsizetype i = n; i < out.size(); ++i) to[i] = u' ';
+  return out;
+}
+
+QStringView rtrimmed(QStringView s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  return s.left(n);
+}
+
+}  // namespace
+
+WorkTable::Row obpatients::find_list_row(qint64 id, qint64 status_id, const QString& first,
+                                         const QString& last, const QString& sin, QString email,
+                                         QString card, const QString& suffix) {
+  // Capitals of the parts, then trimmed: the same texts as trimming first, as no letter becomes
+  // a blank in capitals.
+  QString up_last = upper_padded(last, kNameWidth), up_first = upper_padded(first, kNameWidth);
+  const QStringView up_last_r = rtrimmed(up_last), up_first_r = rtrimmed(up_first);
+  const QStringView up_last_all = up_last_r.trimmed(), up_first_all = up_first_r.trimmed();
+  QString last_first;
+  last_first.reserve(up_last_r.size() + 2 + up_first_all.size() + suffix.size());
+  last_first.append(up_last_r).append(u", ").append(up_first_all);
+  QString first_last;
+  first_last.reserve(up_first_r.size() + 1 + up_last_all.size() + suffix.size());
+  first_last.append(up_first_r).append(u' ').append(up_last_all).append(suffix);
+  QString misc;
+  misc.reserve(std::max<qsizetype>(kSinWidth, sin.size()) + 1 + last_first.size() + suffix.size());
+  misc.append(sin);
+  pad_to(misc, kSinWidth);
+  misc.append(u' ').append(last_first).append(suffix);
+  const QStringView last_r = rtrimmed(last), first_r = rtrimmed(first);
+  char digits[24];
+  const int written = std::snprintf(digits, sizeof digits, "%8lld", static_cast<long long>(id));
+  QString pat_id;
+  pat_id.reserve(written + 3 + last_r.size() + first_r.size() + suffix.size());
+  pat_id.append(QLatin1String(digits, written))
+      .append(u' ')
+      .append(last_r)
+      .append(u", ")
+      .append(first_r)
+      .append(suffix);
+  last_first.append(suffix);
+  // In the list's column types already; its texts are never null. Padded as the fixed-width
+  // fields are, so that a blank typed after a name part counts.
+  auto filled = [](QString s) { return s.isNull() ? QString("") : std::move(s); };
+  WorkTable::Row row;
+  row.reserve(11);
+  row.emplace_back(std::move(last_first));
+  row.emplace_back(std::move(first_last));
+  row.emplace_back(std::move(misc));
+  row.emplace_back(std::move(pat_id));
+  row.emplace_back(id);
+  row.emplace_back(status_id);
+  row.emplace_back(std::move(up_last));
+  row.emplace_back(std::move(up_first));
+  row.emplace_back(upper_padded(sin, kSinWidth));
+  row.emplace_back(filled(std::move(email)));
+  row.emplace_back(filled(std::move(card)));
+  return row;
+}
+
 int obpatients::get_find_patient(const QString& cursor) {
   constexpr int kListWidth = 2 * kNameWidth + 12;
   auto out = std::make_shared<WorkTable>(
@@ -66,7 +154,7 @@ int obpatients::get_find_patient(const QString& cursor) {
   };
   // A clinic has a handful of providers and a hundred thousand patients.
   std::map<qint64, QString> suffix_of;
-  // Read straight into the list: a kept copy of every patient's row would cost as much again.
+  std::vector<WorkTable::Row> rows;
   const int n = QueryEach(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
@@ -76,44 +164,27 @@ int obpatients::get_find_patient(const QString& cursor) {
           return v.typeId() == QMetaType::QString ? std::move(*static_cast<QString*>(v.data()))
                                                   : to_text(v);
         };
-        // Texts of the list are never null, as the work table's typing makes them.
-        auto filled = [](QString s) { return s.isNull() ? QString("") : s; };
         const qint64 id = to_int(raw[c_id]);
-        const QString first = text_of(c_first);
-        const QString last = text_of(c_last);
-        const QString sin = text_of(c_sin);
         const qint64 pro_id = to_int(raw[c_pro]);
         auto known = suffix_of.find(pro_id);
         if (known == suffix_of.end()) {
           const auto initials = provider_initials(aProviders_, pro_id);
           known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
-        const QString& suffix = known->second;
-        // Capitals of the parts, then trimmed: the same texts as trimming first, as no letter
-        // becomes a blank in capitals.
-        const QString up_last = upper(last), up_first = upper(first);
-        const QStringView last_r = QStringView(last).left(rtrim(last).size());
-        const QStringView up_last_r = QStringView(up_last).left(rtrim(up_last).size());
-        const QStringView up_first_r = QStringView(up_first).left(rtrim(up_first).size());
-        const QString up_first_all = alltrim(up_first), up_last_all = alltrim(up_last);
-        QString last_first;
-        last_first.reserve(up_last_r.size() + 2 + up_first_all.size() + suffix.size());
-        last_first.append(up_last_r).append(u", ").append(up_first_all);
-        QString first_last;
-        first_last.reserve(up_first_r.size() + 1 + up_last_all.size() + suffix.size());
-        first_last.append(up_first_r).append(u' ').append(up_last_all).append(suffix);
-        QString misc = sin.leftJustified(kSinWidth);
-        misc.reserve(misc.size() + 1 + last_first.size() + suffix.size());
-        misc.append(u' ').append(last_first).append(suffix);
-        QString pat_id = QString::number(id).rightJustified(8);
-        pat_id.append(u' ').append(last_r).append(u", ").append(rtrim(first)).append(suffix);
-        last_first.append(suffix);
-        // Padded as the fixed-width fields are, so that a blank typed after a name part counts.
-        out->append_typed({last_first, first_last, misc, pat_id, id, to_int(raw[c_status]),
-                           up_last.leftJustified(kNameWidth), up_first.leftJustified(kNameWidth),
-                           upper(sin).leftJustified(kSinWidth), filled(text_of(c_email)),
-                           filled(text_of(c_card))});
+        rows.push_back(find_list_row(id, to_int(raw[c_status]), text_of(c_first), text_of(c_last),
+                                     text_of(c_sin), text_of(c_email), text_of(c_card),
+                                     known->second));
       });
+  if (!lError) {
+    // Stored in the last-name order, the one most clinics open the screen in: its index then
+    // finds the rows already sorted.
+    std::vector<const QString*> keys;
+    keys.reserve(rows.size());
+    for (const WorkTable::Row& row : rows)
+      keys.push_back(static_cast<const QString*>(row[0].constData()));
+    out->reserve(int(rows.size()));
+    for (int i : text_order(keys)) out->append_typed(std::move(rows[size_t(i)]));
+  }
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);
