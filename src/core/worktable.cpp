@@ -160,8 +160,22 @@ int WorkTable::append_row(Row values) {
 }
 
 int WorkTable::append_typed(Row values) {
-  values.resize(columns_.size());
+  // Only a short row is touched: a list of every patient appends rows in another order than
+  // they were made, and each touch of a row's storage is a miss of the cache.
+  if (values.size() != columns_.size()) values.resize(columns_.size());
   return add(std::move(values));
+}
+
+void WorkTable::append_in_text_order(std::vector<Row> rows, int col) {
+  std::vector<const QString*> texts;
+  texts.reserve(rows.size());
+  for (const Row& row : rows) texts.push_back(held_text(row[col]));
+  if (std::find(texts.begin(), texts.end(), nullptr) != texts.end()) {
+    for (Row& row : rows) append_typed(std::move(row));  // not all texts: as given
+    return;
+  }
+  reserve(int(rows_.size() + rows.size()));
+  for (int i : text_order(texts)) append_typed(std::move(rows[size_t(i)]));
 }
 
 void WorkTable::reserve(int rows) {

@@ -56,6 +56,9 @@ class WorkTable {
   int append(const QVariantMap& values = {});
   int append_row(Row values);    // values in column order, converted to the column types
   int append_typed(Row values);  // values already in column order and types, as a reader makes
+  // Rows made in column order and types, appended in the order of one text column's values
+  // (equal texts as given).
+  void append_in_text_order(std::vector<Row> rows, int col);
   void reserve(int rows);
   void remove_row(int row);
   void zap();

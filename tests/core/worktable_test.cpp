@@ -189,6 +189,21 @@ TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
     QList<int> got;
     for (int r : t.visible_rows()) got << int(t.value(r, "n").toLongLong());
     EXPECT_EQ(got, expected) << texts.join(" | ").toStdString();
+
+    // Rows stored in that order, and the order of a table already in it.
+    WorkTable stored("cStored", {{"n", FieldType::Integer}, {"text", FieldType::Text, 40}});
+    std::vector<WorkTable::Row> rows;
+    for (int i = 0; i < texts.size(); ++i) rows.push_back({qint64(i), texts[i]});
+    stored.append_in_text_order(std::move(rows), 1);
+    QList<int> physical;
+    for (int r = 0; r < stored.physical_count(); ++r) physical << int(to_int(stored.value(r, 0)));
+    EXPECT_EQ(physical, expected) << texts.join(" | ").toStdString();
+    stored.define_order("text", "text");
+    stored.set_order("text", true);
+    QList<int> descending;
+    for (int r : stored.visible_rows()) descending << int(to_int(stored.value(r, 0)));
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(descending, expected) << texts.join(" | ").toStdString();
   }
 }
 

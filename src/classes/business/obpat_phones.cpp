@@ -61,12 +61,7 @@ int obpat_phones::get_find_phones(const QString& cursor) {
   const int n = lError ? 0 : int(rows.size());
   if (lError) rows.clear();  // a read that failed on the way lists no number
   // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-  std::vector<const QString*> texts;
-  texts.reserve(rows.size());
-  for (const WorkTable::Row& row : rows)
-    texts.push_back(static_cast<const QString*>(row[0].constData()));
-  out->reserve(int(rows.size()));
-  for (int i : text_order(texts)) out->append_typed(std::move(rows[size_t(i)]));
+  out->append_in_text_order(std::move(rows), 0);
   out->go_top();
   session().put(out);
   return n;

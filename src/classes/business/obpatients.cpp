@@ -178,12 +178,7 @@ int obpatients::get_find_patient(const QString& cursor) {
   if (!lError) {
     // Stored in the last-name order, the one most clinics open the screen in: its index then
     // finds the rows already sorted.
-    std::vector<const QString*> keys;
-    keys.reserve(rows.size());
-    for (const WorkTable::Row& row : rows)
-      keys.push_back(static_cast<const QString*>(row[0].constData()));
-    out->reserve(int(rows.size()));
-    for (int i : text_order(keys)) out->append_typed(std::move(rows[size_t(i)]));
+    out->append_in_text_order(std::move(rows), 0);
   }
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
