@@ -434,13 +434,15 @@ bool key_matches(const QVariant& stored, const QVariant& key, const QString* key
 }
 }  // namespace
 
+const QVariant& WorkTable::sorted_key(const Order& o, qsizetype i) const {
+  return o.column < 0 ? o.keys[i] : rows_[o.sorted[i]][o.column];
+}
+
 int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool descending,
                              const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
-  auto key_at = [&](qsizetype i) -> const QVariant& {
-    return o.column < 0 ? o.keys[i] : rows_[o.sorted[i]][o.column];
-  };
+  auto key_at = [&](qsizetype i) -> const QVariant& { return sorted_key(o, i); };
   // The first position whose key is not below the key, then the run of keys that match it.
   const qsizetype n = o.sorted.size();
   qsizetype begin = 0;

@@ -129,6 +129,7 @@ class WorkTable {
   void changed();
   void changed_column(int col);  // one value of the column changed
   const Order& built(const QString& tag) const;
+  const QVariant& sorted_key(const Order& o, qsizetype i) const;  // the key at a sorted place
   const QVector<int>& visible() const;
   int position_of(int row) const;
 
