@@ -12,6 +12,7 @@
 #include "classes/business/obpatients.h"
 #include "classes/business/obsysinfo.h"
 #include "classes/session/session.h"
+#include "classes/ui/busy_cursor.h"
 #include "classes/ui/worktablemodel.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
@@ -64,8 +65,12 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   oPat_phones = std::make_unique<obpat_phones>(db(), data_session(), session_.aProviders);
   oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
   oSysinfo->load();
-  oPatients->get_find_patient("cPatients");
+  {
+    const busy_cursor busy;  // a clinic of a million patients takes seconds
+    oPatients->get_find_patient("cPatients");
+  }
   search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"), [this] {
+    const busy_cursor busy;
     oPat_phones->get_find_phones("cPhones");
     return data_session().table("cPhones");
   });

@@ -75,6 +75,7 @@ TEST_F(FindTyping, PatientNumberPhoneMiscAndEmailModes) {
   click(option_button(f, find_patient::opt_last));
   click(option_button(f, find_patient::opt_phone));
   EXPECT_EQ(listed(*f), phones);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the wait cursor went with the read
   type(*f, "555-1");
   EXPECT_EQ(current(*f), adams);
   type(*f, "23");
