@@ -1,11 +1,12 @@
 // What a user of the utility waits for, on a generated clinic whose work list is prepared: the
 // start up to the login window, the selection screen ready, the picker opened for a patient, one
 // choice with the matches shown again, leaving the picker with the selection screen's refresh,
-// and the find-patient screen ready. The real screens run under the offscreen platform. Each is
-// set beside its floor, measured in the same run with SQLite's C interface on a copy of the same
-// clinic: counting the work list, reading the selection's rows, reading one patient's work rows
-// (with an index on the patient, as a competent schema has; without it as well), the write alone
-// of one choice, and reading the find screen's patients and phone numbers.
+// the find-patient screen ready and its phone mode first chosen. The real screens run under the
+// offscreen platform. Each is set beside its floor, measured in the same run with SQLite's C
+// interface on a copy of the same clinic: counting the work list, reading the selection's rows,
+// reading one patient's work rows (with an index on the patient, as a competent schema has;
+// without it as well), the write alone of one choice, reading the find screen's patients, and
+// reading its phone numbers.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
