@@ -277,18 +277,21 @@ int WorkTable::position_of(int row) const {
 
 int WorkTable::nearest_visible(int row) const {
   if (row < 0 || row >= rows_.size() || deleted_[row]) return -1;
-  const int at = position_of(row);
-  if (at >= 0) return row;
-  // Walks the order itself, so that finding the neighbour costs the rows passed, not the list.
-  QVector<int> stored;
+  if (position_of(row) >= 0) return row;
+  // Walks the order itself from the row, so that finding the neighbour costs the rows passed,
+  // not the list.
   if (order_.isEmpty()) {
-    stored.reserve(live_);
-    for (int r = 0; r < rows_.size(); ++r)
-      if (!deleted_[r]) stored.push_back(r);
+    const int step = descending_ ? -1 : 1;
+    for (int r = row + step; r >= 0 && r < rows_.size(); r += step)
+      if (position_of(r) >= 0) return r;
+    for (int r = row - step; r >= 0 && r < rows_.size(); r -= step)
+      if (position_of(r) >= 0) return r;
+    return -1;
   }
-  const QVector<int>& ordered = order_.isEmpty() ? stored : built(order_).sorted;
+  const Order& o = built(order_);
+  const QVector<int>& ordered = o.sorted;
   const qsizetype n = ordered.size();
-  const qsizetype found = ordered.indexOf(row);
+  const qsizetype found = sorted_index(o, row);
   if (found < 0) return -1;
   // Positions in the shown direction.
   auto nth = [&](qsizetype i) { return descending_ ? ordered[n - 1 - i] : ordered[i]; };
@@ -298,6 +301,80 @@ int WorkTable::nearest_visible(int row) const {
   for (qsizetype i = from - 1; i >= 0; --i)
     if (position_of(nth(i)) >= 0) return nth(i);
   return -1;
+}
+
+qsizetype WorkTable::sorted_index(const Order& o, int row) const {
+  // The sorting kept equal keys in stored order: rows order by key, then by number.
+  const QVariant key = o.key(*this, row);
+  qsizetype lo = 0, hi = o.sorted.size();
+  while (lo < hi) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    const int c = compare_keys(o.keys[mid], key);
+    if (c < 0 || (c == 0 && o.sorted[mid] < row))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < o.sorted.size() && o.sorted[lo] == row) return lo;
+  return o.sorted.indexOf(row);  // keys of mixed kinds, which need not order as sorted
+}
+
+bool WorkTable::before(const Order* order, int a, int b) const {
+  if (descending_) std::swap(a, b);
+  if (!order) return a < b;
+  const int c = compare_keys(order->key(*this, a), order->key(*this, b));
+  return c != 0 ? c < 0 : a < b;
+}
+
+WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
+  RowMove m;
+  if (row < 0 || row >= rows_.size() || deleted_[row]) return m;
+  const bool tracked = !visible_dirty_;
+  const int from = tracked ? position_[row] : -1;
+  bool any = false;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const int c = column(it.key());
+    if (c < 0) continue;
+    QVariant value = to_type(it.value(), columns_[c].type);
+    if (value == rows_[row][c] && value.typeId() == rows_[row][c].typeId()) continue;
+    rows_[row][c] = std::move(value);
+    any = true;
+    for (auto& [tag, order] : orders_)
+      if (order.column < 0 || order.column == c) order.dirty = true;
+  }
+  if (any) ++version_;
+  const Order* order = order_.isEmpty() ? nullptr : &orders_.at(order_.toUpper());
+  if (!tracked || (order && order->dirty)) {
+    visible_dirty_ = true;  // the row may have moved in the order: built afresh when next read
+    return m;
+  }
+  m.kept = true;
+  m.from = m.to = from;
+  const bool shown = !filter_ || filter_(*this, row);
+  if (shown == (from >= 0)) return m;
+  int first = from;
+  if (shown) {
+    const auto at = std::lower_bound(visible_.begin(), visible_.end(), row,
+                                     [&](int a, int b) { return before(order, a, b); });
+    first = m.to = int(at - visible_.begin());
+    visible_.insert(first, row);
+  } else {
+    visible_.remove(from);
+    position_[row] = m.to = -1;
+  }
+  // The rows after it moved up or down one place.
+  for (int i = first; i < visible_.size(); ++i) position_[visible_[i]] = i;
+  return m;
+}
+
+int WorkTable::find_any_by_order(const QString& tag, const QVariant& key) const {
+  if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
+  const Order& o = built(tag);
+  const auto first =
+      std::lower_bound(o.keys.begin(), o.keys.end(), key,
+                       [](const QVariant& a, const QVariant& b) { return compare_keys(a, b) < 0; });
+  return first != o.keys.end() && compare_keys(*first, key) == 0 ? o.sorted[first - o.keys.begin()]
+                                                                 : -1;
 }
 
 int WorkTable::visible_count() const { return int(visible().size()); }

@@ -104,6 +104,23 @@ class WorkTable {
   int find_by_order(const QString& tag, const QVariant& key, bool descending = false,
                     const RowTest& also = nullptr) const;
 
+  // Changing one row of a large list without building its shown rows again: where the row was
+  // and is among the shown rows (-1: not shown). kept is false when the shown rows had to be
+  // built afresh (an order on a changed field, say); from and to then say nothing.
+  struct RowMove {
+    bool kept = false;
+    int from = -1;
+    int to = -1;
+  };
+  // Sets the fields of a live row and shows or hides it by the filter, the other rows staying
+  // in their places.
+  RowMove update_row(int row, const QVariantMap& values);
+  // The first live row in the order whose key equals the key, shown by the filter or not; -1
+  // when none.
+  int find_any_by_order(const QString& tag, const QVariant& key) const;
+  // The row's place among the shown rows; -1 when it is not shown.
+  int visible_position(int row) const { return position_of(row); }
+
  private:
   struct Order {
     KeyFn key;
@@ -127,6 +144,11 @@ class WorkTable {
   const Order& built(const QString& tag) const;
   const QVector<int>& visible() const;
   int position_of(int row) const;
+  // Whether row a comes before row b in the order (none: the stored order) and the current
+  // direction, filter aside.
+  bool before(const Order* order, int a, int b) const;
+  // The row's index in its order's sorted rows; -1 when absent.
+  qsizetype sorted_index(const Order& o, int row) const;
 
   QString name_;
   QList<Column> columns_;

@@ -112,9 +112,11 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
        text_column(orx::i("Found by"), "found_by"), text_column(orx::i("Notes"), "notes")},
       this);
   // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
-  match_model_->set_row_foreground([](const WorkTable& t, int row) {
-    return to_bool(t.value(row, "same_code")) ? QColor() : QColor(110, 110, 110);
-  });
+  match_model_->set_row_foreground(
+      [same = FieldColumn("same_code")](const WorkTable& t, int row) mutable {
+        const int c = same(t);
+        return c >= 0 && to_bool(t.value(row, c)) ? QColor() : QColor(110, 110, 110);
+      });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (mygrid* g : {grdPatDiag, grdMatch}) {

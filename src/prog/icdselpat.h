@@ -60,8 +60,8 @@ class icdselpat : public form_base {
   void redraw();
   void show_progress();
   // Makes the remembered patient current again after the rows changed, or its neighbour in
-  // the order when the filter now hides it.
-  void settle_on(qint64 remembered);
+  // the order when the filter now hides it; rows_changed: the grid reads every row again.
+  void settle_on(qint64 remembered, bool rows_changed);
   void show_order();
   void build_layout();
 

@@ -1,6 +1,7 @@
 // The patient selection screen: the list and its colours, "Show Completed", ordering by header
 // clicks, reloading after the picker, and the empty work list.
 #include <QProgressBar>
+#include <algorithm>
 
 #include "classes/conversion/patient_claims.h"
 #include "screens_fixture.h"
@@ -248,6 +249,10 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
   }
   clinic.db().exec("DELETE FROM remainingpatdiag");
   ASSERT_TRUE(prepare_conversion(clinic.db(), session.data).ok);
+  // Patients taken out of the work list (their rows kept aside) come back later.
+  ASSERT_GE(
+      clinic.db().exec("CREATE TABLE rows_aside AS SELECT * FROM remainingpatdiag WHERE 1 = 0"), 0);
+  std::vector<qint64> aside;
   auto partial = open_selection();
   quint32 seed = 7;
   auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
@@ -272,9 +277,24 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
     }) || before == 0);
     // What the picker would have done to the current patient, or another one.
     const qint64 p = next(4) == 0 ? patients[next(quint32(patients.size()))] : before;
-    switch (next(3)) {
+    switch (next(5)) {
       case 0:
         complete(p);
+        break;
+      case 3:
+        clinic.db().exec(
+            "INSERT INTO rows_aside SELECT * FROM remainingpatdiag WHERE patient_id = ?", {p});
+        clinic.db().exec("DELETE FROM remainingpatdiag WHERE patient_id = ?", {p});
+        if (std::find(aside.begin(), aside.end(), p) == aside.end()) aside.push_back(p);
+        break;
+      case 4:
+        if (aside.empty()) break;
+        clinic.db().exec(
+            "INSERT INTO remainingpatdiag SELECT * FROM rows_aside WHERE patient_id = ?",
+            {aside.back()});
+        clinic.db().exec("DELETE FROM rows_aside WHERE patient_id = ?", {aside.back()});
+        partial->refresh_patient(aside.back());
+        aside.pop_back();
         break;
       case 1:
         clinic.db().exec(
@@ -294,6 +314,8 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
     for (int r = 0; r < child<mygrid>(full, "grdPatients")->model()->rowCount(); ++r)
       EXPECT_EQ(background(*partial, r), background(full, r)) << r;
     EXPECT_EQ(partial->current_patient(), full.current_patient());
+    EXPECT_EQ(child<mygrid>(partial, "grdPatients")->currentIndex().row(),
+              child<mygrid>(full, "grdPatients")->currentIndex().row());
     EXPECT_EQ(child<mylabel>(partial, "lblProgress")->text(),
               child<mylabel>(full, "lblProgress")->text());
     session.oicdselpat = partial.get();
