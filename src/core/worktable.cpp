@@ -211,11 +211,13 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     for (int r = 0; r < rows_.size(); ++r)
       if (!deleted_[r]) o.sorted.push_back(r);
     QVector<QVariant> key_of(rows_.size());
-    bool texts = true;
+    bool texts = true, numbers = true;
     for (int r : o.sorted) {
       key_of[r] = o.key(*this, r);
       texts = texts && held_text(key_of[r]);
+      numbers = numbers && is_numeric(key_of[r]);
     }
+    o.uniform = texts || numbers;
     if (texts) {
       // Text keys, the usual ones, by their prefixes first: the same order, a fraction of the
       // time on a list of every patient.
@@ -266,26 +268,35 @@ const QVector<int>& WorkTable::visible() const {
   }
   position_.fill(-1, rows_.size());
   for (int i = 0; i < visible_.size(); ++i) position_[visible_[i]] = i;
+  positions_moved_ = false;
   visible_dirty_ = false;
   return visible_;
 }
 
 int WorkTable::position_of(int row) const {
   visible();
-  return row < 0 || row >= position_.size() ? -1 : position_[row];
+  if (row < 0 || row >= position_.size() || position_[row] < 0) return -1;
+  if (!positions_moved_) return position_[row];
+  const Order* order = order_.isEmpty() ? nullptr : &orders_.at(order_.toUpper());
+  const auto at = std::lower_bound(visible_.begin(), visible_.end(), row,
+                                   [&](int a, int b) { return before(order, a, b); });
+  return at != visible_.end() && *at == row ? int(at - visible_.begin()) : -1;
 }
 
 int WorkTable::nearest_visible(int row) const {
   if (row < 0 || row >= rows_.size() || deleted_[row]) return -1;
-  if (position_of(row) >= 0) return row;
+  visible();
+  // Whether a row is shown, without its place.
+  auto shown = [this](int r) { return position_[r] >= 0; };
+  if (shown(row)) return row;
   // Walks the order itself from the row, so that finding the neighbour costs the rows passed,
   // not the list.
   if (order_.isEmpty()) {
     const int step = descending_ ? -1 : 1;
     for (int r = row + step; r >= 0 && r < rows_.size(); r += step)
-      if (position_of(r) >= 0) return r;
+      if (shown(r)) return r;
     for (int r = row - step; r >= 0 && r < rows_.size(); r -= step)
-      if (position_of(r) >= 0) return r;
+      if (shown(r)) return r;
     return -1;
   }
   const Order& o = built(order_);
@@ -297,9 +308,9 @@ int WorkTable::nearest_visible(int row) const {
   auto nth = [&](qsizetype i) { return descending_ ? ordered[n - 1 - i] : ordered[i]; };
   const qsizetype from = descending_ ? n - 1 - found : found;
   for (qsizetype i = from + 1; i < n; ++i)
-    if (position_of(nth(i)) >= 0) return nth(i);
+    if (shown(nth(i))) return nth(i);
   for (qsizetype i = from - 1; i >= 0; --i)
-    if (position_of(nth(i)) >= 0) return nth(i);
+    if (shown(nth(i))) return nth(i);
   return -1;
 }
 
@@ -330,7 +341,7 @@ WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
   RowMove m;
   if (row < 0 || row >= rows_.size() || deleted_[row]) return m;
   const bool tracked = !visible_dirty_;
-  const int from = tracked ? position_[row] : -1;
+  const int from = tracked ? position_of(row) : -1;
   bool any = false;
   for (auto it = values.begin(); it != values.end(); ++it) {
     const int c = column(it.key());
@@ -344,7 +355,7 @@ WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
   }
   if (any) ++version_;
   const Order* order = order_.isEmpty() ? nullptr : &orders_.at(order_.toUpper());
-  if (!tracked || (order && order->dirty)) {
+  if (!tracked || (order && (order->dirty || !order->uniform))) {
     visible_dirty_ = true;  // the row may have moved in the order: built afresh when next read
     return m;
   }
@@ -352,18 +363,17 @@ WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
   m.from = m.to = from;
   const bool shown = !filter_ || filter_(*this, row);
   if (shown == (from >= 0)) return m;
-  int first = from;
   if (shown) {
     const auto at = std::lower_bound(visible_.begin(), visible_.end(), row,
                                      [&](int a, int b) { return before(order, a, b); });
-    first = m.to = int(at - visible_.begin());
-    visible_.insert(first, row);
+    position_[row] = m.to = int(at - visible_.begin());
+    visible_.insert(m.to, row);
   } else {
     visible_.remove(from);
     position_[row] = m.to = -1;
   }
-  // The rows after it moved up or down one place.
-  for (int i = first; i < visible_.size(); ++i) position_[visible_[i]] = i;
+  // The rows after it moved one place: position_of finds them by the order from now on.
+  positions_moved_ = true;
   return m;
 }
 

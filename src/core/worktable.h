@@ -128,6 +128,9 @@ class WorkTable {
     mutable QVector<int> sorted;  // live rows, ascending by key
     mutable QVector<QVariant> keys;
     mutable bool dirty = true;
+    // Every key a text, or every key a number: keys that order one way whichever two are
+    // compared, as finding a row by its key needs.
+    mutable bool uniform = false;
   };
   // Watchers belong to the object watched: a copy of the table starts unwatched.
   struct Watchers {
@@ -163,6 +166,9 @@ class WorkTable {
   RowTest filter_;
   mutable QVector<int> visible_;
   mutable QVector<int> position_;  // row -> index in visible_, -1 when not visible
+  // Rows moved in or out of visible_ one at a time since it was built: position_ still tells
+  // which rows are shown, but their places are found by the order.
+  mutable bool positions_moved_ = false;
   mutable bool visible_dirty_ = true;
   quint64 version_ = 0;
   Watchers watchers_;

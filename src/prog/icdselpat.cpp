@@ -180,8 +180,13 @@ void icdselpat::show_progress() {
                            .arg(p.patients_done)
                            .arg(p.diagnoses - p.diagnoses_done)
                            .arg(p.diagnoses_done));
+  // A progress bar paints itself, and the window behind it, at once on a new value: it is
+  // painted with the rest of the screen instead.
+  barProgress->setUpdatesEnabled(false);
   barProgress->setRange(0, int(std::max<qint64>(p.diagnoses, 1)));
   barProgress->setValue(int(p.diagnoses_done));
+  barProgress->setUpdatesEnabled(true);
+  barProgress->update();
 }
 
 qint64 icdselpat::current_patient() const {
