@@ -212,7 +212,23 @@ bool icdpicker::Init() {
       "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 40},
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
+  match_model_->set_table(cMatch);
+  return load_patient();
+}
 
+bool icdpicker::reopen(qint64 patient_id) {
+  patient_id_ = patient_id;
+  icd10_ = 0;
+  refreshed_ = false;
+  swallow_release_ = false;
+  return_value = QVariant();
+  lblStatus->clear();
+  return !initialised() || load_patient();
+}
+
+bool icdpicker::load_patient() {
+  DataSession& s = data_session();
+  cPatDiag->zap();
   order_offset_ = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
   if (auto rows = s.table("cPatDiag2")) {
     for (int r : rows->visible_rows()) {
@@ -223,12 +239,12 @@ bool icdpicker::Init() {
     s.close("cPatDiag2");
   }
   cPatDiag->go_top();
-  if (!cPatDiag->eof())
-    lblPatient->setText(alltrim(to_text(cPatDiag->field("firstname"))) + " " +
-                        alltrim(to_text(cPatDiag->field("lastname"))));
-  match_model_->set_table(cMatch);
+  lblPatient->setText(cPatDiag->eof() ? orx::i("Patient Name")
+                                      : alltrim(to_text(cPatDiag->field("firstname"))) + " " +
+                                            alltrim(to_text(cPatDiag->field("lastname"))));
   diag_model_->set_table(cPatDiag);
   // The highlighted row is never shown without its matches.
+  matches_of_ = -1;
   show_matches();
   grdPatDiag->setFocus();
   return true;

@@ -325,7 +325,13 @@ void icdselpat::select_patient(int table_row) {
     }
     return;
   }
-  icdpicker picker(session_, patient_id, this);
+  // A picker whose start failed is not opened again: the next one is built afresh.
+  if (picker_ && picker_->initialised() && !picker_->ensure_init()) picker_.reset();
+  if (picker_)
+    picker_->reopen(patient_id);
+  else
+    picker_ = std::make_unique<icdpicker>(session_, patient_id, this);
+  icdpicker& picker = *picker_;
   connect(taken.claim.get(), &patient_claim::lost, &picker, [&picker] {
     tell_error(orx::i("ICD 10 Conversion"),
                orx::i("This patient was opened at another workstation after this one lost touch "

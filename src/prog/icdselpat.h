@@ -17,6 +17,7 @@ class Session;
 class WorkTable;
 class WorkTableModel;
 
+class icdpicker;
 class patient_claims;
 
 class icdselpat : public form_base {
@@ -83,6 +84,8 @@ class icdselpat : public form_base {
   // Kept up to date row by row: counting the whole list after every patient took longer than
   // reading the patient.
   obrempatdiag::Progress progress_;
+  // The picker, built at the first "Select" and opened again for each patient after.
+  std::unique_ptr<icdpicker> picker_;
 };
 
 }  // namespace orx

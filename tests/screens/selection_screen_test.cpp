@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "classes/conversion/patient_claims.h"
+#include "core/text.h"
 #include "screens_fixture.h"
 
 namespace orx::test {
@@ -233,6 +234,56 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
              row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(zoe)), kSelect);
   EXPECT_EQ(ui.screens(), QStringList{"icdpicker"});
   EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed
+}
+
+// The screen keeps its picker for the next patient: opened again, it must hold that patient
+// alone, as a new one would, with the claims following the patients.
+TEST_F(Selection, TheNextPatientOpensInThePickerAsInANewOne) {
+  auto s = open_selection();
+  patient_claims other(clinic.db(), "MARY", "FRONT-2");
+  ScriptedUi ui;
+  std::vector<icdpicker*> opened;
+  const auto run = [&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    ASSERT_TRUE(show_and_activate(&picker));
+    opened.push_back(&picker);
+    WorkTable& rows = *work_table(picker, "cPatDiag");
+    if (opened.size() == 1) {
+      EXPECT_EQ(picker.patient_id(), zoe);
+      // A choice, so that the next patient finds a status and an answer to forget.
+      ASSERT_EQ(rows.row_count(), 1);
+      ASSERT_TRUE(picker.choose_match(0));
+      EXPECT_FALSE(child<mylabel>(picker, "lblStatus")->text().isEmpty());
+    } else {
+      EXPECT_EQ(picker.patient_id(), ann);
+      EXPECT_EQ(child<mylabel>(picker, "lblPatient")->text(), "Ann Smith");
+      EXPECT_EQ(child<mylabel>(picker, "lblStatus")->text(), "");
+      EXPECT_EQ(picker.order_offset(), 4);
+      EXPECT_EQ(rows.row_count(), 4);
+      EXPECT_EQ(child<mygrid>(picker, "grdPatDiag")->model()->rowCount(), 4);
+      for (int r : rows.visible_rows()) EXPECT_EQ(to_int(rows.value(r, "patient_id")), ann);
+      EXPECT_EQ(rows.recno(), rows.visible_rows().front());
+      // The matches are the first row's, the diagnosis grid has the focus.
+      EXPECT_EQ(alltrim(to_text(work_table(picker, "cMatch")->value(0, "gem_icd9"))),
+                alltrim(to_text(rows.value(rows.recno(), "org_diag"))));
+      EXPECT_EQ(QApplication::focusWidget(), child<mygrid>(picker, "grdPatDiag"));
+      EXPECT_EQ(other.claim(ann).status, ClaimResult::HeldElsewhere);
+      EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed on her
+      EXPECT_TRUE(other.release(zoe));
+    }
+    picker.bExit_Click();
+    EXPECT_FALSE(picker.isVisible());
+  };
+  ui.on_modal(run).on_modal(run);
+  for (const qint64 patient : {zoe, ann}) {
+    click_cell(child<mygrid>(s, "grdPatients"),
+               row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(patient)),
+               kSelect);
+  }
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], opened[1]);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_TRUE(other.claim(ann).ok());
 }
 
 // After the picker, only its patient is read again; the list must come out as a full reload
