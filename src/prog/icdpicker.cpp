@@ -228,6 +228,8 @@ bool icdpicker::reopen(qint64 patient_id) {
 
 bool icdpicker::load_patient() {
   DataSession& s = data_session();
+  // The grid lets go of the rows while they are read: each new row would list its matches.
+  diag_model_->set_table(nullptr);
   cPatDiag->zap();
   order_offset_ = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
   if (auto rows = s.table("cPatDiag2")) {
