@@ -265,8 +265,12 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     auto key = [&](int r) -> const QVariant& {
       return o.column < 0 ? computed[r] : rows_[r][o.column];
     };
-    bool texts = true;
-    for (int r : o.sorted) texts = texts && held_text(key(r));
+    bool texts = true, numbers = true;
+    for (int r : o.sorted) {
+      texts = texts && held_text(key(r));
+      numbers = numbers && is_numeric(key(r));
+    }
+    o.uniform = texts || numbers;
     if (texts) {
       std::vector<const QString*> held;
       held.reserve(o.sorted.size());
@@ -315,38 +319,121 @@ const QVector<int>& WorkTable::visible() const {
   }
   position_.fill(-1, rows_.size());
   for (int i = 0; i < visible_.size(); ++i) position_[visible_[i]] = i;
+  positions_moved_ = false;
   visible_dirty_ = false;
   return visible_;
 }
 
 int WorkTable::position_of(int row) const {
   visible();
-  return row < 0 || row >= position_.size() ? -1 : position_[row];
+  if (row < 0 || row >= position_.size() || position_[row] < 0) return -1;
+  if (!positions_moved_) return position_[row];
+  const Order* order = order_.isEmpty() ? nullptr : &orders_.at(order_.toUpper());
+  const auto at = std::lower_bound(visible_.begin(), visible_.end(), row,
+                                   [&](int a, int b) { return before(order, a, b); });
+  return at != visible_.end() && *at == row ? int(at - visible_.begin()) : -1;
 }
 
 int WorkTable::nearest_visible(int row) const {
   if (row < 0 || row >= rows_.size() || deleted_[row]) return -1;
-  const int at = position_of(row);
-  if (at >= 0) return row;
-  // Walks the order itself, so that finding the neighbour costs the rows passed, not the list.
-  QVector<int> stored;
+  visible();
+  // Whether a row is shown, without its place.
+  auto shown = [this](int r) { return position_[r] >= 0; };
+  if (shown(row)) return row;
+  // Walks the order itself from the row, so that finding the neighbour costs the rows passed,
+  // not the list.
   if (order_.isEmpty()) {
-    stored.reserve(live_);
-    for (int r = 0; r < rows_.size(); ++r)
-      if (!deleted_[r]) stored.push_back(r);
+    const int step = descending_ ? -1 : 1;
+    for (int r = row + step; r >= 0 && r < rows_.size(); r += step)
+      if (shown(r)) return r;
+    for (int r = row - step; r >= 0 && r < rows_.size(); r -= step)
+      if (shown(r)) return r;
+    return -1;
   }
-  const QVector<int>& ordered = order_.isEmpty() ? stored : built(order_).sorted;
+  const Order& o = built(order_);
+  const QVector<int>& ordered = o.sorted;
   const qsizetype n = ordered.size();
-  const qsizetype found = ordered.indexOf(row);
+  const qsizetype found = sorted_index(o, row);
   if (found < 0) return -1;
   // Positions in the shown direction.
   auto nth = [&](qsizetype i) { return descending_ ? ordered[n - 1 - i] : ordered[i]; };
   const qsizetype from = descending_ ? n - 1 - found : found;
   for (qsizetype i = from + 1; i < n; ++i)
-    if (position_of(nth(i)) >= 0) return nth(i);
+    if (shown(nth(i))) return nth(i);
   for (qsizetype i = from - 1; i >= 0; --i)
-    if (position_of(nth(i)) >= 0) return nth(i);
+    if (shown(nth(i))) return nth(i);
   return -1;
+}
+
+qsizetype WorkTable::sorted_index(const Order& o, int row) const {
+  // The sorting kept equal keys in stored order: rows order by key, then by number.
+  const QVariant key = o.key(*this, row);
+  qsizetype lo = 0, hi = o.sorted.size();
+  while (lo < hi) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    const int c = compare_keys(sorted_key(o, mid), key);
+    if (c < 0 || (c == 0 && o.sorted[mid] < row))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < o.sorted.size() && o.sorted[lo] == row) return lo;
+  return o.sorted.indexOf(row);  // keys of mixed kinds, which need not order as sorted
+}
+
+bool WorkTable::before(const Order* order, int a, int b) const {
+  if (descending_) std::swap(a, b);
+  if (!order) return a < b;
+  const int c = compare_keys(order->key(*this, a), order->key(*this, b));
+  return c != 0 ? c < 0 : a < b;
+}
+
+WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
+  RowMove m;
+  if (row < 0 || row >= rows_.size() || deleted_[row]) return m;
+  const bool tracked = !visible_dirty_;
+  const int from = tracked ? position_of(row) : -1;
+  bool any = false;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const int c = column(it.key());
+    if (c < 0) continue;
+    QVariant value = to_type(it.value(), columns_[c].type);
+    if (value == rows_[row][c] && value.typeId() == rows_[row][c].typeId()) continue;
+    rows_[row][c] = std::move(value);
+    any = true;
+    for (auto& [tag, order] : orders_)
+      if (order.column < 0 || order.column == c) order.dirty = true;
+  }
+  if (any) ++version_;
+  const Order* order = order_.isEmpty() ? nullptr : &orders_.at(order_.toUpper());
+  if (!tracked || (order && (order->dirty || !order->uniform))) {
+    visible_dirty_ = true;  // the row may have moved in the order: built afresh when next read
+    return m;
+  }
+  m.kept = true;
+  m.from = m.to = from;
+  const bool shown = !filter_ || filter_(*this, row);
+  if (shown == (from >= 0)) return m;
+  if (shown) {
+    const auto at = std::lower_bound(visible_.begin(), visible_.end(), row,
+                                     [&](int a, int b) { return before(order, a, b); });
+    position_[row] = m.to = int(at - visible_.begin());
+    visible_.insert(m.to, row);
+  } else {
+    visible_.remove(from);
+    position_[row] = m.to = -1;
+  }
+  // The rows after it moved one place: position_of finds them by the order from now on.
+  positions_moved_ = true;
+  return m;
+}
+
+int WorkTable::find_any_by_order(const QString& tag, const QVariant& key) const {
+  if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
+  const Order& o = built(tag);
+  const qsizetype first = lower_bound_of(o, key);
+  return first < o.sorted.size() && compare_keys(sorted_key(o, first), key) == 0 ? o.sorted[first]
+                                                                                 : -1;
 }
 
 int WorkTable::visible_count() const { return int(visible().size()); }
@@ -438,6 +525,20 @@ const QVariant& WorkTable::sorted_key(const Order& o, qsizetype i) const {
   return o.column < 0 ? o.keys[i] : rows_[o.sorted[i]][o.column];
 }
 
+qsizetype WorkTable::lower_bound_of(const Order& o, const QVariant& key) const {
+  qsizetype first = 0;
+  for (qsizetype count = o.sorted.size(); count > 0;) {
+    const qsizetype half = count / 2;
+    if (compare_keys(sorted_key(o, first + half), key) < 0) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return first;
+}
+
 int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool descending,
                              const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
@@ -445,16 +546,7 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
   auto key_at = [&](qsizetype i) -> const QVariant& { return sorted_key(o, i); };
   // The first position whose key is not below the key, then the run of keys that match it.
   const qsizetype n = o.sorted.size();
-  qsizetype begin = 0;
-  for (qsizetype count = n; count > 0;) {
-    const qsizetype half = count / 2;
-    if (compare_keys(key_at(begin + half), key) < 0) {
-      begin += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
+  const qsizetype begin = lower_bound_of(o, key);
   const QString text = is_text(key) ? key.toString() : QString();
   const QString* key_text = is_text(key) ? &text : nullptr;
   auto accepted = [&](int row) {

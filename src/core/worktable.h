@@ -108,6 +108,23 @@ class WorkTable {
   int find_by_order(const QString& tag, const QVariant& key, bool descending = false,
                     const RowTest& also = nullptr) const;
 
+  // Changing one row of a large list without building its shown rows again: where the row was
+  // and is among the shown rows (-1: not shown). kept is false when the shown rows had to be
+  // built afresh (an order on a changed field, say); from and to then say nothing.
+  struct RowMove {
+    bool kept = false;
+    int from = -1;
+    int to = -1;
+  };
+  // Sets the fields of a live row and shows or hides it by the filter, the other rows staying
+  // in their places.
+  RowMove update_row(int row, const QVariantMap& values);
+  // The first live row in the order whose key equals the key, shown by the filter or not; -1
+  // when none.
+  int find_any_by_order(const QString& tag, const QVariant& key) const;
+  // The row's place among the shown rows; -1 when it is not shown.
+  int visible_position(int row) const { return position_of(row); }
+
  private:
   struct Order {
     KeyFn key;
@@ -115,6 +132,9 @@ class WorkTable {
     mutable QVector<int> sorted;     // live rows, ascending by key
     mutable QVector<QVariant> keys;  // in sorted order; only for a key of more than one column
     mutable bool dirty = true;
+    // Every key a text, or every key a number: keys that order one way whichever two are
+    // compared, as finding a row by its key needs.
+    mutable bool uniform = false;
   };
   // Watchers belong to the object watched: a copy of the table starts unwatched.
   struct Watchers {
@@ -129,9 +149,15 @@ class WorkTable {
   void changed();
   void changed_column(int col);  // one value of the column changed
   const Order& built(const QString& tag) const;
-  const QVariant& sorted_key(const Order& o, qsizetype i) const;  // the key at a sorted place
+  const QVariant& sorted_key(const Order& o, qsizetype i) const;        // the key at a sorted place
+  qsizetype lower_bound_of(const Order& o, const QVariant& key) const;  // first key not below
   const QVector<int>& visible() const;
   int position_of(int row) const;
+  // Whether row a comes before row b in the order (none: the stored order) and the current
+  // direction, filter aside.
+  bool before(const Order* order, int a, int b) const;
+  // The row's index in its order's sorted rows; -1 when absent.
+  qsizetype sorted_index(const Order& o, int row) const;
 
   QString name_;
   QList<Column> columns_;
@@ -146,6 +172,9 @@ class WorkTable {
   RowTest filter_;
   mutable QVector<int> visible_;
   mutable QVector<int> position_;  // row -> index in visible_, -1 when not visible
+  // Rows moved in or out of visible_ one at a time since it was built: position_ still tells
+  // which rows are shown, but their places are found by the order.
+  mutable bool positions_moved_ = false;
   mutable bool visible_dirty_ = true;
   quint64 version_ = 0;
   Watchers watchers_;

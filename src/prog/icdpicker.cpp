@@ -112,9 +112,11 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
        text_column(orx::i("Found by"), "found_by"), text_column(orx::i("Notes"), "notes")},
       this);
   // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
-  match_model_->set_row_foreground([](const WorkTable& t, int row) {
-    return to_bool(t.value(row, "same_code")) ? QColor() : QColor(110, 110, 110);
-  });
+  match_model_->set_row_foreground(
+      [same = FieldColumn("same_code")](const WorkTable& t, int row) mutable {
+        const int c = same(t);
+        return c >= 0 && to_bool(t.value(row, c)) ? QColor() : QColor(110, 110, 110);
+      });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (mygrid* g : {grdPatDiag, grdMatch}) {
@@ -210,7 +212,25 @@ bool icdpicker::Init() {
       "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 40},
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
+  match_model_->set_table(cMatch);
+  return load_patient();
+}
 
+bool icdpicker::reopen(qint64 patient_id) {
+  patient_id_ = patient_id;
+  icd10_ = 0;
+  refreshed_ = false;
+  swallow_release_ = false;
+  return_value = QVariant();
+  lblStatus->clear();
+  return !initialised() || load_patient();
+}
+
+bool icdpicker::load_patient() {
+  DataSession& s = data_session();
+  // The grid lets go of the rows while they are read: each new row would list its matches.
+  diag_model_->set_table(nullptr);
+  cPatDiag->zap();
   order_offset_ = oPatDiag->get_pat_diag("cPatDiag2", patient_id_);
   if (auto rows = s.table("cPatDiag2")) {
     for (int r : rows->visible_rows()) {
@@ -221,12 +241,12 @@ bool icdpicker::Init() {
     s.close("cPatDiag2");
   }
   cPatDiag->go_top();
-  if (!cPatDiag->eof())
-    lblPatient->setText(alltrim(to_text(cPatDiag->field("firstname"))) + " " +
-                        alltrim(to_text(cPatDiag->field("lastname"))));
-  match_model_->set_table(cMatch);
+  lblPatient->setText(cPatDiag->eof() ? orx::i("Patient Name")
+                                      : alltrim(to_text(cPatDiag->field("firstname"))) + " " +
+                                            alltrim(to_text(cPatDiag->field("lastname"))));
   diag_model_->set_table(cPatDiag);
   // The highlighted row is never shown without its matches.
+  matches_of_ = -1;
   show_matches();
   grdPatDiag->setFocus();
   return true;

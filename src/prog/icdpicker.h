@@ -7,6 +7,7 @@
 // The selection screen opens it modally for a patient:
 //   icdpicker picker(session, patient_id, this);
 //   open_modal(picker);
+// and for the next patient opens the same screen again after reopen(patient_id).
 // When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
 #include <memory>
 
@@ -32,6 +33,10 @@ class icdpicker : public form_base {
   ~icdpicker() override;
 
   bool Init() override;
+  // Makes the screen that of another patient, as a new one would open for it. The selection
+  // screen keeps one picker and opens it again this way: building the screen cost far more
+  // than reading a patient.
+  bool reopen(qint64 patient_id);
   // Refreshes the selection screen and closes; first shows, and stays for, any row another
   // workstation changed meanwhile. Writes nothing: every choice is stored as it is made.
   void bExit_Click() override;
@@ -74,6 +79,8 @@ class icdpicker : public form_base {
   bool rows_moved_on();
   bool grid_key(mygrid* grid, QKeyEvent* event);
   void refresh_selection();
+  // Reads the patient's work rows into cPatDiag and lists the first row's matches.
+  bool load_patient();
   void build_layout();
 
   std::unique_ptr<obrempatdiag> oPatDiag;

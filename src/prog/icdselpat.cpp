@@ -72,9 +72,11 @@ icdselpat::icdselpat(Session& session, QWidget* parent)
       {text_column(orx::i("ID"), "patient_id"), text_column(orx::i("Last name"), "lastname"),
        text_column(orx::i("First name"), "firstname"), button_column("", orx::i("Select"))},
       this);
-  model_->set_row_background([](const WorkTable& t, int row) {
-    return to_qcolor(to_bool(t.value(row, "converted")) ? kCompletedBack : kOpenBack);
-  });
+  model_->set_row_background(
+      [converted = FieldColumn("converted")](const WorkTable& t, int row) mutable {
+        const int c = converted(t);
+        return to_qcolor(c >= 0 && to_bool(t.value(row, c)) ? kCompletedBack : kOpenBack);
+      });
   grdPatients->bind(model_);
   grdPatients->installEventFilter(this);
   auto* select = new ButtonColumnDelegate(grdPatients);
@@ -178,8 +180,13 @@ void icdselpat::show_progress() {
                            .arg(p.patients_done)
                            .arg(p.diagnoses - p.diagnoses_done)
                            .arg(p.diagnoses_done));
+  // A progress bar paints itself, and the window behind it, at once on a new value: it is
+  // painted with the rest of the screen instead.
+  barProgress->setUpdatesEnabled(false);
   barProgress->setRange(0, int(std::max<qint64>(p.diagnoses, 1)));
   barProgress->setValue(int(p.diagnoses_done));
+  barProgress->setUpdatesEnabled(true);
+  barProgress->update();
 }
 
 qint64 icdselpat::current_patient() const {
@@ -218,38 +225,44 @@ void icdselpat::refresh_grid() {
   }
   data_session().close("cRemPat2");
   progress_ = obrempatdiag::progress_of(*cRemPat);
-  settle_on(remembered);
+  apply_filter();
+  settle_on(remembered, true);
 }
 
 void icdselpat::refresh_patient(qint64 patient_id) {
   if (!cRemPat || !oRemPat) return;
   const qint64 remembered = current_patient();
-  cRemPat->clear_filter();
-  const int row = cRemPat->find_by_order("patient_id", patient_id);
-  if (oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1) {
-    auto fresh = data_session().table("cRemPat2");
-    const QVariantMap values = row_values(*fresh, 0);
-    if (row < 0) {
-      progress_.count_row(*cRemPat, cRemPat->append(values));
-    } else {
-      progress_.count_row(*cRemPat, row, -1);
-      for (auto it = values.begin(); it != values.end(); ++it)
-        cRemPat->set_value(row, it.key(), it.value());
-      progress_.count_row(*cRemPat, row);
-    }
-  } else if (row >= 0) {
+  const int row = cRemPat->find_any_by_order("patient_id", patient_id);
+  const bool listed = oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1;
+  const QVariantMap values =
+      listed ? row_values(*data_session().table("cRemPat2"), 0) : QVariantMap();
+  data_session().close("cRemPat2");
+  if (listed && row >= 0) {
+    // The usual case, the patient still listed: that row alone changes, in the table and in
+    // the grid, so that the list's size plays no part.
+    progress_.count_row(*cRemPat, row, -1);
+    const WorkTable::RowMove move = cRemPat->update_row(row, values);
+    progress_.count_row(*cRemPat, row);
+    // A row that leaves the grid must not hand the highlight to a neighbour: settle_on
+    // chooses which row is current.
+    if (move.from >= 0 && move.to < 0) grdPatients->selectionModel()->clearCurrentIndex();
+    model_->row_updated(row, move);
+    settle_on(remembered, false);
+    return;
+  }
+  // A patient new to the list would sort after every patient of the same name, where a full
+  // reload puts it among them by number: read them all, as rare as it is.
+  if (listed) return refresh_grid();
+  if (row >= 0) {
     progress_.count_row(*cRemPat, row, -1);
     cRemPat->remove_row(row);  // no longer in the work list
   }
-  data_session().close("cRemPat2");
-  settle_on(remembered);
+  settle_on(remembered, true);
 }
 
-void icdselpat::settle_on(qint64 remembered) {
-  // The remembered patient's row, found before the filter hides anything.
-  cRemPat->clear_filter();
-  const int row = remembered ? cRemPat->find_by_order("patient_id", remembered) : -1;
-  apply_filter();
+void icdselpat::settle_on(qint64 remembered, bool rows_changed) {
+  // The remembered patient's row, hidden by the filter or not.
+  const int row = remembered ? cRemPat->find_any_by_order("patient_id", remembered) : -1;
   // A patient hidden now (just completed) hands the place to the next one in the order, else
   // to the one before it.
   const int current = cRemPat->nearest_visible(row);
@@ -258,7 +271,10 @@ void icdselpat::settle_on(qint64 remembered) {
   else
     cRemPat->go_top();
   grdPatients->setEnabled(cRemPat->row_count() > 0);
-  redraw();
+  if (rows_changed)
+    redraw();
+  else
+    grdPatients->show_record_pointer();
   show_progress();
 }
 
@@ -309,7 +325,13 @@ void icdselpat::select_patient(int table_row) {
     }
     return;
   }
-  icdpicker picker(session_, patient_id, this);
+  // A picker whose start failed is not opened again: the next one is built afresh.
+  if (picker_ && picker_->initialised() && !picker_->ensure_init()) picker_.reset();
+  if (picker_)
+    picker_->reopen(patient_id);
+  else
+    picker_ = std::make_unique<icdpicker>(session_, patient_id, this);
+  icdpicker& picker = *picker_;
   connect(taken.claim.get(), &patient_claim::lost, &picker, [&picker] {
     tell_error(orx::i("ICD 10 Conversion"),
                orx::i("This patient was opened at another workstation after this one lost touch "

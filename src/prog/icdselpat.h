@@ -17,6 +17,7 @@ class Session;
 class WorkTable;
 class WorkTableModel;
 
+class icdpicker;
 class patient_claims;
 
 class icdselpat : public form_base {
@@ -60,8 +61,8 @@ class icdselpat : public form_base {
   void redraw();
   void show_progress();
   // Makes the remembered patient current again after the rows changed, or its neighbour in
-  // the order when the filter now hides it.
-  void settle_on(qint64 remembered);
+  // the order when the filter now hides it; rows_changed: the grid reads every row again.
+  void settle_on(qint64 remembered, bool rows_changed);
   void show_order();
   void build_layout();
 
@@ -83,6 +84,8 @@ class icdselpat : public form_base {
   // Kept up to date row by row: counting the whole list after every patient took longer than
   // reading the patient.
   obrempatdiag::Progress progress_;
+  // The picker, built at the first "Select" and opened again for each patient after.
+  std::unique_ptr<icdpicker> picker_;
 };
 
 }  // namespace orx

@@ -164,6 +164,76 @@ TEST(WorkTable, NearestVisibleIsTheRowElseItsNeighbourInTheShownOrder) {
   EXPECT_EQ(t->nearest_visible(99), -1);
 }
 
+// One row changed at a time, as the selection screen refreshes one patient: the shown rows, the
+// row's places and its neighbour must be what building the shown rows afresh gives.
+TEST(WorkTable, UpdatingOneRowAgreesWithBuildingTheShownRowsAfresh) {
+  const char* const names[] = {"Baker", "Adams", "Baker", "Carter", "Adams", "Dunn", "Baker"};
+  for (const char* order : {"", "name", "id"}) {
+    for (const bool descending : {false, true}) {
+      SCOPED_TRACE(std::string(order) + (descending ? " descending" : " ascending"));
+      WorkTable t("cRows", {{"id", FieldType::Integer},
+                            {"name", FieldType::Text, 10},
+                            {"done", FieldType::Logical}});
+      for (int i = 0; i < 40; ++i)
+        t.append({{"id", (i * 17) % 40}, {"name", names[i % 7]}, {"done", i % 3 == 0}});
+      t.define_order("name", "name");
+      t.define_order("id", "id");
+      t.set_order(order, descending);
+      const int done = t.column("done");
+      auto open = [done](const WorkTable& w, int r) { return !w.value(r, done).toBool(); };
+      t.set_filter(open);
+      t.visible_rows();  // built once, then only kept up to date
+      quint32 seed = 11;
+      auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+      for (int step = 0; step < 120; ++step) {
+        SCOPED_TRACE(step);
+        const int row = int(next(40));
+        const int was = t.visible_position(row);
+        QVariantMap values = {{"done", next(2) == 0}};
+        const bool renamed = step % 25 == 24;
+        if (renamed) values.insert("name", names[next(7)]);
+        const WorkTable::RowMove move = t.update_row(row, values);
+        // Renaming moves the row in the name order: that order is built afresh.
+        EXPECT_EQ(move.kept, !(renamed && QString(order) == "name"));
+        WorkTable fresh = t;
+        fresh.set_filter(open);  // shown rows built again from the stored ones
+        EXPECT_EQ(ids(t), ids(fresh));
+        if (move.kept) {
+          EXPECT_EQ(move.from, was);
+          EXPECT_EQ(move.to, fresh.visible_position(row));
+        }
+        EXPECT_EQ(t.visible_position(row), fresh.visible_position(row));
+        // The neighbour of a hidden row: the next shown one in the whole order, else the one
+        // before.
+        WorkTable all = t;
+        all.clear_filter();
+        const QVector<int> every = all.visible_rows();
+        const qsizetype at = every.indexOf(row);
+        int expected = -1;
+        for (qsizetype i = at; i < every.size() && expected < 0; ++i)
+          if (fresh.visible_position(every[i]) >= 0) expected = every[i];
+        for (qsizetype i = at - 1; i >= 0 && expected < 0; --i)
+          if (fresh.visible_position(every[i]) >= 0) expected = every[i];
+        EXPECT_EQ(t.nearest_visible(row), expected);
+      }
+    }
+  }
+  WorkTable t("cRows", {{"id", FieldType::Integer}});
+  t.append({{"id", 5}});
+  t.append({{"id", 5}});
+  t.append({{"id", 6}});
+  t.define_order("id", "id");
+  t.remove_row(0);
+  t.set_filter([](const WorkTable& w, int r) { return w.value(r, 0).toInt() != 5; });
+  // Shown or not, the first live row of the key; deleted rows and absent keys are not found.
+  EXPECT_EQ(t.find_any_by_order("id", 5), 1);
+  EXPECT_EQ(t.find_any_by_order("id", 6), 2);
+  EXPECT_EQ(t.find_any_by_order("id", 7), -1);
+  EXPECT_EQ(t.find_any_by_order("nothing", 5), -1);
+  EXPECT_FALSE(t.update_row(0, {{"id", 6}}).kept);  // a deleted row is not changed
+  EXPECT_EQ(t.value(0, 0).toInt(), 5);
+}
+
 TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
   // Sets whose texts share long starts, differ past the packed prefix, are prefixes of one
   // another, or hold characters beyond one byte (before and after the sixteenth).

@@ -1,8 +1,10 @@
 // The patient selection screen: the list and its colours, "Show Completed", ordering by header
 // clicks, reloading after the picker, and the empty work list.
 #include <QProgressBar>
+#include <algorithm>
 
 #include "classes/conversion/patient_claims.h"
+#include "core/text.h"
 #include "screens_fixture.h"
 
 namespace orx::test {
@@ -234,6 +236,56 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
   EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed
 }
 
+// The screen keeps its picker for the next patient: opened again, it must hold that patient
+// alone, as a new one would, with the claims following the patients.
+TEST_F(Selection, TheNextPatientOpensInThePickerAsInANewOne) {
+  auto s = open_selection();
+  patient_claims other(clinic.db(), "MARY", "FRONT-2");
+  ScriptedUi ui;
+  std::vector<icdpicker*> opened;
+  const auto run = [&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    ASSERT_TRUE(show_and_activate(&picker));
+    opened.push_back(&picker);
+    WorkTable& rows = *work_table(picker, "cPatDiag");
+    if (opened.size() == 1) {
+      EXPECT_EQ(picker.patient_id(), zoe);
+      // A choice, so that the next patient finds a status and an answer to forget.
+      ASSERT_EQ(rows.row_count(), 1);
+      ASSERT_TRUE(picker.choose_match(0));
+      EXPECT_FALSE(child<mylabel>(picker, "lblStatus")->text().isEmpty());
+    } else {
+      EXPECT_EQ(picker.patient_id(), ann);
+      EXPECT_EQ(child<mylabel>(picker, "lblPatient")->text(), "Ann Smith");
+      EXPECT_EQ(child<mylabel>(picker, "lblStatus")->text(), "");
+      EXPECT_EQ(picker.order_offset(), 4);
+      EXPECT_EQ(rows.row_count(), 4);
+      EXPECT_EQ(child<mygrid>(picker, "grdPatDiag")->model()->rowCount(), 4);
+      for (int r : rows.visible_rows()) EXPECT_EQ(to_int(rows.value(r, "patient_id")), ann);
+      EXPECT_EQ(rows.recno(), rows.visible_rows().front());
+      // The matches are the first row's, the diagnosis grid has the focus.
+      EXPECT_EQ(alltrim(to_text(work_table(picker, "cMatch")->value(0, "gem_icd9"))),
+                alltrim(to_text(rows.value(rows.recno(), "org_diag"))));
+      EXPECT_EQ(QApplication::focusWidget(), child<mygrid>(picker, "grdPatDiag"));
+      EXPECT_EQ(other.claim(ann).status, ClaimResult::HeldElsewhere);
+      EXPECT_TRUE(other.claim(zoe).ok());  // released when the picker closed on her
+      EXPECT_TRUE(other.release(zoe));
+    }
+    picker.bExit_Click();
+    EXPECT_FALSE(picker.isVisible());
+  };
+  ui.on_modal(run).on_modal(run);
+  for (const qint64 patient : {zoe, ann}) {
+    click_cell(child<mygrid>(s, "grdPatients"),
+               row_showing(child<mygrid>(s, "grdPatients"), kId, QString::number(patient)),
+               kSelect);
+  }
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], opened[1]);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_TRUE(other.claim(ann).ok());
+}
+
 // After the picker, only its patient is read again; the list must come out as a full reload
 // leaves it, under every order and filter, whatever happened to the patient.
 TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
@@ -248,6 +300,10 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
   }
   clinic.db().exec("DELETE FROM remainingpatdiag");
   ASSERT_TRUE(prepare_conversion(clinic.db(), session.data).ok);
+  // Patients taken out of the work list (their rows kept aside) come back later.
+  ASSERT_GE(
+      clinic.db().exec("CREATE TABLE rows_aside AS SELECT * FROM remainingpatdiag WHERE 1 = 0"), 0);
+  std::vector<qint64> aside;
   auto partial = open_selection();
   quint32 seed = 7;
   auto next = [&seed](quint32 n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
@@ -272,9 +328,24 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
     }) || before == 0);
     // What the picker would have done to the current patient, or another one.
     const qint64 p = next(4) == 0 ? patients[next(quint32(patients.size()))] : before;
-    switch (next(3)) {
+    switch (next(5)) {
       case 0:
         complete(p);
+        break;
+      case 3:
+        clinic.db().exec(
+            "INSERT INTO rows_aside SELECT * FROM remainingpatdiag WHERE patient_id = ?", {p});
+        clinic.db().exec("DELETE FROM remainingpatdiag WHERE patient_id = ?", {p});
+        if (std::find(aside.begin(), aside.end(), p) == aside.end()) aside.push_back(p);
+        break;
+      case 4:
+        if (aside.empty()) break;
+        clinic.db().exec(
+            "INSERT INTO remainingpatdiag SELECT * FROM rows_aside WHERE patient_id = ?",
+            {aside.back()});
+        clinic.db().exec("DELETE FROM rows_aside WHERE patient_id = ?", {aside.back()});
+        partial->refresh_patient(aside.back());
+        aside.pop_back();
         break;
       case 1:
         clinic.db().exec(
@@ -294,6 +365,8 @@ TEST_F(Selection, RefreshingOnePatientAgreesWithAFullReload) {
     for (int r = 0; r < child<mygrid>(full, "grdPatients")->model()->rowCount(); ++r)
       EXPECT_EQ(background(*partial, r), background(full, r)) << r;
     EXPECT_EQ(partial->current_patient(), full.current_patient());
+    EXPECT_EQ(child<mygrid>(partial, "grdPatients")->currentIndex().row(),
+              child<mygrid>(full, "grdPatients")->currentIndex().row());
     EXPECT_EQ(child<mylabel>(partial, "lblProgress")->text(),
               child<mylabel>(full, "lblProgress")->text());
     session.oicdselpat = partial.get();

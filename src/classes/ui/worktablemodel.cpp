@@ -46,6 +46,16 @@ QString display_text(const QVariant& value) {
   }
 }
 
+int FieldColumn::operator()(const WorkTable& table) {
+  // Another table at the same address is caught by the name.
+  if (table_ != &table || column_ >= table.column_count() ||
+      (column_ >= 0 && table.columns()[column_].name.compare(field_, Qt::CaseInsensitive) != 0)) {
+    table_ = &table;
+    column_ = table.column(field_);
+  }
+  return column_;
+}
+
 WorkTableModel::WorkTableModel(std::shared_ptr<WorkTable> table, QList<ColumnBinding> columns,
                                QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {
@@ -59,6 +69,9 @@ void WorkTableModel::watch(std::shared_ptr<WorkTable> table) {
   if (table_ && watch_id_) table_->unwatch_pointer(watch_id_);
   watch_id_ = 0;
   table_ = std::move(table);
+  field_columns_.fill(-1, columns_.size());
+  for (int c = 0; table_ && c < columns_.size(); ++c)
+    if (!columns_[c].field.isEmpty()) field_columns_[c] = table_->column(columns_[c].field);
   if (table_) watch_id_ = table_->watch_pointer([this] { emit record_moved(); });
 }
 
@@ -75,7 +88,14 @@ int WorkTableModel::table_row(int model_row) const {
   return model_row >= 0 && model_row < rows_.size() ? rows_[model_row] : -1;
 }
 
-int WorkTableModel::model_row(int table_row) const { return int(rows_.indexOf(table_row)); }
+int WorkTableModel::model_row(int table_row) const {
+  // The table's own place for the row is the model's while the two are in step.
+  if (table_ && table_row >= 0 && table_row < table_->physical_count()) {
+    const int at = table_->visible_position(table_row);
+    if (at >= 0 && at < rows_.size() && rows_[at] == table_row) return at;
+  }
+  return int(rows_.indexOf(table_row));
+}
 
 void WorkTableModel::set_row_background(RowColour colour) {
   background_ = std::move(colour);
@@ -183,6 +203,26 @@ void WorkTableModel::row_changed(int table_row) {
   emit dataChanged(index(r, 0), index(r, int(columns_.size()) - 1));
 }
 
+void WorkTableModel::row_updated(int table_row, const WorkTable::RowMove& move) {
+  const qsizetype after = rows_.size() + (move.to >= 0) - (move.from >= 0);
+  // The model out of step with the table (rows changed by code and not refreshed since).
+  const bool in_step =
+      table_ && move.kept && after == table_->visible_count() &&
+      (move.from < 0 || (move.from < rows_.size() && rows_[move.from] == table_row));
+  if (!in_step) return refresh();
+  if (move.from >= 0 && move.to < 0) {
+    beginRemoveRows({}, move.from, move.from);
+    rows_.remove(move.from);
+    endRemoveRows();
+  } else if (move.from < 0 && move.to >= 0) {
+    beginInsertRows({}, move.to, move.to);
+    rows_.insert(move.to, table_row);
+    endInsertRows();
+  } else if (move.from >= 0) {
+    row_changed(table_row);
+  }
+}
+
 int WorkTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(rows_.size());
 }
@@ -192,8 +232,7 @@ int WorkTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 int WorkTableModel::field_column(int column) const {
-  const ColumnBinding& b = columns_[column];
-  return table_ && !b.field.isEmpty() ? table_->column(b.field) : -1;
+  return column >= 0 && column < field_columns_.size() ? field_columns_[column] : -1;
 }
 
 QVariant WorkTableModel::data(const QModelIndex& index, int role) const {

@@ -30,6 +30,19 @@ ColumnBinding button_column(const QString& header, const QString& caption);
 // check marks only (empty text), numbers as they are.
 QString display_text(const QVariant& value);
 
+// A field's column, looked up again only for another table: for the colour functions, which a
+// view calls for every cell it measures or draws.
+class FieldColumn {
+ public:
+  explicit FieldColumn(QString field) : field_(std::move(field)) {}
+  int operator()(const WorkTable& table);  // -1 when the table has no such field
+
+ private:
+  QString field_;
+  const WorkTable* table_ = nullptr;
+  int column_ = -1;
+};
+
 class WorkTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -58,6 +71,9 @@ class WorkTableModel : public QAbstractTableModel {
   // Tells the views that values changed in rows still shown the same way.
   void values_changed();
   void row_changed(int table_row);
+  // After WorkTable::update_row of one row: the views are told of that row alone when the
+  // model showed the table's rows as they were, else everything is read again as refresh does.
+  void row_updated(int table_row, const WorkTable::RowMove& move);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,6 +96,9 @@ class WorkTableModel : public QAbstractTableModel {
 
   std::shared_ptr<WorkTable> table_;
   QList<ColumnBinding> columns_;
+  // The table's column of each binding, -1 for none: a view asks for every cell's roles one by
+  // one, and looking the field up by name each time cost more than drawing the cell.
+  QVector<int> field_columns_;
   QVector<int> rows_;
   RowColour background_;
   RowColour foreground_;
