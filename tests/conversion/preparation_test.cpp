@@ -118,6 +118,33 @@ TEST(Preparation, GemRowsWithoutATargetAddNoDiagnosis) {
   EXPECT_EQ(c.count("diagnostics", "trim(COALESCE(diag_code, '')) = ''"), 0);
 }
 
+// The work list's look-up indexes are there after a preparation, and after one that failed.
+bool has_index(Database& db, const QString& name) {
+  return db.scalar(db.is_server()
+                       ? "SELECT count(*) FROM pg_indexes WHERE indexname = ?"
+                       : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                   {name})
+             .toInt() == 1;
+}
+
+TEST(Preparation, TheWorkListKeepsItsIndexes) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failed" : "done");
+    Clinic c;
+    // Writing the work list itself fails, as on a full disk.
+    if (fails) {
+      ASSERT_GE(c.db().exec(c.db().is_server()
+                                ? "ALTER TABLE remainingpatdiag ADD CONSTRAINT \"disk full\" "
+                                  "CHECK (lastname <> 'Adams')"
+                                : "CREATE TRIGGER boom BEFORE INSERT ON remainingpatdiag BEGIN "
+                                  "SELECT RAISE(ABORT, 'disk full'); END"),
+                0);
+    }
+    EXPECT_EQ(c.prepare().ok, !fails);
+    EXPECT_TRUE(has_index(c.db(), "remainingpatdiag_patient"));
+  }
+}
+
 TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
   Clinic c;
   // A trigger stands in for a full disk halfway through the added codes.
