@@ -1,6 +1,8 @@
 #include "classes/conversion/preparation.h"
 
+#include <QHash>
 #include <QSet>
+#include <optional>
 
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
@@ -171,6 +173,47 @@ std::shared_ptr<WorkTable> codes_in_use(Database& db) {
                    params, "cCodes", "remainingpatdiag");
 }
 
+// What obicd::get_desc gives each code: the description of the code, else of the nearest shorter
+// listed code of at least three characters, codes and descriptions trimmed, the first listed
+// row of a code counting. Only the rows that can answer are read, in one pass over the ICD-10
+// list that looks up each trimmed code among the wanted ones, which wait in a temporary table:
+// reading the whole list into the program took longer than all the matching.
+std::optional<QStringList> descriptions_of(Database& db, const QStringList& codes) {
+  QSet<QString> wanted;
+  for (const QString& code : codes)
+    for (QString w = alltrim(code); !w.isEmpty(); w.chop(1)) {
+      wanted.insert(w);
+      if (w.size() <= 3) break;
+    }
+  QStringList out;
+  if (codes.isEmpty()) return out;
+  if (db.exec(QString("CREATE TEMPORARY TABLE orx_wanted_codes (code %1)")
+                  .arg(db.dialect().column_type({"code", FieldType::Memo}))) < 0)
+    return std::nullopt;
+  QVector<QVariantList> rows;
+  rows.reserve(wanted.size());
+  for (const QString& w : wanted) rows << QVariantList{w};
+  QHash<QString, QString> found;
+  const bool read =
+      db.exec_batch("INSERT INTO orx_wanted_codes (code) VALUES (?)", rows) &&
+      db.select_each(
+          "SELECT i.diag_code, i.diag_desc FROM icd10_import i WHERE trim(i.diag_code, ?) IN "
+          "(SELECT code FROM orx_wanted_codes) ORDER BY i.icd_id",
+          {blank_chars()}, "icd10_import", [](const QList<Column>&) {},
+          [&found](WorkTable::Row& row) {
+            const QString code = alltrim(row[0].toString());
+            if (!found.contains(code)) found.insert(code, alltrim(row[1].toString()));
+          });
+  if (db.exec("DROP TABLE orx_wanted_codes") < 0 || !read) return std::nullopt;
+  out.reserve(codes.size());
+  for (const QString& code : codes) {
+    QString w = alltrim(code);
+    while (!found.contains(w) && w.size() > 3) w.chop(1);
+    out << found.value(w, orx::i("Description not available"));
+  }
+  return out;
+}
+
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
 QStringList matched_icd10(const GemIndex& gem, const WorkTable& codes) {
   QVector<int> rows;
@@ -198,7 +241,6 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
     if (progress) progress(stage, done, total);
   };
   obgem gem(db, session);
-  obicd icd(db, session);
   obdiagnostics diagnostics(db, session);
 
   // The work list counted where it is stored (reading it only to count it took seconds on a
@@ -242,31 +284,31 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!index) return failed(db.last_error());
   const QStringList codes = matched_icd10(*index, *in_use);
 
-  // Every look-up before the first write: a write moves the database's change stamp, and the
-  // description list and the diagnosis index would be read again after each added code.
+  // The codes the diagnosis list lacks, compared as get_diag_id compares (trimmed, then
+  // exactly), each once. A GEM row without a target offers no code to add.
   auto existing = DiagnosisIndex::of(db);
   if (!existing) return failed(db.last_error());
-  QStringList descs;
-  descs.reserve(codes.size());
-  for (const QString& code : codes) descs << icd.get_desc(code);
-  if (icd.lError) return failed(icd.cErrorMsg);
-  QSet<QString> added;  // as get_diag_id compares: trimmed, then exactly
-  for (int n = 0; n < codes.size(); ++n) {
-    say(orx::i("Adding ICD-10 codes"), n, codes.size());
-    const QString& code = codes[n];
+  QStringList to_add;
+  QSet<QString> added;
+  for (const QString& code : codes) {
     const QString wanted = alltrim(code);
-    // A GEM row without a target offers no code to add.
     if (wanted.isEmpty() || added.contains(wanted) || !existing->with_code(wanted).isEmpty())
       continue;
+    added.insert(wanted);
+    to_add << code;
+  }
+  const std::optional<QStringList> descs = descriptions_of(db, to_add);
+  if (!descs) return failed(db.last_error());
+  for (int n = 0; n < to_add.size(); ++n) {
+    say(orx::i("Adding ICD-10 codes"), n, to_add.size());
     diagnostics.GetBlankRecord();
-    diagnostics.oData.set("diag_code", code);
-    diagnostics.oData.set("diag_desc", descs[n]);
+    diagnostics.oData.set("diag_code", to_add[n]);
+    diagnostics.oData.set("diag_desc", (*descs)[n]);
     diagnostics.oData.set("icd10", true);
     if (!diagnostics.Save()) return failed(diagnostics.cErrorMsg);
-    added.insert(wanted);
     ++result.codes_added;
   }
-  say(orx::i("Adding ICD-10 codes"), codes.size(), codes.size());
+  say(orx::i("Adding ICD-10 codes"), to_add.size(), to_add.size());
   if (!tx.commit()) return failed(db.last_error());
   return result;
 }
