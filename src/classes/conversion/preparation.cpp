@@ -59,18 +59,20 @@ QString work_list_text(const TextField& f, QVariantList* params) {
       .arg(find_table("remainingpatdiag")->field(f.field)->width);
 }
 
-// Whether trimming and cutting the texts of a source table could change any of them. Most
-// clinics store them clean, and then the work list takes them as they are: the two function
-// calls per text and row were most of what writing it cost beyond copying. One pass over the
-// table, which ends at the first text that would change (at once, where texts are padded).
-// Compared without affinity, a text equals only the same text: a number stored in a text column
-// counts as changed. Invalid on error.
+// Whether trimming and cutting these texts of a source table could change any of them, a null
+// counting as changed (it is stored as empty). Most clinics store them clean, and then the work
+// list takes them as they are: the two function calls per text and row were a fifth of what
+// writing it cost, and a description taken as it is is sorted on without a second copy. One
+// pass over the table, which ends at the first text that would change (at once, where texts are
+// padded). COALESCE keeps the column's affinity out of the comparison, so a text equals only the
+// same text: a number stored in a text column counts as changed. Invalid on error.
 QVariant texts_change(Database& db, const char* table, const char* alias,
                       std::initializer_list<TextField> fields) {
   QStringList differs;
   QVariantList params;
   for (const TextField& f : fields)
-    differs << QString("%1 <> COALESCE(%2, '')").arg(work_list_text(f, &params), f.expr);
+    differs << QString("(%2 IS NULL OR %1 <> COALESCE(%2, ''))")
+                   .arg(work_list_text(f, &params), f.expr);
   return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1 %2 WHERE %3)")
                        .arg(table, alias, differs.join(" OR ")),
                    params);
@@ -82,12 +84,14 @@ QVariant texts_change(Database& db, const char* table, const char* alias,
 // through the program. A work list whose key column is a plain integer gets its keys here,
 // numbered above the highest under the transaction's write lock.
 qint64 write_work_list(Database& db, const QDate& today) {
+  // The names in one pass over the patients; the small diagnosis list a column at a time.
   const QVariant names_change = texts_change(db, "patients", "p", {kLastName, kFirstName});
-  const QVariant diagnoses_change = texts_change(db, "diagnostics", "d", {kCode, kDescription});
-  if (!names_change.isValid() || !diagnoses_change.isValid()) return -1;
+  const QVariant code_change = texts_change(db, "diagnostics", "d", {kCode});
+  const QVariant desc_change = texts_change(db, "diagnostics", "d", {kDescription});
+  if (!names_change.isValid() || !code_change.isValid() || !desc_change.isValid()) return -1;
   QVariantList params;
   auto text = [&params](const TextField& f, bool change) {
-    return change ? work_list_text(f, &params) : QString("COALESCE(%1, '')").arg(f.expr);
+    return change ? work_list_text(f, &params) : QString(f.expr);
   };
   QString key_column, key_value;
   if (db.assigns_keys("remainingpatdiag")) {
@@ -97,12 +101,15 @@ qint64 write_work_list(Database& db, const QDate& today) {
     key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
     params << next - 1;
   }
-  const bool names = names_change.toBool(), diagnoses = diagnoses_change.toBool();
-  const QString select =
-      "SELECT " + key_value + "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " +
-      text(kLastName, names) + ", " + text(kFirstName, names) + ", " + text(kCode, diagnoses) +
-      ", COALESCE(d.diag_id, 0), " + text(kDescription, diagnoses) +
-      ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source();
+  // One statement at a time, so that the values are bound in the order of their marks.
+  const QString last = text(kLastName, names_change.toBool());
+  const QString first = text(kFirstName, names_change.toBool());
+  const QString code = text(kCode, code_change.toBool());
+  const QString desc = text(kDescription, desc_change.toBool());
+  const QString select = "SELECT " + key_value +
+                         "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " + last + ", " +
+                         first + ", " + code + ", COALESCE(d.diag_id, 0), " + desc +
+                         ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source();
   const QString day = format_date(today);
   params << day << day;
   return db.exec("INSERT INTO remainingpatdiag (" + key_column +
