@@ -2,7 +2,8 @@
 // write in SQL: a port statement by statement (one transaction, statements prepared once, the
 // look-ups indexed) and the set-based form (INSERT ... SELECT, one GEM statement over codes
 // normalised once, indexed description look-ups); and against the floor (one statement that only
-// copies the qualifying diagnoses). Every way is checked to leave exactly the rows ours leaves.
+// copies the qualifying diagnoses), also with the work list's index built after the copy, as
+// ours builds it. Every way is checked to leave exactly the rows ours leaves.
 #include <QSet>
 #include <QTemporaryDir>
 #include <map>
@@ -89,6 +90,27 @@ Done floor_copy(Database& db, bool ordered) {
   Done d;
   d.ok = true;
   d.count = sqlite3_changes(h);
+  return d;
+}
+
+// The floor with the work list's index built after the copy instead of kept up to date during
+// it, in one transaction, as ours does: how much of the floor is that index's upkeep.
+Done floor_index_after(Database& db) {
+  sqlite3* h = handle_of(db);
+  std::string error = exec_sql(h, "BEGIN IMMEDIATE; DROP INDEX remainingpatdiag_patient");
+  if (!error.empty()) {
+    exec_sql(h, "ROLLBACK");
+    return failed(error);
+  }
+  Done d = floor_copy(db, true);
+  error = d.ok ? exec_sql(h,
+                          "CREATE INDEX remainingpatdiag_patient ON remainingpatdiag (patient_id);"
+                          "COMMIT")
+               : d.error.toStdString();
+  if (!error.empty()) {
+    exec_sql(h, "ROLLBACK");
+    return failed(error);
+  }
   return d;
 }
 
@@ -268,8 +290,9 @@ Done ours(Database& db, StageTimes* times) {
   return {r.ok, r.error, r.count};
 }
 
-enum class Way { Ours, RowByRow, SetBased, Floor, FloorUnordered };
-const Way kWays[] = {Way::Ours, Way::RowByRow, Way::SetBased, Way::Floor, Way::FloorUnordered};
+enum class Way { Ours, RowByRow, SetBased, Floor, FloorIndexAfter, FloorUnordered };
+const Way kWays[] = {Way::Ours,  Way::RowByRow,        Way::SetBased,
+                     Way::Floor, Way::FloorIndexAfter, Way::FloorUnordered};
 
 const char* way_name(Way w) {
   switch (w) {
@@ -281,6 +304,8 @@ const char* way_name(Way w) {
       return "sql_set_based";
     case Way::Floor:
       return "floor";
+    case Way::FloorIndexAfter:
+      return "floor_index_after";
     case Way::FloorUnordered:
       return "floor_unordered";
   }
@@ -358,6 +383,9 @@ void run_way(benchmark::State& state, Way way, int size) {
         case Way::Floor:
           done = floor_copy(c.db, true);
           break;
+        case Way::FloorIndexAfter:
+          done = floor_index_after(c.db);
+          break;
         case Way::FloorUnordered:
           done = floor_copy(c.db, false);
           break;
@@ -381,7 +409,7 @@ void run_way(benchmark::State& state, Way way, int size) {
       state.SkipWithError(error.toStdString().c_str());
       return;
     }
-    const bool same = way == Way::Floor || way == Way::FloorUnordered
+    const bool same = way == Way::Floor || way == Way::FloorIndexAfter || way == Way::FloorUnordered
                           ? o.work_rows == want->work_rows && o.work_hash == want->work_hash
                           : o == *want;
     if (!same) {
@@ -412,27 +440,29 @@ void summary() {
       "\nPreparation, medians of the wall time (processor time of the thread beside it). "
       "Peak: the process's resident memory at its highest during a run; added: that "
       "peak less what the process held when the run began.\n");
-  std::printf("%8s %-16s %10s %10s %5s %9s %9s\n", "patients", "way", "median", "cpu", "runs",
+  std::printf("%8s %-17s %10s %10s %5s %9s %9s\n", "patients", "way", "median", "cpu", "runs",
               "peak MB", "added MB");
   for (int size : sizes()) {
     for (Way w : kWays) {
       if (const Measure* m = measured(key(w, size)))
-        std::printf("%8d %-16s %10s %10s %5zu %9.1f %9.1f\n", size, way_name(w),
+        std::printf("%8d %-17s %10s %10s %5zu %9.1f %9.1f\n", size, way_name(w),
                     human(median(m->seconds)).c_str(), human(median(m->cpu_seconds)).c_str(),
                     m->seconds.size(), m->peak_mb, m->growth_mb);
     }
     if (const Measure* m = measured("lookup_indexes/" + std::to_string(size)))
-      std::printf("%8d %-16s %10s   (made before the SQL ways' runs, not counted in them)\n", size,
+      std::printf("%8d %-17s %10s   (made before the SQL ways' runs, not counted in them)\n", size,
                   "lookup indexes", human(median(m->seconds)).c_str());
   }
-  std::printf("\n%8s %18s %18s %12s %22s\n", "patients", "set_based/ours", "row_by_row/ours",
-              "ours/floor", "set_based/floor");
+  std::printf("\n%8s %18s %18s %12s %22s %26s\n", "patients", "set_based/ours", "row_by_row/ours",
+              "ours/floor", "set_based/floor", "ours/floor_index_after");
   for (int size : sizes()) {
     const double o = median_of(Way::Ours, size), f = median_of(Way::Floor, size),
-                 s = median_of(Way::SetBased, size), r = median_of(Way::RowByRow, size);
+                 s = median_of(Way::SetBased, size), r = median_of(Way::RowByRow, size),
+                 fa = median_of(Way::FloorIndexAfter, size);
     if (o <= 0 && f <= 0) continue;
-    std::printf("%8d %18s %18s %12s %22s\n", size, ratio_text(s, o).c_str(),
-                ratio_text(r, o).c_str(), ratio_text(o, f).c_str(), ratio_text(s, f).c_str());
+    std::printf("%8d %18s %18s %12s %22s %26s\n", size, ratio_text(s, o).c_str(),
+                ratio_text(r, o).c_str(), ratio_text(o, f).c_str(), ratio_text(s, f).c_str(),
+                ratio_text(o, fa).c_str());
   }
   for (const auto& [size, t] : stage_times()) {
     if (t.runs == 0) continue;

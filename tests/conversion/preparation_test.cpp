@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include "classes/business/obicd.h"
 #include "core/datasession.h"
 #include "db/database.h"
 #include "test_clinic.h"
@@ -116,6 +117,67 @@ TEST(Preparation, GemRowsWithoutATargetAddNoDiagnosis) {
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.codes_added, 3);
   EXPECT_EQ(c.count("diagnostics", "trim(COALESCE(diag_code, '')) = ''"), 0);
+}
+
+// Each added code gets the description obicd::get_desc gives it: its own, else the nearest
+// shorter listed code's down to three characters, the first listed row of a code counting.
+TEST(Preparation, AddedCodesGetTheDescriptionsOfTheCodeList) {
+  test::TestClinic c;
+  c.diagnosis(c.plan(c.patient("Adams", "Ann")), c.diag("7242", "Lumbago"));
+  for (const char* target :
+       {"M5414", "M5414XZ", "M549", "M548", "S134XXA", "Z999", "ABC", "AB", "m5414", " M543"})
+    c.gem("7242", target);
+  c.icd10("M5414 ", "Radiculopathy, thoracic region");
+  c.icd10("M54", "Dorsalgia");
+  c.icd10("M549", "Dorsalgia, unspecified");
+  c.icd10("M549", "listed twice");
+  c.icd10("\tM548 ", "Other dorsalgia ");
+  c.icd10("S13", "Sprains at neck level");
+  c.icd10("AB", "two letters");
+  DataSession s;
+  const PreparationResult r = prepare_conversion(c.db(), s, kToday);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  ASSERT_EQ(r.codes_added, 10);
+  obicd icd(c.db(), s);
+  auto added = c.db().select("SELECT diag_code, diag_desc FROM diagnostics WHERE icd10 = TRUE", {},
+                             "added", "diagnostics");
+  ASSERT_TRUE(added);
+  for (int row = 0; row < added->physical_count(); ++row) {
+    const QString code = added->value(row, 0).toString();
+    SCOPED_TRACE(code.toStdString());
+    EXPECT_EQ(added->value(row, 1).toString(), icd.get_desc(code));
+  }
+  EXPECT_EQ(c.count("diagnostics", "diag_desc = 'Dorsalgia, unspecified'"), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_code = 'M548' AND diag_desc = 'Other dorsalgia'"), 1);
+  EXPECT_EQ(c.count("diagnostics", "trim(diag_code) = 'M543' AND diag_desc = 'Dorsalgia'"), 1);
+  EXPECT_EQ(c.count("diagnostics", "diag_desc = 'Description not available'"), 3);
+}
+
+// The work list's look-up indexes are there after a preparation, and after one that failed.
+bool has_index(Database& db, const QString& name) {
+  return db.scalar(db.is_server()
+                       ? "SELECT count(*) FROM pg_indexes WHERE indexname = ?"
+                       : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                   {name})
+             .toInt() == 1;
+}
+
+TEST(Preparation, TheWorkListKeepsItsIndexes) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failed" : "done");
+    Clinic c;
+    // Writing the work list itself fails, as on a full disk.
+    if (fails) {
+      ASSERT_GE(c.db().exec(c.db().is_server()
+                                ? "ALTER TABLE remainingpatdiag ADD CONSTRAINT \"disk full\" "
+                                  "CHECK (lastname <> 'Adams')"
+                                : "CREATE TRIGGER boom BEFORE INSERT ON remainingpatdiag BEGIN "
+                                  "SELECT RAISE(ABORT, 'disk full'); END"),
+                0);
+    }
+    EXPECT_EQ(c.prepare().ok, !fails);
+    EXPECT_TRUE(has_index(c.db(), "remainingpatdiag_patient"));
+  }
 }
 
 TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {

@@ -122,3 +122,66 @@ TEST(WorkListValues, RowsAreStoredInTheOrderOfTheDescriptions) {
   sorted.sort();
   EXPECT_EQ(stored, sorted);
 }
+
+// Clinics whose texts are all clean but one: that one text is still trimmed or cut, whichever of
+// the four fields and two tables it is in.
+TEST(WorkListValues, OneTextNeedingItIsTrimmedAmongCleanOnes) {
+  struct Case {
+    const char* what;
+    QString last, first, code, desc;
+    Stored stored;
+    bool file_only = false;  // a text wider than its field: the server refuses to store it
+  };
+  const QString long_name(35, 'N'), long_desc(260, 'D');
+  const QList<Case> cases = {
+      {"last name padded",
+       "Adams  ",
+       "Ann",
+       "7242",
+       "Lumbago",
+       {"Adams", "Ann", "7242", "Lumbago"}},
+      {"first name padded",
+       "Adams",
+       "Ann\t",
+       "7242",
+       "Lumbago",
+       {"Adams", "Ann", "7242", "Lumbago"}},
+      {"code padded", "Adams", "Ann", " 7242 ", "Lumbago", {"Adams", "Ann", "7242", "Lumbago"}},
+      {"description padded",
+       "Adams",
+       "Ann",
+       "7242",
+       "Lumbago ",
+       {"Adams", "Ann", "7242", "Lumbago"}},
+      {"last name too long",
+       long_name,
+       "Ann",
+       "7242",
+       "Lumbago",
+       {long_name.left(30), "Ann", "7242", "Lumbago"},
+       true},
+      {"description too long",
+       "Adams",
+       "Ann",
+       "7242",
+       long_desc,
+       {"Adams", "Ann", "7242", long_desc.left(250)},
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::TestClinic c;
+    if (k.file_only && c.db().is_server()) continue;
+    load_reference_lists(c);
+    const qint64 clean = c.plan(c.patient("Baker", "Bob"));
+    c.diagnosis(clean, c.diag("8470", "Sprain of neck"));
+    const qint64 row = c.diagnosis(c.plan(c.patient(k.last, k.first)), c.diag(k.code, k.desc));
+    DataSession s;
+    ASSERT_EQ(prepare_conversion(c.db(), s, kToday).count, 2);
+    const Stored got = row_of(c, row);
+    EXPECT_EQ(got.lastname, k.stored.lastname);
+    EXPECT_EQ(got.firstname, k.stored.firstname);
+    EXPECT_EQ(got.org_diag, k.stored.org_diag);
+    EXPECT_EQ(got.diag_desc, k.stored.diag_desc);
+  }
+}

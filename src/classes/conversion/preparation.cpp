@@ -1,18 +1,20 @@
 #include "classes/conversion/preparation.h"
 
+#include <QHash>
 #include <QSet>
+#include <optional>
 
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obgem.h"
 #include "classes/business/obicd.h"
-#include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_plans.h"
 #include "classes/util/translate.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "db/database.h"
+#include "db/dialect.h"
 #include "db/schema.h"
 
 namespace orx {
@@ -38,21 +40,60 @@ const QString& blank_chars() {
   return chars;
 }
 
+// A text as the work list stores it: without trailing blanks (and leading ones, for codes), cut
+// to its field's width, a null as empty. Its one value (the blank characters) goes to params.
+struct TextField {
+  const char* expr;   // the source column
+  const char* field;  // the work list's field
+  bool both_ends;
+};
+constexpr TextField kLastName{"p.last_name", "lastname", false};
+constexpr TextField kFirstName{"p.first_name", "firstname", false};
+constexpr TextField kCode{"d.diag_code", "org_diag", true};
+constexpr TextField kDescription{"d.diag_desc", "diag_desc", false};
+
+QString work_list_text(const TextField& f, QVariantList* params) {
+  *params << blank_chars();
+  return QString("substr(COALESCE(%1(%2, ?), ''), 1, %3)")
+      .arg(f.both_ends ? "trim" : "rtrim", f.expr)
+      .arg(find_table("remainingpatdiag")->field(f.field)->width);
+}
+
+// Whether trimming and cutting these texts of a source table could change any of them, a null
+// counting as changed (it is stored as empty). Most clinics store them clean, and then the work
+// list takes them as they are: the two function calls per text and row were a fifth of what
+// writing it cost, and a description taken as it is is sorted on without a second copy. One
+// pass over the table, which ends at the first text that would change (at once, where texts are
+// padded). COALESCE keeps the column's affinity out of the comparison, so a text equals only the
+// same text: a number stored in a text column counts as changed. Invalid on error.
+QVariant texts_change(Database& db, const char* table, const char* alias,
+                      std::initializer_list<TextField> fields) {
+  QStringList differs;
+  QVariantList params;
+  for (const TextField& f : fields)
+    differs << QString("(%2 IS NULL OR %1 <> COALESCE(%2, ''))")
+                   .arg(work_list_text(f, &params), f.expr);
+  return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1 %2 WHERE %3)")
+                       .arg(table, alias, differs.join(" OR ")),
+                   params);
+}
+
 // Steps 2 and 3 in one statement: every diagnosis that get_rem_diag lists becomes a work-list
 // row, in its order, with the values a row of that list would store (codes trimmed, texts without
 // trailing blanks and cut to their widths, nulls as empty). Set-based, so the rows never pass
 // through the program. A work list whose key column is a plain integer gets its keys here,
 // numbered above the highest under the transaction's write lock.
 qint64 write_work_list(Database& db, const QDate& today) {
-  const QString day = format_date(today);
-  const TableDef* rem = find_table("remainingpatdiag");
-  auto text = [&](const QString& expr, const char* field, bool both_ends) {
-    return QString("substr(COALESCE(%1(%2, ?), ''), 1, %3)")
-        .arg(both_ends ? "trim" : "rtrim", expr)
-        .arg(rem->field(field)->width);
+  // The names in one pass over the patients; the small diagnosis list a column at a time.
+  const QVariant names_change = texts_change(db, "patients", "p", {kLastName, kFirstName});
+  const QVariant code_change = texts_change(db, "diagnostics", "d", {kCode});
+  const QVariant desc_change = texts_change(db, "diagnostics", "d", {kDescription});
+  if (!names_change.isValid() || !code_change.isValid() || !desc_change.isValid()) return -1;
+  QVariantList params;
+  auto text = [&params](const TextField& f, bool change) {
+    return change ? work_list_text(f, &params) : QString(f.expr);
   };
   QString key_column, key_value;
-  QVariantList params;
   if (db.assigns_keys("remainingpatdiag")) {
     const qint64 next = db.next_key("remainingpatdiag", "rempat_id");
     if (next < 0) return -1;
@@ -60,18 +101,34 @@ qint64 write_work_list(Database& db, const QDate& today) {
     key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
     params << next - 1;
   }
-  params << blank_chars() << blank_chars() << blank_chars() << blank_chars() << day << day;
+  // One statement at a time, so that the values are bound in the order of their marks.
+  const QString last = text(kLastName, names_change.toBool());
+  const QString first = text(kFirstName, names_change.toBool());
+  const QString code = text(kCode, code_change.toBool());
+  const QString desc = text(kDescription, desc_change.toBool());
+  const QString select = "SELECT " + key_value +
+                         "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " + last + ", " +
+                         first + ", " + code + ", COALESCE(d.diag_id, 0), " + desc +
+                         ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source();
+  const QString day = format_date(today);
+  params << day << day;
   return db.exec("INSERT INTO remainingpatdiag (" + key_column +
                      "trtplan_id, patient_id, lastname, firstname, org_diag, "
-                     "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
-                     "SELECT " +
-                     key_value + "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " +
-                     text("p.last_name", "lastname", false) + ", " +
-                     text("p.first_name", "firstname", false) + ", " +
-                     text("d.diag_code", "org_diag", true) + ", COALESCE(d.diag_id, 0), " +
-                     text("d.diag_desc", "diag_desc", false) +
-                     ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source(),
+                     "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) " +
+                     select,
                  params);
+}
+
+// The work list's own indexes, taken down for the insert and built again after it in the same
+// transaction, so no one sees the list without them: sorting the finished rows once costs far
+// less than keeping an index in order row by row while the rows come in another order. Only on
+// the file, whose readers keep reading what was committed: on the server, dropping an index
+// would make every reader of the table wait for the commit.
+QList<IndexDef> work_list_indexes() {
+  QList<IndexDef> out;
+  for (const IndexDef& i : practice_indexes())
+    if (i.table == "remainingpatdiag") out << i;
+  return out;
 }
 
 // The reference tables the matching needs, with the command that fills each.
@@ -111,6 +168,59 @@ bool check_references(Database& db, const QDate& today, PreparationResult* resul
   return true;
 }
 
+// The distinct codes of the work list just written, as get_unique_codes gives them. A row's
+// code is its diagnosis's, so the diagnoses in use are found by their keys, compared as
+// numbers, and only their few codes are trimmed: trimming every row's code took several times
+// as long on a large clinic.
+std::shared_ptr<WorkTable> codes_in_use(Database& db) {
+  QVariantList params;
+  return db.select(QString("SELECT DISTINCT upper(trim(%1)) AS diag_code FROM diagnostics d "
+                           "WHERE d.diag_id IN (SELECT DISTINCT org_id FROM remainingpatdiag)")
+                       .arg(work_list_text(kCode, &params)),
+                   params, "cCodes", "remainingpatdiag");
+}
+
+// What obicd::get_desc gives each code: the description of the code, else of the nearest shorter
+// listed code of at least three characters, codes and descriptions trimmed, the first listed
+// row of a code counting. Only the rows that can answer are read, in one pass over the ICD-10
+// list that looks up each trimmed code among the wanted ones, which wait in a temporary table:
+// reading the whole list into the program took longer than all the matching.
+std::optional<QStringList> descriptions_of(Database& db, const QStringList& codes) {
+  QSet<QString> wanted;
+  for (const QString& code : codes)
+    for (QString w = alltrim(code); !w.isEmpty(); w.chop(1)) {
+      wanted.insert(w);
+      if (w.size() <= 3) break;
+    }
+  QStringList out;
+  if (codes.isEmpty()) return out;
+  if (db.exec(QString("CREATE TEMPORARY TABLE orx_wanted_codes (code %1)")
+                  .arg(db.dialect().column_type({"code", FieldType::Memo}))) < 0)
+    return std::nullopt;
+  QVector<QVariantList> rows;
+  rows.reserve(wanted.size());
+  for (const QString& w : wanted) rows << QVariantList{w};
+  QHash<QString, QString> found;
+  const bool read =
+      db.exec_batch("INSERT INTO orx_wanted_codes (code) VALUES (?)", rows) &&
+      db.select_each(
+          "SELECT i.diag_code, i.diag_desc FROM icd10_import i WHERE trim(i.diag_code, ?) IN "
+          "(SELECT code FROM orx_wanted_codes) ORDER BY i.icd_id",
+          {blank_chars()}, "icd10_import", [](const QList<Column>&) {},
+          [&found](WorkTable::Row& row) {
+            const QString code = alltrim(row[0].toString());
+            if (!found.contains(code)) found.insert(code, alltrim(row[1].toString()));
+          });
+  if (db.exec("DROP TABLE orx_wanted_codes") < 0 || !read) return std::nullopt;
+  out.reserve(codes.size());
+  for (const QString& code : codes) {
+    QString w = alltrim(code);
+    while (!found.contains(w) && w.size() > 3) w.chop(1);
+    out << found.value(w, orx::i("Description not available"));
+  }
+  return out;
+}
+
 // Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
 QStringList matched_icd10(const GemIndex& gem, const WorkTable& codes) {
   QVector<int> rows;
@@ -137,9 +247,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   auto say = [&](const QString& stage, qint64 done, qint64 total) {
     if (progress) progress(stage, done, total);
   };
-  obrempatdiag rem(db, session);
   obgem gem(db, session);
-  obicd icd(db, session);
   obdiagnostics diagnostics(db, session);
 
   // The work list counted where it is stored (reading it only to count it took seconds on a
@@ -166,43 +274,48 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!result.empty_tables.isEmpty()) return result;
 
   say(orx::i("Writing the work list"), 0, 0);
+  const QList<IndexDef> indexes = db.is_server() ? QList<IndexDef>{} : work_list_indexes();
+  for (const IndexDef& i : indexes)
+    if (db.exec(QString("DROP INDEX IF EXISTS \"%1\"").arg(i.name)) < 0)
+      return failed(db.last_error());
   const qint64 written = write_work_list(db, today);
   if (written < 0) return failed(db.last_error());
+  for (const IndexDef& i : indexes)
+    if (db.exec(db.dialect().create_index(i)) < 0) return failed(db.last_error());
   result.count = int(written);
 
   say(orx::i("Matching the GEM table"), 0, 0);
-  rem.get_unique_codes("cCodes");
-  if (rem.lError) return failed(rem.cErrorMsg);
+  const auto in_use = codes_in_use(db);
+  if (!in_use) return failed(db.last_error());
   auto index = GemIndex::of(db);
   if (!index) return failed(db.last_error());
-  const QStringList codes = matched_icd10(*index, *session.table("cCodes"));
-  session.close("cCodes");
+  const QStringList codes = matched_icd10(*index, *in_use);
 
-  // Every look-up before the first write: a write moves the database's change stamp, and the
-  // description list and the diagnosis index would be read again after each added code.
+  // The codes the diagnosis list lacks, compared as get_diag_id compares (trimmed, then
+  // exactly), each once. A GEM row without a target offers no code to add.
   auto existing = DiagnosisIndex::of(db);
   if (!existing) return failed(db.last_error());
-  QStringList descs;
-  descs.reserve(codes.size());
-  for (const QString& code : codes) descs << icd.get_desc(code);
-  if (icd.lError) return failed(icd.cErrorMsg);
-  QSet<QString> added;  // as get_diag_id compares: trimmed, then exactly
-  for (int n = 0; n < codes.size(); ++n) {
-    say(orx::i("Adding ICD-10 codes"), n, codes.size());
-    const QString& code = codes[n];
+  QStringList to_add;
+  QSet<QString> added;
+  for (const QString& code : codes) {
     const QString wanted = alltrim(code);
-    // A GEM row without a target offers no code to add.
     if (wanted.isEmpty() || added.contains(wanted) || !existing->with_code(wanted).isEmpty())
       continue;
+    added.insert(wanted);
+    to_add << code;
+  }
+  const std::optional<QStringList> descs = descriptions_of(db, to_add);
+  if (!descs) return failed(db.last_error());
+  for (int n = 0; n < to_add.size(); ++n) {
+    say(orx::i("Adding ICD-10 codes"), n, to_add.size());
     diagnostics.GetBlankRecord();
-    diagnostics.oData.set("diag_code", code);
-    diagnostics.oData.set("diag_desc", descs[n]);
+    diagnostics.oData.set("diag_code", to_add[n]);
+    diagnostics.oData.set("diag_desc", (*descs)[n]);
     diagnostics.oData.set("icd10", true);
     if (!diagnostics.Save()) return failed(diagnostics.cErrorMsg);
-    added.insert(wanted);
     ++result.codes_added;
   }
-  say(orx::i("Adding ICD-10 codes"), codes.size(), codes.size());
+  say(orx::i("Adding ICD-10 codes"), to_add.size(), to_add.size());
   if (!tx.commit()) return failed(db.last_error());
   return result;
 }
