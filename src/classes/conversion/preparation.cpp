@@ -247,7 +247,6 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   auto say = [&](const QString& stage, qint64 done, qint64 total) {
     if (progress) progress(stage, done, total);
   };
-  obgem gem(db, session);
   obdiagnostics diagnostics(db, session);
 
   // The work list counted where it is stored (reading it only to count it took seconds on a
