@@ -50,17 +50,31 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     fail(db().last_error());
     return 0;
   }
-  obicd codes(db(), session());
   const QString wanted = upper(alltrim(icd9));
   const QVector<int> found = gem->matching(alltrim(icd9), GemIndex::Form::Stored);
+  struct Match {
+    DiagnosisIndex::Entry diagnosis;
+    const GemIndex::Row* pair;  // held by gem
+    bool same;
+  };
+  QList<Match> matches;
+  QStringList codes;
   for (const bool same : {true, false}) {
     for (int r : found) {
       const GemIndex::Row& g = gem->rows()[r];
       if ((upper(alltrim(g.icd9)) == wanted) != same) continue;
-      for (const DiagnosisIndex::Entry& d : diagnoses->with_code(g.icd10))
-        out->append_row({d.diag_id, g.icd10, d.diag_desc, same, alltrim(g.icd9), g.flags,
-                         codes.is_billable(g.icd10)});
+      for (const DiagnosisIndex::Entry& d : diagnoses->with_code(g.icd10)) {
+        matches.push_back({d, &g, same});
+        codes << g.icd10;
+      }
     }
+  }
+  // One look at the category headers for every match: a code such as V5412 lists hundreds.
+  const QList<bool> billable = obicd(db(), session()).is_billable(codes);
+  for (qsizetype i = 0; i < matches.size(); ++i) {
+    const Match& m = matches[i];
+    out->append_row({m.diagnosis.diag_id, m.pair->icd10, m.diagnosis.diag_desc, m.same,
+                     alltrim(m.pair->icd9), m.pair->flags, billable[i]});
   }
   out->go_top();
   return out->row_count();
