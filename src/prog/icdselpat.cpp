@@ -12,6 +12,7 @@
 #include "classes/conversion/patient_claim.h"
 #include "classes/conversion/patient_claims.h"
 #include "classes/session/session.h"
+#include "classes/ui/busy_cursor.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/delegates.h"
 #include "classes/ui/message_box.h"
@@ -127,7 +128,11 @@ bool icdselpat::Init() {
   QString workstation = session_.oCurRoom.compname;
   if (workstation.isEmpty()) workstation = QSysInfo::machineHostName();
   claims_ = std::make_unique<patient_claims>(db(), session_.oUser.user_code, workstation);
-  const int found = oRemPat->get_rem_pat("cRemPat");
+  int found = 0;
+  {
+    const busy_cursor busy;  // a work list of a million patients takes seconds
+    found = oRemPat->get_rem_pat("cRemPat");
+  }
   cRemPat = data_session().table("cRemPat");
   if (!cRemPat) {
     tell_error(orx::i("Patient Selection"),
@@ -217,6 +222,7 @@ void icdselpat::show_completed(bool on) {
 void icdselpat::refresh_grid() {
   if (!cRemPat || !oRemPat) return;
   const qint64 remembered = current_patient();
+  const busy_cursor busy;
   cRemPat->clear_filter();
   cRemPat->zap();
   if (oRemPat->get_rem_pat("cRemPat2") > 0) {
