@@ -1323,5 +1323,9 @@ Patient %2</translation>
         <source>The data folder %1 is on a network file system (%2). The database uses SQLite&apos;s rollback journal there, which is slower; a clinic whose workstations share the data should use server mode (orx-icd10 migrate-to-server).</source>
         <translation>Le dossier de données %1 se trouve sur un système de fichiers réseau (%2). La base de données y utilise le journal d&apos;annulation (rollback journal) de SQLite, ce qui est plus lent; une clinique dont les postes de travail partagent les données devrait utiliser le mode serveur (orx-icd10 migrate-to-server).</translation>
     </message>
+    <message>
+        <source>It was changed at another workstation and is left as it is there; no new appointment was booked.</source>
+        <translation>Il a été modifié à un autre poste de travail et y reste tel quel; aucun nouveau rendez-vous n&apos;a été pris.</translation>
+    </message>
 </context>
 </TS>
