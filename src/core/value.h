@@ -17,6 +17,10 @@ bool to_bool(const QVariant& v);
 qint64 to_int(const QVariant& v);
 double to_number(const QVariant& v);
 QString to_text(const QVariant& v);
+// The text a value holds, read in place; null when it holds no text.
+inline const QString* held_text(const QVariant& v) {
+  return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
 QDate to_date(const QVariant& v);
 QDateTime to_datetime(const QVariant& v);
 

@@ -28,13 +28,6 @@ bool is_numeric(const QVariant& v) {
 }
 }  // namespace
 
-namespace {
-// The text a variant holds, in place; null when it holds no text.
-const QString* held_text(const QVariant& v) {
-  return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
-}
-}  // namespace
-
 int compare_keys(const QVariant& a, const QVariant& b) {
   // Texts, the usual keys, are compared in place: sorting a large table compares them millions
   // of times.

@@ -67,9 +67,8 @@ find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients, Ph
   const int misc = patients_->column("misc");
   auto begins_with_sin = [&](int r) {
     const QVariant &m = patients_->cell(r, misc), &sin = patients_->cell(r, p_sin_);
-    if (m.typeId() == QMetaType::QString && sin.typeId() == QMetaType::QString)
-      return static_cast<const QString*>(m.constData())
-          ->startsWith(*static_cast<const QString*>(sin.constData()));
+    if (const QString* mt = held_text(m), *st = held_text(sin); mt && st)
+      return mt->startsWith(*st);
     return to_text(m).startsWith(to_text(sin));
   };
   for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
