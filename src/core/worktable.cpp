@@ -67,40 +67,84 @@ TextPrefix::TextPrefix(const QString& text, qsizetype from, bool narrow) {
     (i < per ? high : low) |= quint64(c[i]) << (bits * (per - 1 - i % per));
 }
 
+namespace {
+
+struct PrefixEntry {
+  TextPrefix prefix;
+  int at;
+};
+
+// Stable least-significant-digit radix sort by the packed prefix, sixteen bits a pass; a pass
+// whose digit is the same for every entry is skipped, as most are for names of a few letters.
+void sort_by_prefix(std::vector<PrefixEntry>& entries) {
+  if (entries.size() < 4096) {
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const PrefixEntry& a, const PrefixEntry& b) { return a.prefix < b.prefix; });
+    return;
+  }
+  std::vector<PrefixEntry> other(entries.size());
+  std::vector<size_t> count(size_t(1) << 16);
+  for (int pass = 0; pass < 8; ++pass) {
+    const int shift = 16 * (pass % 4);
+    auto digit = [&](const PrefixEntry& e) {
+      return size_t(((pass < 4 ? e.prefix.low : e.prefix.high) >> shift) & 0xFFFF);
+    };
+    std::fill(count.begin(), count.end(), 0);
+    for (const PrefixEntry& e : entries) ++count[digit(e)];
+    if (count[digit(entries.front())] == entries.size()) continue;
+    size_t sum = 0;
+    for (size_t& c : count) sum += std::exchange(c, sum);
+    for (const PrefixEntry& e : entries) other[count[digit(e)]++] = e;
+    entries.swap(other);
+  }
+}
+
+}  // namespace
+
 std::vector<int> text_order(const std::vector<const QString*>& texts) {
   // By packed prefixes first, then each run of texts sharing a prefix by the whole texts: names
   // repeat in a list of every patient, so full comparisons stay within those runs.
-  struct Entry {
-    TextPrefix prefix;
-    int at;
-  };
-  const TextPrefix::Layout l = TextPrefix::layout(texts);
-  std::vector<Entry> entries;
+  std::vector<PrefixEntry> entries;
   entries.reserve(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i)
-    entries.push_back({TextPrefix(*texts[i], l.from, l.narrow), int(i)});
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.prefix == b.prefix ? a.at < b.at : a.prefix < b.prefix;
-  });
+  // Prefixes from the first character, narrow, made with one look at each text; made again
+  // when the texts all share a start or hold a wider character there.
+  bool narrow = true;
+  qsizetype shared = texts.empty() ? 0 : texts.front()->size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const QString& t = *texts[i];
+    qsizetype k = 0;
+    while (k < shared && k < t.size() && t.at(k) == texts.front()->at(k)) ++k;
+    shared = k;
+    for (k = 0; k < std::min<qsizetype>(t.size(), 16) && narrow; ++k)
+      narrow = t.at(k).unicode() < 256;
+    entries.push_back({TextPrefix(t, 0, true), int(i)});
+  }
+  if (!narrow || shared != 0) {
+    const TextPrefix::Layout l = TextPrefix::layout(texts);
+    for (PrefixEntry& e : entries) e.prefix = TextPrefix(*texts[size_t(e.at)], l.from, l.narrow);
+  }
+  sort_by_prefix(entries);
   for (auto run = entries.begin(); run != entries.end();) {
     auto end = run + 1;
     while (end != entries.end() && end->prefix == run->prefix) ++end;
-    if (end - run > 1)
-      std::sort(run, end, [&](const Entry& a, const Entry& b) {
-        const int c =
-            QString::compare(*texts[size_t(a.at)], *texts[size_t(b.at)], Qt::CaseSensitive);
-        return c != 0 ? c < 0 : a.at < b.at;
-      });
+    // A run keeps its texts' positions in order: one of equal texts, the usual kind, is sorted
+    // already.
+    auto text_before = [&](const PrefixEntry& a, const PrefixEntry& b) {
+      return QString::compare(*texts[size_t(a.at)], *texts[size_t(b.at)], Qt::CaseSensitive) < 0;
+    };
+    if (end - run > 1 && !std::is_sorted(run, end, text_before))
+      std::stable_sort(run, end, text_before);
     run = end;
   }
   std::vector<int> order;
   order.reserve(entries.size());
-  for (const Entry& e : entries) order.push_back(e.at);
+  for (const PrefixEntry& e : entries) order.push_back(e.at);
   return order;
 }
 
 WorkTable::WorkTable(QString name, QList<Column> columns)
-    : name_(std::move(name)), columns_(std::move(columns)) {
+    : name_(std::move(name)), columns_(std::move(columns)), cells_(columns_.size()) {
   for (int i = 0; i < columns_.size(); ++i) column_index_.emplace(columns_[i].name.toUpper(), i);
 }
 
@@ -113,13 +157,13 @@ void WorkTable::set_column_type(const QString& field, FieldType type) {
   const int c = column(field);
   if (c < 0) return;
   columns_[c].type = type;
-  for (Row& row : rows_) row[c] = to_type(row[c], type);
+  for (QVariant& v : cells_[c]) v = to_type(v, type);
   changed();
 }
 
 QVariant WorkTable::value(int row, const QString& field) const {
   const int c = column(field);
-  return c < 0 || row < 0 || row >= rows_.size() ? QVariant() : rows_[row][c];
+  return c < 0 || row < 0 || row >= physical_count() ? QVariant() : cells_[c][row];
 }
 
 void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
@@ -128,11 +172,12 @@ void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
 }
 
 void WorkTable::set_value(int row, int col, const QVariant& v) {
-  if (row < 0 || row >= rows_.size() || col < 0 || col >= columns_.size()) return;
+  if (row < 0 || row >= physical_count() || col < 0 || col >= columns_.size()) return;
   QVariant value = to_type(v, columns_[col].type);
+  QVariant& stored = cells_[col][row];
   // Writing what is there already changes nothing: the orders and the filter stay as built.
-  if (value == rows_[row][col] && value.typeId() == rows_[row][col].typeId()) return;
-  rows_[row][col] = std::move(value);
+  if (value == stored && value.typeId() == stored.typeId()) return;
+  stored = std::move(value);
   changed_column(col);
 }
 
@@ -143,57 +188,79 @@ int WorkTable::append(const QVariantMap& values) {
     const int c = column(it.key());
     if (c >= 0) row[c] = to_type(it.value(), columns_[c].type);
   }
-  return add(std::move(row));
+  return append_moved(row);
 }
 
 int WorkTable::append_row(Row values) {
   values.resize(columns_.size());
   for (int i = 0; i < columns_.size(); ++i) values[i] = to_type(values[i], columns_[i].type);
-  return add(std::move(values));
+  return append_moved(values);
 }
 
-int WorkTable::append_typed(Row values) {
-  // Only a short row is touched: a list of every patient appends rows in another order than
-  // they were made, and each touch of a row's storage is a miss of the cache.
+int WorkTable::append_typed(Row values) { return append_moved(values); }
+
+int WorkTable::append_moved(Row& values) {
   if (values.size() != columns_.size()) values.resize(columns_.size());
-  return add(std::move(values));
-}
-
-void WorkTable::append_in_text_order(std::vector<Row> rows, int col) {
-  std::vector<const QString*> texts;
-  texts.reserve(rows.size());
-  for (const Row& row : rows) texts.push_back(held_text(row[col]));
-  if (std::find(texts.begin(), texts.end(), nullptr) != texts.end()) {
-    for (Row& row : rows) append_typed(std::move(row));  // not all texts: as given
-    return;
-  }
-  reserve(int(rows_.size() + rows.size()));
-  for (int i : text_order(texts)) append_typed(std::move(rows[size_t(i)]));
-}
-
-void WorkTable::reserve(int rows) {
-  rows_.reserve(rows);
-  deleted_.reserve(rows);
-}
-
-int WorkTable::add(Row row) {
-  rows_.push_back(std::move(row));
+  for (qsizetype c = 0; c < cells_.size(); ++c) cells_[c].push_back(std::move(values[c]));
   deleted_.push_back(false);
   ++live_;
   changed();
-  set_current(int(rows_.size()) - 1);
+  set_current(physical_count() - 1);
   return current_;
 }
 
+void WorkTable::order_stored_by_text(int col) {
+  if (col < 0 || col >= column_count()) return;
+  std::vector<const QString*> texts;
+  std::vector<int> rows;
+  texts.reserve(size_t(live_));
+  rows.reserve(size_t(live_));
+  for (int r = 0; r < physical_count(); ++r) {
+    if (deleted_[r]) continue;
+    const QString* text = held_text(cells_[col][r]);
+    if (!text) return;  // not all texts: left as they are
+    texts.push_back(text);
+    rows.push_back(r);
+  }
+  std::vector<int> from;  // the stored row each place takes its values from
+  from.reserve(size_t(physical_count()));
+  for (int i : text_order(texts)) from.push_back(rows[size_t(i)]);
+  for (int r = 0; r < physical_count(); ++r)
+    if (deleted_[r]) from.push_back(r);  // deleted rows after the live ones
+  for (QVector<QVariant>& column : cells_) {
+    QVector<QVariant> moved;
+    moved.reserve(column.size());
+    for (int r : from) moved.push_back(std::move(column[r]));
+    column = std::move(moved);
+  }
+  QVector<bool> deleted;
+  deleted.reserve(deleted_.size());
+  int current = -1;
+  for (size_t i = 0; i < from.size(); ++i) {
+    deleted.push_back(deleted_[from[i]]);
+    if (from[i] == current_) current = int(i);
+  }
+  deleted_ = std::move(deleted);
+  changed();
+  text_sorted_column_ = col;
+  text_sorted_version_ = version_;
+  set_current(current);
+}
+
+void WorkTable::reserve(int rows) {
+  for (QVector<QVariant>& column : cells_) column.reserve(rows);
+  deleted_.reserve(rows);
+}
+
 void WorkTable::remove_row(int row) {
-  if (row < 0 || row >= rows_.size() || deleted_[row]) return;
+  if (row < 0 || row >= physical_count() || deleted_[row]) return;
   deleted_[row] = true;
   --live_;
   changed();
 }
 
 void WorkTable::zap() {
-  rows_.clear();
+  for (QVector<QVariant>& column : cells_) column.clear();
   deleted_.clear();
   live_ = 0;
   changed();
@@ -247,16 +314,16 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
   if (o.dirty) {
     o.sorted.clear();
     o.sorted.reserve(live_);
-    for (int r = 0; r < rows_.size(); ++r)
+    for (int r = 0; r < physical_count(); ++r)
       if (!deleted_[r]) o.sorted.push_back(r);
     // A one-column order compares the stored values in place; any other key is worked out once.
     QVector<QVariant> computed;
     if (o.column < 0) {
-      computed.resize(rows_.size());
+      computed.resize(physical_count());
       for (int r : o.sorted) computed[r] = o.key(*this, r);
     }
     auto key = [&](int r) -> const QVariant& {
-      return o.column < 0 ? computed[r] : rows_[r][o.column];
+      return o.column < 0 ? computed[r] : cells_[o.column][r];
     };
     bool texts = true, numbers = true;
     for (int r : o.sorted) {
@@ -267,11 +334,14 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     if (texts) {
       std::vector<const QString*> held;
       held.reserve(o.sorted.size());
+      // Rows put in this order and not changed since need no look at their texts.
+      const bool stored_sorted =
+          o.column >= 0 && o.column == text_sorted_column_ && text_sorted_version_ == version_;
       bool in_order = true;
       for (int r : o.sorted) {
         held.push_back(held_text(key(r)));
-        in_order = in_order &&
-                   (held.size() < 2 || QString::compare(*held[held.size() - 2], *held.back()) <= 0);
+        in_order = in_order && (stored_sorted || held.size() < 2 ||
+                                QString::compare(*held[held.size() - 2], *held.back()) <= 0);
       }
       // A list read in this order is left as it is.
       if (!in_order) {
@@ -301,7 +371,7 @@ const QVector<int>& WorkTable::visible() const {
     if (!deleted_[r] && (!filter_ || filter_(*this, r))) visible_.push_back(r);
   };
   if (order_.isEmpty()) {
-    for (int r = 0; r < rows_.size(); ++r) take(r);
+    for (int r = 0; r < physical_count(); ++r) take(r);
     if (descending_) std::reverse(visible_.begin(), visible_.end());
   } else {
     const Order& o = built(order_);
@@ -310,7 +380,7 @@ const QVector<int>& WorkTable::visible() const {
     else
       for (int r : o.sorted) take(r);
   }
-  position_.fill(-1, rows_.size());
+  position_.fill(-1, physical_count());
   for (int i = 0; i < visible_.size(); ++i) position_[visible_[i]] = i;
   positions_moved_ = false;
   visible_dirty_ = false;
@@ -328,7 +398,7 @@ int WorkTable::position_of(int row) const {
 }
 
 int WorkTable::nearest_visible(int row) const {
-  if (row < 0 || row >= rows_.size() || deleted_[row]) return -1;
+  if (row < 0 || row >= physical_count() || deleted_[row]) return -1;
   visible();
   // Whether a row is shown, without its place.
   auto shown = [this](int r) { return position_[r] >= 0; };
@@ -337,9 +407,9 @@ int WorkTable::nearest_visible(int row) const {
   // not the list.
   if (order_.isEmpty()) {
     const int step = descending_ ? -1 : 1;
-    for (int r = row + step; r >= 0 && r < rows_.size(); r += step)
+    for (int r = row + step; r >= 0 && r < physical_count(); r += step)
       if (shown(r)) return r;
-    for (int r = row - step; r >= 0 && r < rows_.size(); r -= step)
+    for (int r = row - step; r >= 0 && r < physical_count(); r -= step)
       if (shown(r)) return r;
     return -1;
   }
@@ -383,7 +453,7 @@ bool WorkTable::before(const Order* order, int a, int b) const {
 
 WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
   RowMove m;
-  if (row < 0 || row >= rows_.size() || deleted_[row]) return m;
+  if (row < 0 || row >= physical_count() || deleted_[row]) return m;
   const bool tracked = !visible_dirty_;
   const int from = tracked ? position_of(row) : -1;
   bool any = false;
@@ -391,8 +461,9 @@ WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
     const int c = column(it.key());
     if (c < 0) continue;
     QVariant value = to_type(it.value(), columns_[c].type);
-    if (value == rows_[row][c] && value.typeId() == rows_[row][c].typeId()) continue;
-    rows_[row][c] = std::move(value);
+    QVariant& stored = cells_[c][row];
+    if (value == stored && value.typeId() == stored.typeId()) continue;
+    stored = std::move(value);
     any = true;
     for (auto& [tag, order] : orders_)
       if (order.column < 0 || order.column == c) order.dirty = true;
@@ -456,7 +527,7 @@ void WorkTable::skip(int n) {
 }
 
 bool WorkTable::go_to(int row) {
-  if (row < 0 || row >= rows_.size() || deleted_[row]) {
+  if (row < 0 || row >= physical_count() || deleted_[row]) {
     set_current(-1);
     return false;
   }
@@ -515,7 +586,7 @@ bool key_matches(const QVariant& stored, const QVariant& key, const QString* key
 }  // namespace
 
 const QVariant& WorkTable::sorted_key(const Order& o, qsizetype i) const {
-  return o.column < 0 ? o.keys[i] : rows_[o.sorted[i]][o.column];
+  return o.column < 0 ? o.keys[i] : cells_[o.column][o.sorted[i]];
 }
 
 qsizetype WorkTable::lower_bound_of(const Order& o, const QVariant& key) const {

@@ -40,14 +40,14 @@ class WorkTable {
 
   int row_count() const { return live_; }                   // rows not deleted, filter aside
   int visible_count() const;                                // rows not deleted that pass the filter
-  int physical_count() const { return int(rows_.size()); }  // row numbers run 0..physical_count-1
+  int physical_count() const { return int(deleted_.size()); }  // row numbers run 0..physical_count-1
   bool is_deleted(int row) const { return deleted_[row]; }
   // A number that moves on with every change of the rows: what is worked out from them may be
   // kept while it stays the same.
   quint64 version() const { return version_; }
 
-  QVariant value(int row, int col) const { return rows_[row][col]; }
-  const QVariant& cell(int row, int col) const { return rows_[row][col]; }  // read in place
+  QVariant value(int row, int col) const { return cells_[col][row]; }
+  const QVariant& cell(int row, int col) const { return cells_[col][row]; }  // read in place
   QVariant value(int row, const QString& field) const;
   void set_value(int row, const QString& field, const QVariant& v);
   void set_value(int row, int col, const QVariant& v);
@@ -56,9 +56,13 @@ class WorkTable {
   int append(const QVariantMap& values = {});
   int append_row(Row values);    // values in column order, converted to the column types
   int append_typed(Row values);  // values already in column order and types, as a reader makes
-  // Rows made in column order and types, appended in the order of one text column's values
-  // (equal texts as given).
-  void append_in_text_order(std::vector<Row> rows, int col);
+  // The same, moving the values out of a full row that the caller then fills again: a reader of
+  // a hundred thousand rows allocates none.
+  int append_moved(Row& values);
+  // Puts the stored rows in the order of one text column's values, equal texts keeping theirs,
+  // when every live row holds a text there: a list read once and shown in that order most often
+  // then finds its rows already sorted. Row numbers change; the record pointer stays on its row.
+  void order_stored_by_text(int col);
   void reserve(int rows);
   void remove_row(int row);
   void zap();
@@ -144,7 +148,6 @@ class WorkTable {
     std::vector<std::pair<int, Watcher>> list;
     int next_id = 0;
   };
-  int add(Row row);  // a row already in column types; it becomes the current row
   void set_current(int row);
   void changed();
   void changed_column(int col);  // one value of the column changed
@@ -162,7 +165,8 @@ class WorkTable {
   QString name_;
   QList<Column> columns_;
   std::map<QString, int> column_index_;  // upper-cased name -> index
-  QVector<Row> rows_;
+  // By column, then row: a pass over one field, as a filter or an order makes, reads one array.
+  QVector<QVector<QVariant>> cells_;
   QVector<bool> deleted_;
   int live_ = 0;
   int current_ = -1;
@@ -177,6 +181,9 @@ class WorkTable {
   mutable bool positions_moved_ = false;
   mutable bool visible_dirty_ = true;
   quint64 version_ = 0;
+  // The column the stored rows are in the text order of, while the version stays the same.
+  int text_sorted_column_ = -1;
+  quint64 text_sorted_version_ = 0;
   Watchers watchers_;
 };
 
@@ -192,6 +199,7 @@ std::vector<int> text_order(const std::vector<const QString*>& texts);
 // these in place and only equal ones in full.
 struct TextPrefix {
   quint64 high = 0, low = 0;
+  TextPrefix() = default;
   TextPrefix(const QString& text, qsizetype from, bool narrow);
   bool operator<(const TextPrefix& o) const { return high != o.high ? high < o.high : low < o.low; }
   bool operator==(const TextPrefix& o) const { return high == o.high && low == o.low; }

@@ -64,15 +64,6 @@ find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients, Ph
   p_email_ = patients_->column("email");
   p_card_ = patients_->column("card_number");
   p_id_ = patients_->column("patient_id");
-  const int misc = patients_->column("misc");
-  auto begins_with_sin = [&](int r) {
-    const QVariant &m = patients_->cell(r, misc), &sin = patients_->cell(r, p_sin_);
-    if (const QString* mt = held_text(m), *st = held_text(sin); mt && st)
-      return mt->startsWith(*st);
-    return to_text(m).startsWith(to_text(sin));
-  };
-  for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
-    misc_in_capitals_ = patients_->is_deleted(r) || begins_with_sin(r);
 }
 
 const std::shared_ptr<WorkTable>& find_patient_search::cPhones() const {
@@ -269,6 +260,23 @@ bool find_patient_search::search_phone(const QString& typed) {
   return false;
 }
 
+bool find_patient_search::misc_in_capitals() {
+  if (misc_in_capitals_version_ != patients_->version()) {
+    const int misc = patients_->column("misc"), sin = p_sin_;
+    auto begins_with_sin = [&](int r) {
+      const QVariant &m = patients_->cell(r, misc), &s = patients_->cell(r, sin);
+      if (const QString* mt = held_text(m), *st = held_text(s); mt && st)
+        return mt->startsWith(*st);
+      return to_text(m).startsWith(to_text(s));
+    };
+    misc_in_capitals_ = true;
+    for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
+      misc_in_capitals_ = patients_->is_deleted(r) || begins_with_sin(r);
+    misc_in_capitals_version_ = patients_->version();
+  }
+  return misc_in_capitals_;
+}
+
 bool find_patient_search::search_misc(const QString& typed) {
   const QString text = upper(typed);
   const int sin = p_sin_;
@@ -276,7 +284,8 @@ bool find_patient_search::search_misc(const QString& typed) {
     return begins_with(to_text(t.value(r, sin)), text);
   };
   const bool by_sin = patients_->order().compare("sin", Qt::CaseInsensitive) == 0;
-  return seek_or_locate(*patients_, by_sin ? "sin" : (misc_in_capitals_ ? "misc" : ""), text, test);
+  return seek_or_locate(*patients_, by_sin ? "sin" : (misc_in_capitals() ? "misc" : ""), text,
+                        test);
 }
 
 bool find_patient_search::search_patient(const QString& typed) {

@@ -84,8 +84,11 @@ class find_patient_search {
   // Field positions, looked up once: the searches run on every keystroke.
   int p_status_, p_last_, p_first_, p_sin_, p_email_, p_card_, p_id_;
   mutable int ph_no_ = -1;
-  // Every miscellaneous number is stored in capitals, so the misc order holds the sin matches.
+  // Every miscellaneous number is stored in capitals, so the misc order holds the sin matches:
+  // looked at on the first such search, and again once the list changes.
+  bool misc_in_capitals();
   bool misc_in_capitals_ = true;
+  quint64 misc_in_capitals_version_ = ~quint64(0);
   name_groups last_groups_, first_groups_;
 };
 

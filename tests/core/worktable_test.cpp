@@ -262,9 +262,15 @@ TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
 
     // Rows stored in that order, and the order of a table already in it.
     WorkTable stored("cStored", {{"n", FieldType::Integer}, {"text", FieldType::Text, 40}});
-    std::vector<WorkTable::Row> rows;
-    for (int i = 0; i < texts.size(); ++i) rows.push_back({qint64(i), texts[i]});
-    stored.append_in_text_order(std::move(rows), 1);
+    WorkTable::Row row(2);
+    for (int i = 0; i < texts.size(); ++i) {
+      row[0] = qint64(i);
+      row[1] = texts[i];
+      stored.append_moved(row);
+    }
+    stored.go_to(0);  // the pointer stays with its row
+    stored.order_stored_by_text(1);
+    EXPECT_EQ(to_int(stored.field("n")), 0);
     QList<int> physical;
     for (int r = 0; r < stored.physical_count(); ++r) physical << int(to_int(stored.value(r, 0)));
     EXPECT_EQ(physical, expected) << texts.join(" | ").toStdString();
@@ -274,6 +280,14 @@ TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
     for (int r : stored.visible_rows()) descending << int(to_int(stored.value(r, 0)));
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(descending, expected) << texts.join(" | ").toStdString();
+    // Once a text changes, the order looks at the texts again.
+    if (stored.physical_count() > 1) {
+      stored.set_value(0, 1, QString(QChar(0xFFFF)));
+      stored.set_order("text");
+      QList<int> changed;
+      for (int r : stored.visible_rows()) changed << int(to_int(stored.value(r, 0)));
+      EXPECT_EQ(changed.last(), expected.first()) << texts.join(" | ").toStdString();
+    }
   }
 }
 

@@ -37,7 +37,7 @@ int obpat_phones::get_find_phones(const QString& cursor) {
     c_status = names.column("status_id");
     c_pro = names.column("pro_id");
   };
-  std::vector<WorkTable::Row> rows;
+  WorkTable::Row row(4);
   // A clinic has a handful of providers and hundreds of thousands of numbers.
   std::map<qint64, std::optional<QString>> initials_of;
   // Read straight into the list's rows: a kept copy of every number's row would cost as much
@@ -55,13 +55,16 @@ int obpat_phones::get_find_phones(const QString& cursor) {
         const auto& initials = known->second;
         const QString digits = ltrim(number);
         // In the list's column types already: a text is never null.
-        rows.push_back({phone_text(number, initials ? &*initials : nullptr), to_int(raw[c_id]),
-                        to_int(raw[c_status]), digits.isNull() ? QString("") : digits});
+        row[0] = phone_text(number, initials ? &*initials : nullptr);
+        row[1] = to_int(raw[c_id]);
+        row[2] = to_int(raw[c_status]);
+        row[3] = digits.isNull() ? QString("") : digits;
+        out->append_moved(row);
       });
-  const int n = lError ? 0 : int(rows.size());
-  if (lError) rows.clear();  // a read that failed on the way lists no number
+  if (lError) out->zap();  // a read that failed on the way lists no number
+  const int n = out->row_count();
   // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-  out->append_in_text_order(std::move(rows), 0);
+  out->order_stored_by_text(0);
   out->go_top();
   session().put(out);
   return n;

@@ -75,9 +75,9 @@ QStringView rtrimmed(QStringView s) {
 
 }  // namespace
 
-WorkTable::Row obpatients::find_list_row(qint64 id, qint64 status_id, const QString& first,
-                                         const QString& last, const QString& sin, QString email,
-                                         QString card, const QString& suffix) {
+void obpatients::find_list_row(WorkTable::Row& row, qint64 id, qint64 status_id,
+                               const QString& first, const QString& last, const QString& sin,
+                               QString email, QString card, const QString& suffix) {
   // Capitals of the parts, then trimmed: the same texts as trimming first, as no letter becomes
   // a blank in capitals.
   QString up_last = upper_padded(last, kNameWidth), up_first = upper_padded(first, kNameWidth);
@@ -95,11 +95,20 @@ WorkTable::Row obpatients::find_list_row(qint64 id, qint64 status_id, const QStr
   pad_to(misc, kSinWidth);
   misc.append(u' ').append(last_first).append(suffix);
   const QStringView last_r = rtrimmed(last), first_r = rtrimmed(first);
+  // The number right-aligned in eight characters, as "%8lld" puts it, without a format parse
+  // per patient.
   char digits[24];
-  const int written = std::snprintf(digits, sizeof digits, "%8lld", static_cast<long long>(id));
+  char* const end = digits + sizeof digits;
+  char* at = end;
+  quint64 magnitude = id < 0 ? 0 - quint64(id) : quint64(id);
+  do *--at = char('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (id < 0) *--at = '-';
+  while (end - at < 8) *--at = ' ';
+  const qsizetype written = end - at;
   QString pat_id;
   pat_id.reserve(written + 3 + last_r.size() + first_r.size() + suffix.size());
-  pat_id.append(QLatin1String(digits, written))
+  pat_id.append(QLatin1String(at, written))
       .append(u' ')
       .append(last_r)
       .append(u", ")
@@ -109,20 +118,18 @@ WorkTable::Row obpatients::find_list_row(qint64 id, qint64 status_id, const QStr
   // In the list's column types already; its texts are never null. Padded as the fixed-width
   // fields are, so that a blank typed after a name part counts.
   auto filled = [](QString s) { return s.isNull() ? QString("") : std::move(s); };
-  WorkTable::Row row;
-  row.reserve(11);
-  row.emplace_back(std::move(last_first));
-  row.emplace_back(std::move(first_last));
-  row.emplace_back(std::move(misc));
-  row.emplace_back(std::move(pat_id));
-  row.emplace_back(id);
-  row.emplace_back(status_id);
-  row.emplace_back(std::move(up_last));
-  row.emplace_back(std::move(up_first));
-  row.emplace_back(upper_padded(sin, kSinWidth));
-  row.emplace_back(filled(std::move(email)));
-  row.emplace_back(filled(std::move(card)));
-  return row;
+  row.resize(11);
+  row[0] = std::move(last_first);
+  row[1] = std::move(first_last);
+  row[2] = std::move(misc);
+  row[3] = std::move(pat_id);
+  row[4] = id;
+  row[5] = status_id;
+  row[6] = std::move(up_last);
+  row[7] = std::move(up_first);
+  row[8] = upper_padded(sin, kSinWidth);
+  row[9] = filled(std::move(email));
+  row[10] = filled(std::move(card));
 }
 
 int obpatients::get_find_patient(const QString& cursor) {
@@ -154,7 +161,7 @@ int obpatients::get_find_patient(const QString& cursor) {
   };
   // A clinic has a handful of providers and a hundred thousand patients.
   std::map<qint64, QString> suffix_of;
-  std::vector<WorkTable::Row> rows;
+  WorkTable::Row row;
   const int n = QueryEach(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
@@ -171,15 +178,10 @@ int obpatients::get_find_patient(const QString& cursor) {
           const auto initials = provider_initials(aProviders_, pro_id);
           known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
-        rows.push_back(find_list_row(id, to_int(raw[c_status]), text_of(c_first), text_of(c_last),
-                                     text_of(c_sin), text_of(c_email), text_of(c_card),
-                                     known->second));
+        find_list_row(row, id, to_int(raw[c_status]), text_of(c_first), text_of(c_last),
+                      text_of(c_sin), text_of(c_email), text_of(c_card), known->second);
+        out->append_moved(row);
       });
-  if (!lError) {
-    // Stored in the last-name order, the one most clinics open the screen in: its index then
-    // finds the rows already sorted.
-    out->append_in_text_order(std::move(rows), 0);
-  }
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);

@@ -45,10 +45,10 @@ class obpatients : public orxitemlist {
   int get_patient_statement(const QString& cursor, qint64 patient_id);
 
  private:
-  // One row of the find list, from the patient's stored values.
-  static WorkTable::Row find_list_row(qint64 id, qint64 status_id, const QString& first,
-                                      const QString& last, const QString& sin, QString email,
-                                      QString card, const QString& suffix);
+  // One row of the find list, from the patient's stored values, made in the given row.
+  static void find_list_row(WorkTable::Row& row, qint64 id, qint64 status_id,
+                            const QString& first, const QString& last, const QString& sin,
+                            QString email, QString card, const QString& suffix);
   const provider_array& aProviders_;
 };
 
