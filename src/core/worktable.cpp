@@ -1,6 +1,7 @@
 #include "core/worktable.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/text.h"
 
@@ -207,6 +208,27 @@ int WorkTable::append_moved(Row& values) {
   changed();
   set_current(physical_count() - 1);
   return current_;
+}
+
+void WorkTable::append_columns(Columns block) {
+  // A ragged block is a reader's fault: refused whole, it cannot shift one column against another.
+  if (block.size() != cells_.size())
+    throw std::invalid_argument("a block of rows without every column");
+  const qsizetype n = block.isEmpty() ? 0 : block.front().size();
+  for (const QVector<QVariant>& column : block)
+    if (column.size() != n)
+      throw std::invalid_argument("a block of rows with columns of unequal length");
+  if (n == 0) return;
+  for (qsizetype c = 0; c < cells_.size(); ++c) {
+    if (cells_[c].isEmpty())
+      cells_[c] = std::move(block[c]);
+    else
+      cells_[c].append(std::move(block[c]));
+  }
+  deleted_.insert(deleted_.size(), n, false);
+  live_ += int(n);
+  changed();
+  set_current(physical_count() - 1);
 }
 
 void WorkTable::order_stored_by_text(int col) {

@@ -24,6 +24,7 @@ struct Column {
 class WorkTable {
  public:
   using Row = QVector<QVariant>;
+  using Columns = QVector<QVector<QVariant>>;  // a block of rows, by column
   using KeyFn = std::function<QVariant(const WorkTable&, int row)>;
   using RowTest = std::function<bool(const WorkTable&, int row)>;
   using Watcher = std::function<void()>;
@@ -38,9 +39,10 @@ class WorkTable {
   // Gives a column another type, converting its values (a computed column typed by its use).
   void set_column_type(const QString& field, FieldType type);
 
-  int row_count() const { return live_; }                   // rows not deleted, filter aside
-  int visible_count() const;                                // rows not deleted that pass the filter
-  int physical_count() const { return int(deleted_.size()); }  // row numbers run 0..physical_count-1
+  int row_count() const { return live_; }  // rows not deleted, filter aside
+  int visible_count() const;               // rows not deleted that pass the filter
+  // Row numbers run 0..physical_count-1.
+  int physical_count() const { return int(deleted_.size()); }
   bool is_deleted(int row) const { return deleted_[row]; }
   // A number that moves on with every change of the rows: what is worked out from them may be
   // kept while it stays the same.
@@ -59,6 +61,9 @@ class WorkTable {
   // The same, moving the values out of a full row that the caller then fills again: a reader of
   // a hundred thousand rows allocates none.
   int append_moved(Row& values);
+  // Rows given by column, every column as long and in its type, as readers made them on other
+  // threads; the last becomes the current row. A block whose columns differ in length is refused.
+  void append_columns(Columns block);
   // Puts the stored rows in the order of one text column's values, equal texts keeping theirs,
   // when every live row holds a text there: a list read once and shown in that order most often
   // then finds its rows already sorted. Row numbers change; the record pointer stays on its row.

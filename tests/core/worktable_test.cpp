@@ -18,6 +18,12 @@ std::shared_ptr<WorkTable> names_table() {
   return t;
 }
 
+QList<int> ids_of(const WorkTable& t) {
+  QList<int> out;
+  for (int r : t.visible_rows()) out << int(to_int(t.value(r, "n")));
+  return out;
+}
+
 QList<int> ids(const WorkTable& t) {
   QList<int> out;
   for (int r : t.visible_rows()) out << int(t.value(r, "id").toLongLong());
@@ -289,6 +295,25 @@ TEST(WorkTable, TextOrdersSortByCharacterCodesWhateverTheTextsShare) {
       EXPECT_EQ(changed.last(), expected.first()) << texts.join(" | ").toStdString();
     }
   }
+}
+
+TEST(WorkTable, BlocksOfColumnsAppendInOrderAndARaggedBlockChangesNothing) {
+  WorkTable t("cBlocks", {{"n", FieldType::Integer}, {"text", FieldType::Text, 10}});
+  t.append_columns({{qint64(1), qint64(2)}, {QString("one"), QString("two")}});
+  t.append_columns({{}, {}});
+  t.append_columns({{qint64(3)}, {QString("three")}});
+  EXPECT_EQ(to_int(t.field("n")), 3);  // the last row read is current
+  const quint64 before = t.version();
+  EXPECT_THROW(t.append_columns({{qint64(4), qint64(5)}, {QString("four")}}),
+               std::invalid_argument);
+  EXPECT_THROW(t.append_columns({{qint64(4)}}), std::invalid_argument);
+  EXPECT_EQ(t.version(), before);
+  QStringList texts;
+  for (int r = 0; r < t.physical_count(); ++r) texts << t.value(r, "text").toString();
+  EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
+  t.define_order("text", "text");
+  t.set_order("text");
+  EXPECT_EQ(ids_of(t), (QList<int>{1, 3, 2}));
 }
 
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {

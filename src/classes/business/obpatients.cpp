@@ -1,9 +1,10 @@
 #include "classes/business/obpatients.h"
 
-#include <cstdio>
 #include <map>
+#include <vector>
 
 #include "classes/session/provider_array.h"
+#include "core/offered_task.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -39,6 +40,12 @@ obpatients::obpatients(Database& db, DataSession& session, const provider_array&
 }
 
 namespace {
+
+// A patient as read, before the find list's texts are made of it.
+struct ReadPatient {
+  qint64 id = 0, status_id = 0;
+  QString first, last, sin, email, card, suffix;
+};
 
 // Blanks up to the width, as a fixed-width field holds its text.
 void pad_to(QString& s, qsizetype width) {
@@ -161,7 +168,28 @@ int obpatients::get_find_patient(const QString& cursor) {
   };
   // A clinic has a handful of providers and a hundred thousand patients.
   std::map<qint64, QString> suffix_of;
-  WorkTable::Row row;
+  // The list's texts are made on worker threads, a block at a time, while the read goes on:
+  // making them costs more than the read itself.
+  constexpr size_t kBlock = 8192;
+  const int width = out->column_count();
+  std::vector<OfferedTask<WorkTable::Columns>> blocks;
+  std::vector<ReadPatient> read;
+  auto hand_over = [&] {
+    blocks.emplace_back([width, patients = std::move(read)]() mutable {
+      WorkTable::Columns columns(width);
+      for (QVector<QVariant>& column : columns) column.reserve(qsizetype(patients.size()));
+      WorkTable::Row row;
+      for (ReadPatient& p : patients) {
+        find_list_row(row, p.id, p.status_id, p.first, p.last, p.sin, std::move(p.email),
+                      std::move(p.card), p.suffix);
+        for (int c = 0; c < width; ++c) columns[c].push_back(std::move(row[c]));
+      }
+      return columns;
+    });
+    read = {};
+    read.reserve(kBlock);
+  };
+  read.reserve(kBlock);
   const int n = QueryEach(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
@@ -171,17 +199,18 @@ int obpatients::get_find_patient(const QString& cursor) {
           return v.typeId() == QMetaType::QString ? std::move(*static_cast<QString*>(v.data()))
                                                   : to_text(v);
         };
-        const qint64 id = to_int(raw[c_id]);
         const qint64 pro_id = to_int(raw[c_pro]);
         auto known = suffix_of.find(pro_id);
         if (known == suffix_of.end()) {
           const auto initials = provider_initials(aProviders_, pro_id);
           known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
-        find_list_row(row, id, to_int(raw[c_status]), text_of(c_first), text_of(c_last),
-                      text_of(c_sin), text_of(c_email), text_of(c_card), known->second);
-        out->append_moved(row);
+        read.push_back({to_int(raw[c_id]), to_int(raw[c_status]), text_of(c_first), text_of(c_last),
+                        text_of(c_sin), text_of(c_email), text_of(c_card), known->second});
+        if (read.size() == kBlock) hand_over();
       });
+  if (!read.empty()) hand_over();
+  for (OfferedTask<WorkTable::Columns>& block : blocks) out->append_columns(block.take());
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);

@@ -46,9 +46,9 @@ class obpatients : public orxitemlist {
 
  private:
   // One row of the find list, from the patient's stored values, made in the given row.
-  static void find_list_row(WorkTable::Row& row, qint64 id, qint64 status_id,
-                            const QString& first, const QString& last, const QString& sin,
-                            QString email, QString card, const QString& suffix);
+  static void find_list_row(WorkTable::Row& row, qint64 id, qint64 status_id, const QString& first,
+                            const QString& last, const QString& sin, QString email, QString card,
+                            const QString& suffix);
   const provider_array& aProviders_;
 };
 
