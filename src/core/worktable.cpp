@@ -331,6 +331,36 @@ void WorkTable::set_filter(RowTest test) {
   visible_dirty_ = true;
 }
 
+namespace {
+// Numbers, as compare_keys compares them.
+double number_of(const QVariant& v) {
+  if (v.typeId() == QMetaType::LongLong) return double(*static_cast<const qint64*>(v.constData()));
+  if (v.typeId() == QMetaType::Double) return *static_cast<const double*>(v.constData());
+  return v.toDouble();
+}
+
+// Rows keyed by numbers, most often read in their order already, each number taken once; false
+// when a key is empty, which sorts by compare_keys' rule.
+template <class Key>
+bool sort_by_number(QVector<int>& rows, const Key& key) {
+  std::vector<double> numbers;
+  numbers.reserve(size_t(rows.size()));
+  for (int r : rows) {
+    const QVariant& v = key(r);
+    if (v.isNull()) return false;
+    numbers.push_back(number_of(v));
+  }
+  if (std::is_sorted(numbers.begin(), numbers.end())) return true;
+  std::vector<int> order(numbers.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+  const QVector<int> from = rows;
+  for (size_t i = 0; i < order.size(); ++i) rows[qsizetype(i)] = from[order[i]];
+  return true;
+}
+}  // namespace
+
 const WorkTable::Order& WorkTable::built(const QString& tag) const {
   const Order& o = orders_.at(tag.toUpper());
   if (o.dirty) {
@@ -371,7 +401,7 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
         const std::vector<int> order = text_order(held);
         for (size_t i = 0; i < order.size(); ++i) o.sorted[qsizetype(i)] = rows[order[i]];
       }
-    } else {
+    } else if (!numbers || !sort_by_number(o.sorted, key)) {
       std::stable_sort(o.sorted.begin(), o.sorted.end(),
                        [&](int a, int b) { return compare_keys(key(a), key(b)) < 0; });
     }

@@ -732,8 +732,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
       return nullptr;
     }
     auto table = std::make_shared<WorkTable>(name, columns);
-    table->reserve(int(read.rows.size()));
-    for (auto& row : read.rows) table->append_typed(std::move(row));
+    table->append_columns(std::move(read.columns));
     table->go_top();
     return table;
   }

@@ -130,35 +130,45 @@ SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& pa
   QVector<QVector<int>> untyped_nulls(n);
   // A null before its column is typed can only be typed once the read has ended.
   const bool streamed = sink && !inferred.contains(true);
-  WorkTable::Row row;
+  if (!streamed) out.columns.resize(n);
+  WorkTable::Row row(n);
+  qsizetype count = 0;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    row.resize(n);
+    if (streamed) row.resize(n);  // the sink may have moved the whole row away
     for (int i = 0; i < n; ++i) {
       if (inferred[i]) {
         const int stored = sqlite3_column_type(st.get(), i);
         if (stored == SQLITE_NULL) {
-          untyped_nulls[i].push_back(int(out.rows.size()));
+          untyped_nulls[i].push_back(int(count));
+          if (!streamed) out.columns[i].push_back(QVariant());
           continue;
         }
         columns[i].type = inferred_type(stored);
         inferred[i] = false;
       }
-      row[i] = typed_value(st.get(), i, columns[i].type);
+      if (streamed)
+        row[i] = typed_value(st.get(), i, columns[i].type);
+      else
+        out.columns[i].push_back(typed_value(st.get(), i, columns[i].type));
     }
-    if (streamed) {
-      sink(row);
-    } else {
-      out.rows.push_back(std::move(row));
-      row = WorkTable::Row();
-    }
+    ++count;
+    if (streamed) sink(row);
   }
-  if (rc != SQLITE_DONE) return failed(rc);
+  if (rc != SQLITE_DONE) {
+    out.columns.clear();
+    return failed(rc);
+  }
   // Nulls read before their column was typed, and columns that were null throughout.
   for (int i = 0; i < n; ++i)
-    for (int r : untyped_nulls[i]) out.rows[r][i] = to_type(QVariant(), columns[i].type);
-  if (sink && !streamed)
-    for (WorkTable::Row& kept : out.rows) sink(kept);
-  if (sink) out.rows.clear();
+    for (int r : untyped_nulls[i]) out.columns[i][r] = to_type(QVariant(), columns[i].type);
+  if (sink && !streamed) {
+    for (qsizetype r = 0; r < count; ++r) {
+      row.resize(n);
+      for (int i = 0; i < n; ++i) row[i] = std::move(out.columns[i][r]);
+      sink(row);
+    }
+    out.columns.clear();
+  }
   out.ok = true;
   return out;
 }

@@ -17,20 +17,20 @@ namespace orx {
 
 struct SqliteRows {
   bool ok = false;
-  int error_code = 0;  // SQLite's result code when not ok
-  QString error;       // SQLite's message
-  QStringList names;   // column names as the statement gives them
-  QVector<WorkTable::Row> rows;
+  int error_code = 0;          // SQLite's result code when not ok
+  QString error;               // SQLite's message
+  QStringList names;           // column names as the statement gives them
+  WorkTable::Columns columns;  // the values by column, as a work table keeps them
 };
 
 // Types the columns once their names are known; an unknown name is typed by its first
 // non-null value (the returned type is then FieldType::Text with inferred set).
 using ColumnTyper = std::function<QList<Column>(const QStringList& names, QVector<bool>& inferred)>;
 
-// Each row handed to the sink as it is read, none kept in rows; a row may be moved from.
+// Each row handed to the sink as it is read, none kept in columns; a row may be moved from.
 using RowSink = std::function<void(WorkTable::Row& row)>;
 
-// With a sink, rows go to it instead of into rows: in reading order, typed as they would be
+// With a sink, rows go to it instead of into columns: in reading order, typed as they would be
 // kept (a select with a column typed by its values keeps its rows until the end, then hands them
 // over).
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,

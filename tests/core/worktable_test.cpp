@@ -55,6 +55,19 @@ TEST(WorkTable, OrdersAscendingDescendingAndKeptUpToDate) {
   EXPECT_EQ(ids(*t), (QList<int>{5, 3, 9, 2, 4}));
   t->set_value(t->visible_rows()[2], "id", 1);  // Adams: 501 now sorts before Baker's 503
   EXPECT_EQ(ids(*t), (QList<int>{5, 1, 3, 2, 4}));
+
+  // Numbers of both kinds order by value, equal ones as they were stored; an empty one first.
+  WorkTable numbers("cNumbers", {{"n", FieldType::Integer}});
+  for (int i = 0; i < 5; ++i) numbers.append_row({qint64(i)});
+  auto order_by = [&](const QString& tag, QList<QVariant> keys) {
+    numbers.define_order(tag,
+                         [keys](const WorkTable& w, int r) { return keys[to_int(w.value(r, 0))]; });
+    numbers.set_order(tag);
+  };
+  order_by("mixed", {qint64(2), 1.5, qint64(2), qint64(1), 2.0});
+  EXPECT_EQ(ids_of(numbers), (QList<int>{3, 1, 0, 2, 4}));
+  order_by("empty", {qint64(2), 1.5, qint64(2), qint64(1), QVariant()});
+  EXPECT_EQ(ids_of(numbers), (QList<int>{4, 3, 1, 0, 2}));
 }
 
 TEST(WorkTable, RecordPointerWalksOrderAndFilter) {
