@@ -220,7 +220,7 @@ void WorkTable::append_columns(Columns block) {
       throw std::invalid_argument("a block of rows with columns of unequal length");
   if (n == 0) return;
   for (qsizetype c = 0; c < cells_.size(); ++c) {
-    if (cells_[c].isEmpty())
+    if (cells_[c].isEmpty() && cells_[c].capacity() <= n)  // room reserved is kept
       cells_[c] = std::move(block[c]);
     else
       cells_[c].append(std::move(block[c]));

@@ -67,6 +67,14 @@ QString statement_error(const QSqlError& e, const QString& sql) {
   return text;
 }
 
+// The same of a read through SQLite's own interface.
+QString read_error(const SqliteRows& read, const QString& sql) {
+  QString text = read.error;
+  if ((read.error_code & 0xff) == SQLITE_FULL) text = "disk full (" + text + ")";
+  if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
+  return text;
+}
+
 FieldType infer_type(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -725,10 +733,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
         },
         columns);
     if (!read.ok) {
-      QString text = read.error;
-      if ((read.error_code & 0xff) == SQLITE_FULL) text = "disk full (" + text + ")";
-      if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
-      report("select", text);
+      report("select", read_error(read, sql));
       return nullptr;
     }
     auto table = std::make_shared<WorkTable>(name, columns);
@@ -809,14 +814,49 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
         sink(row);
       });
   if (!read.ok) {
-    QString text = read.error;
-    if ((read.error_code & 0xff) == SQLITE_FULL) text = "disk full (" + text + ")";
-    if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
-    report("select", text);
+    report("select", read_error(read, sql));
     return false;
   }
   if (!told) columns_known(columns);
   return true;
+}
+
+namespace {
+// A kept row read as SQLite's rows are: a server's rows come this way.
+class KeptRow final : public RowReader {
+ public:
+  explicit KeptRow(const WorkTable::Row& row) : row_(row) {}
+  qint64 integer(int col) const override { return to_int(row_[col]); }
+  void append_text(int col, std::u16string& to) const override {
+    const QString* held = held_text(row_[col]);
+    const QString text = held ? *held : to_text(row_[col]);
+    to.append(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
+  }
+
+ private:
+  const WorkTable::Row& row_;
+};
+}  // namespace
+
+bool Database::read_each(const QString& sql, const QVariantList& params, const QString& table_hint,
+                         const std::function<void(const QList<Column>&)>& columns_known,
+                         const std::function<void(const RowReader&)>& sink) {
+  sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
+  if (!handle)
+    return select_each(sql, params, table_hint, columns_known,
+                       [&](WorkTable::Row& row) { sink(KeptRow(row)); });
+  EndWait waited{*this};
+  QList<Column> columns;
+  SqliteRows read = sqlite_read_each(
+      handle, sql, stored(*dialect_, params),
+      [&](const QStringList& names, QVector<bool>& inferred) {
+        QList<Column> typed = typed_columns(names, table_hint, inferred);
+        columns_known(typed);  // before the first row
+        return typed;
+      },
+      columns, sink);
+  if (!read.ok) report("select", read_error(read, sql));
+  return read.ok;
 }
 
 qint64 Database::exec(const QString& sql, const QVariantList& params) {

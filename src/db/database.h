@@ -13,6 +13,7 @@
 #include <set>
 
 #include "core/worktable.h"
+#include "db/row_reader.h"
 
 struct sqlite3;
 
@@ -98,6 +99,11 @@ class Database {
   bool select_each(const QString& sql, const QVariantList& params, const QString& table_hint,
                    const std::function<void(const QList<Column>&)>& columns_known,
                    const std::function<void(WorkTable::Row&)>& sink);
+  // The same, each row handed over as a reader of its values, which it is valid only while the
+  // sink runs: for a list whose values are made on other threads.
+  bool read_each(const QString& sql, const QVariantList& params, const QString& table_hint,
+                 const std::function<void(const QList<Column>&)>& columns_known,
+                 const std::function<void(const RowReader&)>& sink);
   // Runs a statement with bound values; rows affected, or -1 with the error set.
   qint64 exec(const QString& sql, const QVariantList& params = {});
   // First column of the first row; invalid when there is none or on error.

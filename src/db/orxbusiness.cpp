@@ -343,6 +343,24 @@ int orxbusiness::QueryEach(const QString& select,
   return n;
 }
 
+int orxbusiness::ReadEach(const QString& select,
+                          const std::function<void(const QList<Column>&)>& columns,
+                          const std::function<void(const RowReader&)>& sink,
+                          const QVariantList& params) {
+  SetError();
+  int n = 0;
+  const bool ok = db_.read_each(with_own_table(select, cfilename), params, cfilename, columns,
+                                [&](const RowReader& row) {
+                                  ++n;
+                                  sink(row);
+                                });
+  if (!ok) {
+    fail(db_.last_error());
+    return 0;
+  }
+  return n;
+}
+
 qint64 orxbusiness::Execute(const QString& statement, const QVariantList& params) {
   SetError();
   const qint64 n = db_.exec(statement, params);

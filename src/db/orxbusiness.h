@@ -47,6 +47,9 @@ class orxbusiness {
   // list is built from. The columns come first. Returns the record count.
   int QueryEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
                 const std::function<void(WorkTable::Row&)>& sink, const QVariantList& params = {});
+  // The same, each row handed over as a reader of its values (valid while the sink runs).
+  int ReadEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
+               const std::function<void(const RowReader&)>& sink, const QVariantList& params = {});
   qint64 Execute(const QString& statement, const QVariantList& params = {});
   virtual bool Validate() { return true; }
   void SetError(const QString& message = {});

@@ -104,26 +104,113 @@ FieldType inferred_type(int stored) {
   }
 }
 
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// The statement prepared with its values bound, its column names in out; null, with the error
+// in out, when it cannot be.
+Statement prepared(sqlite3* db, const QString& sql, const QVariantList& params, SqliteRows& out) {
+  sqlite3_stmt* raw = nullptr;
+  const QByteArray text = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+  Statement st(raw, sqlite3_finalize);
+  for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i) rc = bind(st.get(), i + 1, params[i]);
+  if (rc != SQLITE_OK) {
+    out.error_code = rc;
+    out.error = QString::fromUtf8(sqlite3_errmsg(db));
+    return Statement(nullptr, sqlite3_finalize);
+  }
+  for (int i = 0; i < sqlite3_column_count(st.get()); ++i)
+    out.names << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+  return st;
+}
+
+// The current row of a statement, read by its columns' types.
+class StatementRow final : public RowReader {
+ public:
+  StatementRow(sqlite3_stmt* st, const QList<Column>& columns) : st_(st), columns_(columns) {}
+
+  qint64 integer(int col) const override {
+    const int stored = sqlite3_column_type(st_, col);
+    const FieldType type = columns_[col].type;
+    if (stored == SQLITE_INTEGER && type == FieldType::Integer)
+      return sqlite3_column_int64(st_, col);
+    return to_int(typed_value(st_, col, type));
+  }
+
+  void append_text(int col, std::u16string& to) const override {
+    const int stored = sqlite3_column_type(st_, col);
+    const FieldType type = columns_[col].type;
+    const bool text = type == FieldType::Text || type == FieldType::Memo;
+    if (text && stored == SQLITE_NULL) return;  // an empty text
+    if (!text || stored != SQLITE_TEXT) {
+      const QString text = to_text(typed_value(st_, col, type));
+      to.append(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
+      return;
+    }
+    // As column_text reads it: plain ASCII widened in place, anything else as SQLite converts it.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sqlite3_column_text(st_, col));
+    const int n = sqlite3_column_bytes(st_, col);
+    bool ascii = bytes != nullptr;
+    for (int i = 0; i < n && ascii; ++i) ascii = bytes[i] < 0x80;
+    if (ascii) {
+      const size_t at = to.size();
+      to.resize(at + size_t(n));
+      for (int i = 0; i < n; ++i) to[at + size_t(i)] = char16_t(bytes[i]);
+      return;
+    }
+    to.append(static_cast<const char16_t*>(sqlite3_column_text16(st_, col)),
+              size_t(sqlite3_column_bytes16(st_, col) / 2));
+  }
+
+ private:
+  sqlite3_stmt* st_;
+  const QList<Column>& columns_;
+};
+
 }  // namespace
+
+SqliteRows sqlite_read_each(sqlite3* db, const QString& sql, const QVariantList& params,
+                            const ColumnTyper& typer, QList<Column>& columns,
+                            const ReaderSink& sink) {
+  SqliteRows out;
+  const Statement st = prepared(db, sql, params, out);
+  if (!st) return out;
+  const int n = int(out.names.size());
+  QVector<bool> inferred;
+  columns = typer(out.names, inferred);
+  const StatementRow row(st.get(), columns);
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      if (!inferred[i]) continue;
+      const int stored = sqlite3_column_type(st.get(), i);
+      if (stored == SQLITE_NULL) continue;
+      columns[i].type = inferred_type(stored);
+      inferred[i] = false;
+    }
+    sink(row);
+  }
+  if (rc != SQLITE_DONE) {
+    out.error_code = rc;
+    out.error = QString::fromUtf8(sqlite3_errmsg(db));
+    return out;
+  }
+  out.ok = true;
+  return out;
+}
 
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
                          const ColumnTyper& typer, QList<Column>& columns, const RowSink& sink) {
   SqliteRows out;
-  sqlite3_stmt* raw = nullptr;
-  const QByteArray text = sql.toUtf8();
-  int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  const Statement st = prepared(db, sql, params, out);
+  if (!st) return out;
   auto failed = [&](int code) {
     out.error_code = code;
     out.error = QString::fromUtf8(sqlite3_errmsg(db));
     return out;
   };
-  if (rc != SQLITE_OK) return failed(rc);
-  for (int i = 0; i < params.size(); ++i)
-    if ((rc = bind(st.get(), i + 1, params[i])) != SQLITE_OK) return failed(rc);
-
-  const int n = sqlite3_column_count(st.get());
-  for (int i = 0; i < n; ++i) out.names << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+  int rc = SQLITE_OK;
+  const int n = int(out.names.size());
   QVector<bool> inferred;
   columns = typer(out.names, inferred);
   // Untyped columns hold what the driver gives until their first non-null value types them.

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/worktable.h"
+#include "db/row_reader.h"
 
 struct sqlite3;
 
@@ -36,5 +37,13 @@ using RowSink = std::function<void(WorkTable::Row& row)>;
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
                          const ColumnTyper& typer, QList<Column>& columns,
                          const RowSink& sink = nullptr);
+
+// Each row handed to the sink as a reader of its values, in reading order. Values read as the kept
+// rows hold them; a column no table names is typed by its first non-null value, a null met
+// before that value reading as 0 and an empty text.
+using ReaderSink = std::function<void(const RowReader& row)>;
+SqliteRows sqlite_read_each(sqlite3* db, const QString& sql, const QVariantList& params,
+                            const ColumnTyper& typer, QList<Column>& columns,
+                            const ReaderSink& sink);
 
 }  // namespace orx

@@ -83,6 +83,34 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
         EXPECT_EQ(each[row][col].typeId(), fast->value(row, col).typeId());
         EXPECT_EQ(each[row][col], fast->value(row, col)) << "row " << row << " col " << col;
       }
+    // Read in place: each value's number and text as the kept value's, but that a null in a
+    // column no table names reads as an empty text.
+    QVector<QList<qint64>> numbers;
+    QVector<QStringList> texts;
+    ASSERT_TRUE(db.read_each(
+        c.sql, {}, c.hint,
+        [&](const QList<Column>& known) { EXPECT_EQ(known.size(), columns.size()); },
+        [&](const RowReader& row) {
+          numbers.push_back({});
+          texts.push_back({});
+          for (int col = 0; col < columns.size(); ++col) {
+            std::u16string text = u"<";
+            row.append_text(col, text);
+            numbers.back() << row.integer(col);
+            texts.back() << QString::fromStdU16String(text).mid(1);
+          }
+        }));
+    ASSERT_EQ(numbers.size(), fast->physical_count());
+    QSqlQuery raw(db.connection());
+    ASSERT_TRUE(raw.exec(c.sql));
+    for (int row = 0; row < numbers.size() && raw.next(); ++row)
+      for (int col = 0; col < columns.size(); ++col) {
+        const QVariant kept = fast->value(row, col);
+        EXPECT_EQ(numbers[row][col], to_int(kept)) << "row " << row << " col " << col;
+        const bool untyped_null = QString(c.hint).isEmpty() && raw.value(col).isNull();
+        EXPECT_EQ(texts[row][col], untyped_null ? QString() : to_text(kept))
+            << "row " << row << " col " << col;
+      }
   }
   // Bound values mean the same: texts, numbers, nulls.
   auto bound = db.select(
@@ -97,6 +125,9 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
       "SELECT nope FROM remainingpatdiag", {}, {}, [](const QList<Column>&) {},
       [](WorkTable::Row&) { ADD_FAILURE() << "a row of a failed select"; }));
   EXPECT_TRUE(db.last_error().contains("nope")) << db.last_error().toStdString();
+  EXPECT_FALSE(db.read_each(
+      "SELECT nope FROM remainingpatdiag", {}, {}, [](const QList<Column>&) {},
+      [](const RowReader&) { ADD_FAILURE() << "a row of a failed select"; }));
 }
 
 }  // namespace

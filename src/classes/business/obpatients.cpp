@@ -7,6 +7,7 @@
 #include "core/offered_task.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/row_reader.h"
 
 namespace orx {
 
@@ -41,11 +42,39 @@ obpatients::obpatients(Database& db, DataSession& session, const provider_array&
 
 namespace {
 
-// A patient as read, before the find list's texts are made of it.
-struct ReadPatient {
-  qint64 id = 0, status_id = 0;
-  QString first, last, sin, email, card, suffix;
+// Patients as read, their texts side by side in one buffer: the reading thread only copies
+// them, and a worker makes the find list's texts of them.
+struct ReadBlock {
+  static constexpr int kTexts = 5;  // first name, last name, sin, email, card
+  std::vector<qint64> ids, status_ids;
+  std::vector<const QString*> suffixes;
+  std::u16string chars;
+  std::vector<size_t> ends;  // where each text ends in chars
+  size_t size() const { return ids.size(); }
 };
+
+// The blocks' columns made one, a column per worker: copying touches fresh memory, and the
+// thread that touches it first pays for it.
+WorkTable::Columns joined(std::vector<WorkTable::Columns>& blocks, int width, qsizetype rows) {
+  std::vector<std::vector<QVector<QVariant>*>> parts(static_cast<size_t>(width));
+  for (int c = 0; c < width; ++c)
+    for (WorkTable::Columns& block : blocks) parts[size_t(c)].push_back(&block[c]);
+  std::vector<OfferedTask<QVector<QVariant>>> columns;
+  for (int c = 0; c < width; ++c)
+    columns.emplace_back([rows, &from = parts[size_t(c)]] {
+      QVector<QVariant> column;
+      column.reserve(rows);
+      for (QVector<QVariant>* part : from) {
+        column.append(std::move(*part));
+        *part = {};
+      }
+      return column;
+    });
+  WorkTable::Columns out;
+  out.reserve(width);
+  for (OfferedTask<QVector<QVariant>>& column : columns) out.push_back(column.take());
+  return out;
+}
 
 // Blanks up to the width, as a fixed-width field holds its text.
 void pad_to(QString& s, qsizetype width) {
@@ -168,49 +197,57 @@ int obpatients::get_find_patient(const QString& cursor) {
   };
   // A clinic has a handful of providers and a hundred thousand patients.
   std::map<qint64, QString> suffix_of;
-  // The list's texts are made on worker threads, a block at a time, while the read goes on:
-  // making them costs more than the read itself.
   constexpr size_t kBlock = 8192;
   const int width = out->column_count();
   std::vector<OfferedTask<WorkTable::Columns>> blocks;
-  std::vector<ReadPatient> read;
+  ReadBlock read;
   auto hand_over = [&] {
-    blocks.emplace_back([width, patients = std::move(read)]() mutable {
+    blocks.emplace_back([width, block = std::move(read)] {
       WorkTable::Columns columns(width);
-      for (QVector<QVariant>& column : columns) column.reserve(qsizetype(patients.size()));
+      for (QVector<QVariant>& column : columns) column.reserve(qsizetype(block.size()));
       WorkTable::Row row;
-      for (ReadPatient& p : patients) {
-        find_list_row(row, p.id, p.status_id, p.first, p.last, p.sin, std::move(p.email),
-                      std::move(p.card), p.suffix);
+      size_t from = 0, text = 0;
+      auto next_text = [&] {
+        const size_t to = block.ends[text++];
+        QString s(reinterpret_cast<const QChar*>(block.chars.data() + from), qsizetype(to - from));
+        from = to;
+        return s;
+      };
+      for (size_t i = 0; i < block.size(); ++i) {
+        const QString first = next_text(), last = next_text(), sin = next_text();
+        QString email = next_text(), card = next_text();
+        find_list_row(row, block.ids[i], block.status_ids[i], first, last, sin, std::move(email),
+                      std::move(card), *block.suffixes[i]);
         for (int c = 0; c < width; ++c) columns[c].push_back(std::move(row[c]));
       }
       return columns;
     });
-    read = {};
-    read.reserve(kBlock);
+    read = ReadBlock();
   };
-  read.reserve(kBlock);
-  const int n = QueryEach(
+  const int n = ReadEach(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-      columns_known, [&](WorkTable::Row& raw) {
-        auto text_of = [&raw](int c) {
-          QVariant& v = raw[c];
-          return v.typeId() == QMetaType::QString ? std::move(*static_cast<QString*>(v.data()))
-                                                  : to_text(v);
-        };
-        const qint64 pro_id = to_int(raw[c_pro]);
+      columns_known, [&](const RowReader& row) {
+        const qint64 pro_id = row.integer(c_pro);
         auto known = suffix_of.find(pro_id);
         if (known == suffix_of.end()) {
           const auto initials = provider_initials(aProviders_, pro_id);
           known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
-        read.push_back({to_int(raw[c_id]), to_int(raw[c_status]), text_of(c_first), text_of(c_last),
-                        text_of(c_sin), text_of(c_email), text_of(c_card), known->second});
+        read.ids.push_back(row.integer(c_id));
+        read.status_ids.push_back(row.integer(c_status));
+        read.suffixes.push_back(&known->second);  // a map's values stay where they are
+        for (int c : {c_first, c_last, c_sin, c_email, c_card}) {
+          row.append_text(c, read.chars);
+          read.ends.push_back(read.chars.size());
+        }
         if (read.size() == kBlock) hand_over();
       });
-  if (!read.empty()) hand_over();
-  for (OfferedTask<WorkTable::Columns>& block : blocks) out->append_columns(block.take());
+  if (read.size() > 0) hand_over();
+  std::vector<WorkTable::Columns> made;
+  made.reserve(blocks.size());
+  for (OfferedTask<WorkTable::Columns>& block : blocks) made.push_back(block.take());
+  out->append_columns(joined(made, width, n));
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);
