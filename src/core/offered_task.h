@@ -19,8 +19,20 @@ class OfferedTask {
     QThreadPool::globalInstance()->start([state = state_] { state->run(); });
   }
 
+  OfferedTask(OfferedTask&&) noexcept = default;
+  OfferedTask& operator=(OfferedTask&&) = delete;
+  OfferedTask(const OfferedTask&) = delete;
+  OfferedTask& operator=(const OfferedTask&) = delete;
+  // Work left untaken (its taker gave up on an error) still ends before what it refers to goes.
+  ~OfferedTask() {
+    if (!state_ || taken_) return;
+    state_->run();
+    state_->result.wait();
+  }
+
   // The result, once; the work is done here when no worker has taken it.
   T take() {
+    taken_ = true;
     state_->run();
     return state_->result.get();
   }
@@ -42,6 +54,7 @@ class OfferedTask {
     }
   };
   std::shared_ptr<State> state_;
+  bool taken_ = false;
 };
 
 }  // namespace orx

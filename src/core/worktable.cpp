@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/offered_task.h"
 #include "core/text.h"
 
 namespace orx {
@@ -101,9 +102,7 @@ void sort_by_prefix(std::vector<PrefixEntry>& entries) {
   }
 }
 
-}  // namespace
-
-std::vector<int> text_order(const std::vector<const QString*>& texts) {
+std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
   // By packed prefixes first, then each run of texts sharing a prefix by the whole texts: names
   // repeat in a list of every patient, so full comparisons stay within those runs.
   std::vector<PrefixEntry> entries;
@@ -142,6 +141,47 @@ std::vector<int> text_order(const std::vector<const QString*>& texts) {
   order.reserve(entries.size());
   for (const PrefixEntry& e : entries) order.push_back(e.at);
   return order;
+}
+
+}  // namespace
+
+std::vector<int> text_order(const std::vector<const QString*>& texts) {
+  // A long list is sorted in parts side by side, then merged pair by pair. Equal texts keep
+  // their order: the parts are in it, and a merge takes the earlier part's first.
+  constexpr size_t kPartFrom = 32768;
+  const size_t parts =
+      std::min<size_t>({size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1)), 8,
+                        texts.size() / kPartFrom});
+  if (parts < 2) return sorted_part(texts);
+  std::vector<OfferedTask<std::vector<int>>> sorting;
+  for (size_t p = 0; p < parts; ++p) {
+    const size_t lo = texts.size() * p / parts, hi = texts.size() * (p + 1) / parts;
+    sorting.emplace_back([&texts, lo, hi] {
+      std::vector<int> order =
+          sorted_part({texts.begin() + qsizetype(lo), texts.begin() + qsizetype(hi)});
+      for (int& i : order) i += int(lo);
+      return order;
+    });
+  }
+  std::vector<std::vector<int>> runs;
+  for (OfferedTask<std::vector<int>>& part : sorting) runs.push_back(part.take());
+  auto before = [&texts](int a, int b) {
+    return QString::compare(*texts[size_t(a)], *texts[size_t(b)], Qt::CaseSensitive) < 0;
+  };
+  while (runs.size() > 1) {
+    std::vector<OfferedTask<std::vector<int>>> merging;
+    for (size_t i = 0; i + 1 < runs.size(); i += 2)
+      merging.emplace_back([&before, &a = runs[i], &b = runs[i + 1]] {
+        std::vector<int> merged(a.size() + b.size());
+        std::merge(a.begin(), a.end(), b.begin(), b.end(), merged.begin(), before);
+        return merged;
+      });
+    std::vector<std::vector<int>> next;
+    for (OfferedTask<std::vector<int>>& merge : merging) next.push_back(merge.take());
+    if (runs.size() % 2 == 1) next.push_back(std::move(runs.back()));
+    runs = std::move(next);
+  }
+  return std::move(runs.front());
 }
 
 WorkTable::WorkTable(QString name, QList<Column> columns)

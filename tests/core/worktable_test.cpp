@@ -329,6 +329,28 @@ TEST(WorkTable, BlocksOfColumnsAppendInOrderAndARaggedBlockChangesNothing) {
   EXPECT_EQ(ids_of(t), (QList<int>{1, 3, 2}));
 }
 
+TEST(WorkTable, TextOrderOfALongListIsTheStableOrderOfItsTexts) {
+  // Long enough to be sorted in parts: few distinct names, so that equal texts meet across parts.
+  std::vector<QString> held;
+  quint32 seed = 7;
+  for (int i = 0; i < 140000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    QString t = "SMITH, ";
+    for (int k = 0; k < int((seed >> 8) % 3); ++k)
+      t += QChar(u'A' + int((seed >> (12 + 3 * k)) % 4));
+    if ((seed >> 28) == 0) t += QChar(0x00C9);
+    held.push_back(t);
+  }
+  std::vector<const QString*> texts;
+  for (const QString& t : held) texts.push_back(&t);
+  std::vector<int> expected(texts.size());
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+    return QString::compare(held[size_t(a)], held[size_t(b)]) < 0;
+  });
+  EXPECT_EQ(text_order(texts), expected);
+}
+
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {
   auto t = names_table();
   const quint64 start = t->version();
