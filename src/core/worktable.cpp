@@ -145,9 +145,79 @@ std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
 
 }  // namespace
 
+namespace {
+
+// A text's first sixteen characters packed, and its length: two texts alike in these are
+// compared in full only when one is longer.
+struct MergeKey {
+  TextPrefix head, tail;
+  qsizetype size = 0;
+  explicit MergeKey(const QString& t) : head(t, 0, false), tail(t, 8, false), size(t.size()) {}
+  MergeKey() = default;
+};
+
+}  // namespace
+
+std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
+                                 std::vector<std::vector<int>> runs) {
+  if (runs.empty()) return {};
+  // Merges compare the packed keys, side by side in memory, before the texts themselves, which
+  // lie all over it; names repeat, so many texts share their first characters.
+  std::vector<MergeKey> keys(texts.size());
+  {
+    std::vector<OfferedTask<bool>> packing;
+    for (const std::vector<int>& run : runs)
+      packing.emplace_back([&texts, &keys, &run] {
+        for (int i : run) keys[size_t(i)] = MergeKey(*texts[size_t(i)]);
+        return true;
+      });
+    for (OfferedTask<bool>& p : packing) p.take();
+  }
+  auto before = [&texts, &keys](int a, int b) {
+    const MergeKey &x = keys[size_t(a)], &y = keys[size_t(b)];
+    if (!(x.head == y.head)) return x.head < y.head;
+    if (!(x.tail == y.tail)) return x.tail < y.tail;
+    if (x.size <= 16 && y.size <= 16) return x.size < y.size;
+    return QString::compare(*texts[size_t(a)], *texts[size_t(b)], Qt::CaseSensitive) < 0;
+  };
+  const size_t threads = size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1));
+  while (runs.size() > 1) {
+    // Each pair is merged in pieces, split where a piece of the first run ends, so that every
+    // level keeps all the workers busy: the last merge is as long as the list.
+    const size_t pairs = runs.size() / 2, pieces = std::max<size_t>(1, threads / pairs);
+    std::vector<std::vector<int>> next(pairs);
+    std::vector<OfferedTask<bool>> merging;
+    for (size_t p = 0; p < pairs; ++p) {
+      const std::vector<int>& a = runs[2 * p];
+      const std::vector<int>& b = runs[2 * p + 1];
+      next[p].resize(a.size() + b.size());
+      size_t a_from = 0, b_from = 0;
+      for (size_t piece = 1; piece <= pieces; ++piece) {
+        const size_t a_to = piece == pieces ? a.size() : a.size() * piece / pieces;
+        // Equal texts of the second run go after the first's: they start where a_to's text does.
+        const size_t b_to =
+            a_to == a.size()
+                ? b.size()
+                : size_t(std::lower_bound(b.begin(), b.end(), a[a_to], before) - b.begin());
+        int* out = next[p].data() + a_from + b_from;
+        merging.emplace_back([&before, &a, &b, a_from, a_to, b_from, b_to, out] {
+          std::merge(a.begin() + qsizetype(a_from), a.begin() + qsizetype(a_to),
+                     b.begin() + qsizetype(b_from), b.begin() + qsizetype(b_to), out, before);
+          return true;
+        });
+        a_from = a_to;
+        b_from = b_to;
+      }
+    }
+    for (OfferedTask<bool>& merge : merging) merge.take();
+    if (runs.size() % 2 == 1) next.push_back(std::move(runs.back()));
+    runs = std::move(next);
+  }
+  return std::move(runs.front());
+}
+
 std::vector<int> text_order(const std::vector<const QString*>& texts) {
-  // A long list is sorted in parts side by side, then merged pair by pair. Equal texts keep
-  // their order: the parts are in it, and a merge takes the earlier part's first.
+  // A long list is sorted in parts side by side, then merged.
   constexpr size_t kPartFrom = 32768;
   const size_t parts =
       std::min<size_t>({size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1)), 8,
@@ -165,23 +235,7 @@ std::vector<int> text_order(const std::vector<const QString*>& texts) {
   }
   std::vector<std::vector<int>> runs;
   for (OfferedTask<std::vector<int>>& part : sorting) runs.push_back(part.take());
-  auto before = [&texts](int a, int b) {
-    return QString::compare(*texts[size_t(a)], *texts[size_t(b)], Qt::CaseSensitive) < 0;
-  };
-  while (runs.size() > 1) {
-    std::vector<OfferedTask<std::vector<int>>> merging;
-    for (size_t i = 0; i + 1 < runs.size(); i += 2)
-      merging.emplace_back([&before, &a = runs[i], &b = runs[i + 1]] {
-        std::vector<int> merged(a.size() + b.size());
-        std::merge(a.begin(), a.end(), b.begin(), b.end(), merged.begin(), before);
-        return merged;
-      });
-    std::vector<std::vector<int>> next;
-    for (OfferedTask<std::vector<int>>& merge : merging) next.push_back(merge.take());
-    if (runs.size() % 2 == 1) next.push_back(std::move(runs.back()));
-    runs = std::move(next);
-  }
-  return std::move(runs.front());
+  return merge_text_runs(texts, std::move(runs));
 }
 
 WorkTable::WorkTable(QString name, QList<Column> columns)
@@ -250,7 +304,7 @@ int WorkTable::append_moved(Row& values) {
   return current_;
 }
 
-void WorkTable::append_columns(Columns block) {
+void WorkTable::check_block(const Columns& block) const {
   // A ragged block is a reader's fault: refused whole, it cannot shift one column against another.
   if (block.size() != cells_.size())
     throw std::invalid_argument("a block of rows without every column");
@@ -258,6 +312,11 @@ void WorkTable::append_columns(Columns block) {
   for (const QVector<QVariant>& column : block)
     if (column.size() != n)
       throw std::invalid_argument("a block of rows with columns of unequal length");
+}
+
+void WorkTable::append_columns(Columns block) {
+  check_block(block);
+  const qsizetype n = block.isEmpty() ? 0 : block.front().size();
   if (n == 0) return;
   for (qsizetype c = 0; c < cells_.size(); ++c) {
     if (cells_[c].isEmpty() && cells_[c].capacity() <= n)  // room reserved is kept
@@ -268,6 +327,68 @@ void WorkTable::append_columns(Columns block) {
   deleted_.insert(deleted_.size(), n, false);
   live_ += int(n);
   changed();
+  set_current(physical_count() - 1);
+}
+
+void WorkTable::sort_run(Columns& run, int col) {
+  if (col < 0 || col >= run.size()) return;
+  std::vector<const QString*> texts;
+  texts.reserve(size_t(run[col].size()));
+  for (const QVariant& v : run[col]) {
+    texts.push_back(held_text(v));
+    if (!texts.back()) return;  // not all texts: left as it is
+  }
+  const std::vector<int> order = text_order(texts);
+  for (QVector<QVariant>& column : run) {
+    QVector<QVariant> sorted;
+    sorted.reserve(column.size());
+    for (int r : order) sorted.push_back(std::move(column[r]));
+    column = std::move(sorted);
+  }
+}
+
+void WorkTable::append_text_runs(std::vector<Columns> runs, int col) {
+  for (const Columns& run : runs) check_block(run);
+  std::vector<const QString*> texts;
+  std::vector<std::pair<int, int>> at;  // run and row of each text
+  std::vector<std::vector<int>> positions;
+  bool merged = physical_count() == 0 && col >= 0 && col < column_count();
+  for (size_t b = 0; b < runs.size() && merged; ++b) {
+    std::vector<int>& run = positions.emplace_back();
+    const QVector<QVariant>& keys = runs[b].isEmpty() ? QVector<QVariant>() : runs[b][col];
+    for (int r = 0; r < keys.size() && merged; ++r) {
+      run.push_back(int(texts.size()));
+      texts.push_back(held_text(keys[r]));
+      at.emplace_back(int(b), r);
+      merged = texts.back() != nullptr;
+    }
+  }
+  if (!merged) {
+    for (Columns& run : runs) append_columns(std::move(run));
+    return;
+  }
+  if (texts.empty()) return;
+  const std::vector<int> order = merge_text_runs(texts, std::move(positions));
+  // A column per worker, which also lets go of the runs' emptied values.
+  std::vector<OfferedTask<QVector<QVariant>>> columns;
+  for (int c = 0; c < column_count(); ++c)
+    columns.emplace_back([c, &runs, &at, &order] {
+      QVector<QVariant> column;
+      column.reserve(qsizetype(order.size()));
+      for (int i : order) {
+        const auto [run, row] = at[size_t(i)];
+        column.push_back(std::move(runs[size_t(run)][c][row]));
+      }
+      for (Columns& r : runs) r[c] = {};
+      return column;
+    });
+  for (int c = 0; c < column_count(); ++c) cells_[c] = columns[size_t(c)].take();
+  const qsizetype n = qsizetype(order.size());
+  deleted_.insert(deleted_.size(), n, false);
+  live_ += int(n);
+  changed();
+  text_sorted_column_ = col;
+  text_sorted_version_ = version_;
   set_current(physical_count() - 1);
 }
 

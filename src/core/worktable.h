@@ -64,6 +64,13 @@ class WorkTable {
   // Rows given by column, every column as long and in its type, as readers made them on other
   // threads; the last becomes the current row. A block whose columns differ in length is refused.
   void append_columns(Columns block);
+  // Runs of rows by column, each in the order of one text column already (as sort_run puts a
+  // run), merged into that order on the worker threads: an empty table then holds its rows in
+  // it, and an order on that column sorts nothing. Appended as they are otherwise.
+  void append_text_runs(std::vector<Columns> runs, int col);
+  // A run's rows in the order of one column's texts, equal texts keeping theirs; left as it is
+  // when the column holds anything but texts.
+  static void sort_run(Columns& run, int col);
   // Puts the stored rows in the order of one text column's values, equal texts keeping theirs,
   // when every live row holds a text there: a list read once and shown in that order most often
   // then finds its rows already sorted. Row numbers change; the record pointer stays on its row.
@@ -169,7 +176,8 @@ class WorkTable {
 
   QString name_;
   QList<Column> columns_;
-  std::map<QString, int> column_index_;  // upper-cased name -> index
+  std::map<QString, int> column_index_;          // upper-cased name -> index
+  void check_block(const Columns& block) const;  // throws on a ragged block
   // By column, then row: a pass over one field, as a filter or an order makes, reads one array.
   QVector<QVector<QVariant>> cells_;
   QVector<bool> deleted_;
@@ -197,6 +205,10 @@ int compare_keys(const QVariant& a, const QVariant& b);
 
 // The positions of the texts in the order of their character codes, equal texts by position.
 std::vector<int> text_order(const std::vector<const QString*>& texts);
+// Runs of positions, each in the order of its texts already, merged into that order over all;
+// equal texts keep the order of their runs.
+std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
+                                 std::vector<std::vector<int>> runs);
 
 // Character codes of a text, from a position that every text sorted together shares the start
 // before, as two numbers that order as the texts do (missing characters as 0): sixteen codes

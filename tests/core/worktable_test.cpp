@@ -339,6 +339,9 @@ TEST(WorkTable, TextOrderOfALongListIsTheStableOrderOfItsTexts) {
     for (int k = 0; k < int((seed >> 8) % 3); ++k)
       t += QChar(u'A' + int((seed >> (12 + 3 * k)) % 4));
     if ((seed >> 28) == 0) t += QChar(0x00C9);
+    // Alike in the first sixteen characters and apart after them, or only in length.
+    if (((seed >> 24) & 7) == 0) t += QString(12, u'Z') + QChar(u'A' + int((seed >> 20) % 3));
+    if (((seed >> 24) & 15) == 1) t += QChar(0);
     held.push_back(t);
   }
   std::vector<const QString*> texts;
@@ -349,6 +352,67 @@ TEST(WorkTable, TextOrderOfALongListIsTheStableOrderOfItsTexts) {
     return QString::compare(held[size_t(a)], held[size_t(b)]) < 0;
   });
   EXPECT_EQ(text_order(texts), expected);
+}
+
+TEST(WorkTable, SortedRunsMergeIntoTheStableTextOrderOfAllTheirRows) {
+  const QStringList names = {
+      "SMITH, ANN", "SMITH, ANN",     "ABEL, ZOE", "SMITHERS, ANNABELLE A", "SMITHERS, ANNABELLE B",
+      "",           "\u00C9MILE, JO", "SMITH, AN"};
+  std::vector<WorkTable::Columns> runs;
+  QList<QPair<QString, qint64>> all;
+  qint64 id = 0;
+  for (int run = 0; run < 3; ++run) {
+    WorkTable::Columns columns(2);
+    for (int k = 0; k < 5 + run; ++k) {
+      const QString name = names[(k * 5 + run * 3) % names.size()];
+      columns[0] << name;
+      columns[1] << ++id;
+      all << qMakePair(name, id);
+    }
+    WorkTable::sort_run(columns, 0);
+    runs.push_back(std::move(columns));
+  }
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    return QString::compare(a.first, b.first) < 0;
+  });
+  QList<int> expected;
+  for (const auto& [name, row_id] : all) expected << int(row_id);
+
+  WorkTable t("cRuns", {{"name", FieldType::Text, 30}, {"n", FieldType::Integer}});
+  t.append_text_runs(std::move(runs), 0);
+  QList<int> stored;
+  for (int r = 0; r < t.physical_count(); ++r) stored << int(to_int(t.value(r, "n")));
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(to_int(t.field("n")), expected.back());  // the last row is current
+  // The order on the merged column is the stored one, kept by a change.
+  t.define_order("name", "name");
+  t.set_order("name");
+  EXPECT_EQ(ids_of(t), expected);
+  t.go_to(0);
+  t.replace("name", QString(QChar(0x00FF)));  // after every other name
+  expected.append(expected.takeFirst());
+  EXPECT_EQ(ids_of(t), expected);
+}
+
+TEST(WorkTable, RunsThatCannotBeMergedAreAppendedAsTheyAre) {
+  auto run = [](QVariant name, qint64 n) { return WorkTable::Columns{{name}, {n}}; };
+  WorkTable filled("cFilled", {{"name", FieldType::Text, 10}, {"n", FieldType::Integer}});
+  filled.append_columns(run(QString("M"), 1));
+  std::vector<WorkTable::Columns> runs{run(QString("Z"), 2), run(QString("A"), 3)};
+  filled.append_text_runs(std::move(runs), 0);  // rows there already
+  WorkTable mixed("cMixed", {{"name", FieldType::Text, 10}, {"n", FieldType::Integer}});
+  runs = {run(QString("Z"), 2), run(QVariant(), 3)};
+  mixed.append_text_runs(std::move(runs), 0);  // not all texts
+  auto stored = [](const WorkTable& t) {
+    QList<int> ids;
+    for (int r = 0; r < t.physical_count(); ++r) ids << int(to_int(t.value(r, "n")));
+    return ids;
+  };
+  EXPECT_EQ(stored(filled), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(stored(mixed), (QList<int>{2, 3}));
+  runs = {run(QString("B"), 4), WorkTable::Columns{{QString("C")}}};
+  EXPECT_THROW(mixed.append_text_runs(std::move(runs), 0), std::invalid_argument);
+  EXPECT_EQ(stored(mixed), (QList<int>{2, 3}));
 }
 
 TEST(WorkTable, VersionMovesWithTheRowsOnly) {

@@ -53,29 +53,6 @@ struct ReadBlock {
   size_t size() const { return ids.size(); }
 };
 
-// The blocks' columns made one, a column per worker: copying touches fresh memory, and the
-// thread that touches it first pays for it.
-WorkTable::Columns joined(std::vector<WorkTable::Columns>& blocks, int width, qsizetype rows) {
-  std::vector<std::vector<QVector<QVariant>*>> parts(static_cast<size_t>(width));
-  for (int c = 0; c < width; ++c)
-    for (WorkTable::Columns& block : blocks) parts[size_t(c)].push_back(&block[c]);
-  std::vector<OfferedTask<QVector<QVariant>>> columns;
-  for (int c = 0; c < width; ++c)
-    columns.emplace_back([rows, &from = parts[size_t(c)]] {
-      QVector<QVariant> column;
-      column.reserve(rows);
-      for (QVector<QVariant>* part : from) {
-        column.append(std::move(*part));
-        *part = {};
-      }
-      return column;
-    });
-  WorkTable::Columns out;
-  out.reserve(width);
-  for (OfferedTask<QVector<QVariant>>& column : columns) out.push_back(column.take());
-  return out;
-}
-
 // Blanks up to the width, as a fixed-width field holds its text.
 void pad_to(QString& s, qsizetype width) {
   if (s.size() < width) s.append(QString(width - s.size(), QLatin1Char(' ')));
@@ -197,7 +174,7 @@ int obpatients::get_find_patient(const QString& cursor) {
   };
   // A clinic has a handful of providers and a hundred thousand patients.
   std::map<qint64, QString> suffix_of;
-  constexpr size_t kBlock = 8192;
+  constexpr size_t kBlock = 2048;
   const int width = out->column_count();
   std::vector<OfferedTask<WorkTable::Columns>> blocks;
   ReadBlock read;
@@ -220,6 +197,7 @@ int obpatients::get_find_patient(const QString& cursor) {
                       std::move(card), *block.suffixes[i]);
         for (int c = 0; c < width; ++c) columns[c].push_back(std::move(row[c]));
       }
+      WorkTable::sort_run(columns, 0);  // by name, the list's usual order
       return columns;
     });
     read = ReadBlock();
@@ -247,7 +225,7 @@ int obpatients::get_find_patient(const QString& cursor) {
   std::vector<WorkTable::Columns> made;
   made.reserve(blocks.size());
   for (OfferedTask<WorkTable::Columns>& block : blocks) made.push_back(block.take());
-  out->append_columns(joined(made, width, n));
+  out->append_text_runs(std::move(made), 0);
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
   session().put(out);
