@@ -529,6 +529,13 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     o.sorted.reserve(live_);
     for (int r = 0; r < physical_count(); ++r)
       if (!deleted_[r]) o.sorted.push_back(r);
+    // Rows put in this order and not changed since, every one a text, need no look at all.
+    if (o.column >= 0 && o.column == text_sorted_column_ && text_sorted_version_ == version_) {
+      o.uniform = true;
+      o.keys.clear();
+      o.dirty = false;
+      return o;
+    }
     // A one-column order compares the stored values in place; any other key is worked out once.
     QVector<QVariant> computed;
     if (o.column < 0) {
@@ -547,14 +554,11 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     if (texts) {
       std::vector<const QString*> held;
       held.reserve(o.sorted.size());
-      // Rows put in this order and not changed since need no look at their texts.
-      const bool stored_sorted =
-          o.column >= 0 && o.column == text_sorted_column_ && text_sorted_version_ == version_;
       bool in_order = true;
       for (int r : o.sorted) {
         held.push_back(held_text(key(r)));
-        in_order = in_order && (stored_sorted || held.size() < 2 ||
-                                QString::compare(*held[held.size() - 2], *held.back()) <= 0);
+        in_order = in_order &&
+                   (held.size() < 2 || QString::compare(*held[held.size() - 2], *held.back()) <= 0);
       }
       // A list read in this order is left as it is.
       if (!in_order) {
