@@ -325,40 +325,38 @@ int orxbusiness::Query(const QString& select, const QString& cursor, const QVari
   return t->row_count();
 }
 
+int orxbusiness::counted(const std::function<bool(int& rows)>& read) {
+  SetError();
+  int n = 0;
+  if (read(n)) return n;
+  fail(db_.last_error());
+  return 0;
+}
+
 int orxbusiness::QueryEach(const QString& select,
                            const std::function<void(const QList<Column>&)>& columns,
                            const std::function<void(WorkTable::Row&)>& sink,
                            const QVariantList& params) {
-  SetError();
-  int n = 0;
-  const bool ok = db_.select_each(with_own_table(select, cfilename), params, cfilename, columns,
-                                  [&](WorkTable::Row& row) {
-                                    ++n;
-                                    sink(row);
-                                  });
-  if (!ok) {
-    fail(db_.last_error());
-    return 0;
-  }
-  return n;
+  return counted([&](int& n) {
+    return db_.select_each(with_own_table(select, cfilename), params, cfilename, columns,
+                           [&](WorkTable::Row& row) {
+                             ++n;
+                             sink(row);
+                           });
+  });
 }
 
 int orxbusiness::ReadEach(const QString& select,
                           const std::function<void(const QList<Column>&)>& columns,
                           const std::function<void(const RowReader&)>& sink,
                           const QVariantList& params) {
-  SetError();
-  int n = 0;
-  const bool ok = db_.read_each(with_own_table(select, cfilename), params, cfilename, columns,
-                                [&](const RowReader& row) {
-                                  ++n;
-                                  sink(row);
-                                });
-  if (!ok) {
-    fail(db_.last_error());
-    return 0;
-  }
-  return n;
+  return counted([&](int& n) {
+    return db_.read_each(with_own_table(select, cfilename), params, cfilename, columns,
+                         [&](const RowReader& row) {
+                           ++n;
+                           sink(row);
+                         });
+  });
 }
 
 qint64 orxbusiness::Execute(const QString& statement, const QVariantList& params) {

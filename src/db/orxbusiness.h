@@ -71,6 +71,8 @@ class orxbusiness {
   virtual qint64 log_patient_id(const Record& row);
 
  private:
+  // A streamed read, its rows counted as they are handed on; a failed one reports and counts none.
+  int counted(const std::function<bool(int& rows)>& read);
   bool assigned_key() const;  // cpkfield is the table's integer key, assigned on insert
   QStringList never_written() const;
   bool insert_record();
