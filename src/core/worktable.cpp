@@ -147,6 +147,14 @@ std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
 
 namespace {
 
+// The column's values in a new order: place i takes the value of row from[i].
+void take_in_order(QVector<QVariant>& column, const std::vector<int>& from) {
+  QVector<QVariant> moved;
+  moved.reserve(qsizetype(from.size()));
+  for (int r : from) moved.push_back(std::move(column[r]));
+  column = std::move(moved);
+}
+
 // A text's first sixteen characters packed, and its length: two texts alike in these are
 // compared in full only when one is longer.
 struct MergeKey {
@@ -339,12 +347,7 @@ void WorkTable::sort_run(Columns& run, int col) {
     if (!texts.back()) return;  // not all texts: left as it is
   }
   const std::vector<int> order = text_order(texts);
-  for (QVector<QVariant>& column : run) {
-    QVector<QVariant> sorted;
-    sorted.reserve(column.size());
-    for (int r : order) sorted.push_back(std::move(column[r]));
-    column = std::move(sorted);
-  }
+  for (QVector<QVariant>& column : run) take_in_order(column, order);
 }
 
 void WorkTable::append_text_runs(std::vector<Columns> runs, int col) {
@@ -410,12 +413,7 @@ void WorkTable::order_stored_by_text(int col) {
   for (int i : text_order(texts)) from.push_back(rows[size_t(i)]);
   for (int r = 0; r < physical_count(); ++r)
     if (deleted_[r]) from.push_back(r);  // deleted rows after the live ones
-  for (QVector<QVariant>& column : cells_) {
-    QVector<QVariant> moved;
-    moved.reserve(column.size());
-    for (int r : from) moved.push_back(std::move(column[r]));
-    column = std::move(moved);
-  }
+  for (QVector<QVariant>& column : cells_) take_in_order(column, from);
   QVector<bool> deleted;
   deleted.reserve(deleted_.size());
   int current = -1;
