@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 #include <QUuid>
 #include <set>
 
@@ -857,6 +858,63 @@ bool Database::read_each(const QString& sql, const QVariantList& params, const Q
       columns, sink);
   if (!read.ok) report("select", read_error(read, sql));
   return read.ok;
+}
+
+std::vector<KeyRange> Database::read_ranges(const QString& table, const QString& key,
+                                            qint64 rows_per_part) {
+  sqlite3* handle = sqlite_handle(connection());
+  const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+  // Another connection sees only what is committed; a file on a network share is read once.
+  if (!file || !*file || !network_fs_.isEmpty() || !sqlite3_get_autocommit(handle)) return {};
+  const QVariant lo = scalar(QString("SELECT min(%1) FROM %2").arg(key, table));
+  const QVariant hi = scalar(QString("SELECT max(%1) FROM %2").arg(key, table));
+  if (lo.isNull() || hi.isNull()) return {};
+  const qint64 first = lo.toLongLong(), last = hi.toLongLong();
+  const __int128 span = __int128(last) - first + 1;
+  const qint64 threads = std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
+  const qint64 parts = std::min<qint64>(
+      {kMostReadParts, threads, qint64(span / std::max<qint64>(rows_per_part, 1))});
+  std::vector<KeyRange> ranges;
+  for (qint64 i = 0; parts >= 2 && i < parts; ++i)
+    ranges.push_back(
+        {qint64(first + span * i / parts), qint64(first + span * (i + 1) / parts - 1)});
+  return ranges;
+}
+
+bool Database::read_parts(const QString& sql, const QString& table, const QString& key,
+                          const QVariantList& params, qint64 rows_per_part,
+                          const std::function<void(const QList<Column>&)>& columns_known,
+                          const std::function<void(int part, const RowReader&)>& sink, int* parts) {
+  if (parts) *parts = 1;
+  auto in_one = [&] {
+    return read_each(sql, params, table, columns_known,
+                     [&](const RowReader& row) { sink(0, row); });
+  };
+  sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
+  const std::vector<KeyRange> ranges =
+      handle ? read_ranges(table, key, rows_per_part) : std::vector<KeyRange>();
+  if (ranges.size() < 2) return in_one();
+  const QString ranged = sql + QString(" AND %1 BETWEEN ? AND ? ORDER BY %1").arg(key);
+  const QVariantList bound = stored(*dialect_, params);
+  EndWait waited{*this};
+  const SqliteRows named = sqlite_names(handle, ranged, bound + QVariantList{qint64(0), qint64(0)});
+  if (!named.ok) {
+    report("select", read_error(named, ranged));
+    return false;
+  }
+  QVector<bool> inferred;
+  const QList<Column> columns = typed_columns(named.names, table, inferred);
+  // A column typed by its values could be typed apart by each part.
+  if (inferred.contains(true)) return in_one();
+  columns_known(columns);
+  const SqliteRows read = sqlite_read_parts(sqlite3_db_filename(handle, "main"), ranged, bound,
+                                            ranges, columns, register_sqlite_functions, sink);
+  if (!read.ok) {
+    report("select", read_error(read, ranged));
+    return false;
+  }
+  if (parts) *parts = int(ranges.size());
+  return true;
 }
 
 qint64 Database::exec(const QString& sql, const QVariantList& params) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "core/worktable.h"
 #include "db/row_reader.h"
@@ -22,6 +23,7 @@ namespace orx {
 class Dialect;
 
 struct TableDef;
+struct KeyRange;
 
 // What a statement waiting for another connection's lock tells the program: started once
 // after the notice delay, waiting at each retry after that (a chance to keep a window painted;
@@ -104,6 +106,18 @@ class Database {
   bool read_each(const QString& sql, const QVariantList& params, const QString& table_hint,
                  const std::function<void(const QList<Column>&)>& columns_known,
                  const std::function<void(const RowReader&)>& sink);
+  // The same, the rows read in up to kMostReadParts parts side by side: sql is a select from
+  // table ending in its WHERE condition, and part i reads the rows whose integer primary key is in
+  // the i-th of equal ranges, on its own connection and thread. Only a local SQLite file with
+  // nothing uncommitted on this connection is read so, and only when every part has about
+  // rows_per_part rows; otherwise it is one part, read here. sink(part, row) runs on the part's
+  // thread; a part's rows come in key order. parts, when given, is how many were read.
+  static constexpr int kMostReadParts = 4;
+  bool read_parts(const QString& sql, const QString& table, const QString& key,
+                  const QVariantList& params, qint64 rows_per_part,
+                  const std::function<void(const QList<Column>&)>& columns_known,
+                  const std::function<void(int part, const RowReader&)>& sink,
+                  int* parts = nullptr);
   // Runs a statement with bound values; rows affected, or -1 with the error set.
   qint64 exec(const QString& sql, const QVariantList& params = {});
   // First column of the first row; invalid when there is none or on error.
@@ -190,6 +204,8 @@ class Database {
   bool plan_table(const TableDef& table, QList<SchemaStep>* steps, std::set<QString>* assigned);
   void install_busy_handler();
   void register_functions();
+  // The key ranges of a read in parts; none when it is read in one.
+  std::vector<KeyRange> read_ranges(const QString& table, const QString& key, qint64 rows_per_part);
   static int on_busy(void* self, int count);
   struct EndWait;
   bool usable(const char* where);  // false (error set) inside a wait notice

@@ -12,6 +12,8 @@
 
 #include "db/schema.h"
 
+struct sqlite3;
+
 class QSqlDatabase;
 
 namespace orx {
@@ -64,6 +66,8 @@ class Dialect {
 
 const Dialect& sqlite_dialect();
 const Dialect& postgres_dialect();
+// The functions this program's SQL uses beyond SQLite's own, on one SQLite connection.
+bool register_sqlite_functions(sqlite3* handle);
 // The dialect of a Qt SQL driver (QSQLITE, QPSQL; QODBC reaches the PostgreSQL server); null
 // for a driver this program does not speak.
 const Dialect* dialect_of_driver(const QString& driver_name);

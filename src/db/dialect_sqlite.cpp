@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "db/dialect.h"
+#include "db/sqlite_trim.h"
 
 namespace orx {
 
@@ -23,6 +24,11 @@ void sqlite_strpos(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const QString part = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
                                          sqlite3_value_bytes(argv[1]));
   sqlite3_result_int64(ctx, text.indexOf(part) + 1);
+}
+
+bool register_strpos(sqlite3* handle) {
+  return handle && sqlite3_create_function(handle, "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                           nullptr, sqlite_strpos, nullptr, nullptr) == SQLITE_OK;
 }
 
 class SqliteDialect : public Dialect {
@@ -77,10 +83,7 @@ class SqliteDialect : public Dialect {
   bool register_functions(const QSqlDatabase& connection) const override {
     const QVariant h = connection.driver() ? connection.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    return handle &&
-           sqlite3_create_function(handle, "strpos", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   sqlite_strpos, nullptr, nullptr) == SQLITE_OK;
+    return register_strpos(*static_cast<sqlite3* const*>(h.constData()));
   }
 
   QVariant stored_logical(bool v) const override { return qint64(v ? 1 : 0); }
@@ -93,6 +96,10 @@ class SqliteDialect : public Dialect {
 };
 
 }  // namespace
+
+bool register_sqlite_functions(sqlite3* handle) {
+  return register_strpos(handle) && register_set_trims(handle);
+}
 
 const Dialect& sqlite_dialect() {
   static const SqliteDialect d;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <atomic>
 
 #include "core/dates.h"
 #include "core/text.h"
@@ -356,6 +357,22 @@ int orxbusiness::ReadEach(const QString& select,
                            ++n;
                            sink(row);
                          });
+  });
+}
+
+int orxbusiness::ReadParts(const QString& select, const QString& key, qint64 rows_per_part,
+                           const std::function<void(const QList<Column>&)>& columns,
+                           const std::function<void(int part, const RowReader&)>& sink,
+                           const QVariantList& params) {
+  return counted([&](int& n) {
+    std::atomic<int> read{0};
+    const bool ok = db_.read_parts(with_own_table(select, cfilename), cfilename, key, params,
+                                   rows_per_part, columns, [&](int part, const RowReader& row) {
+                                     read.fetch_add(1, std::memory_order_relaxed);
+                                     sink(part, row);
+                                   });
+    n = read.load();
+    return ok;
   });
 }
 

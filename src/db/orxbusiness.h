@@ -50,6 +50,12 @@ class orxbusiness {
   // The same, each row handed over as a reader of its values (valid while the sink runs).
   int ReadEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
                const std::function<void(const RowReader&)>& sink, const QVariantList& params = {});
+  // The same read in parts side by side by ranges of the integer key, as Database::read_parts
+  // reads it: sink(part, row) runs on the part's thread.
+  int ReadParts(const QString& select, const QString& key, qint64 rows_per_part,
+                const std::function<void(const QList<Column>&)>& columns,
+                const std::function<void(int part, const RowReader&)>& sink,
+                const QVariantList& params = {});
   qint64 Execute(const QString& statement, const QVariantList& params = {});
   virtual bool Validate() { return true; }
   void SetError(const QString& message = {});

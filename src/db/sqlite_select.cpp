@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <memory>
 
+#include "core/offered_task.h"
 #include "core/value.h"
 
 namespace orx {
@@ -258,6 +259,53 @@ SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& pa
   }
   out.ok = true;
   return out;
+}
+
+SqliteRows sqlite_names(sqlite3* db, const QString& sql, const QVariantList& params) {
+  SqliteRows out;
+  out.ok = bool(prepared(db, sql, params, out));
+  return out;
+}
+
+SqliteRows sqlite_read_parts(const QByteArray& file, const QString& sql, const QVariantList& params,
+                             const std::vector<KeyRange>& ranges, const QList<Column>& columns,
+                             const std::function<bool(sqlite3*)>& connect, const PartSink& sink) {
+  auto read_part = [&](int part) {
+    SqliteRows out;
+    sqlite3* raw = nullptr;
+    // Each connection is used by its one thread only.
+    const int rc = sqlite3_open_v2(file.constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    auto failed = [&](int code) {
+      out.error_code = code;
+      out.error = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString("out of memory");
+      return out;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_busy_timeout(raw, 5000);
+    if (connect && !connect(raw)) return failed(SQLITE_ERROR);
+    QVariantList bound = params;
+    bound << ranges[size_t(part)].first << ranges[size_t(part)].last;
+    const Statement st = prepared(raw, sql, bound, out);
+    if (!st) return out;
+    const StatementRow row(st.get(), columns);
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(st.get())) == SQLITE_ROW) sink(part, row);
+    if (step != SQLITE_DONE) return failed(step);
+    out.ok = true;
+    return out;
+  };
+  std::vector<OfferedTask<SqliteRows>> parts;
+  for (int i = 0; i < int(ranges.size()); ++i)
+    parts.emplace_back([&read_part, i] { return read_part(i); });
+  SqliteRows result;
+  result.ok = true;
+  for (OfferedTask<SqliteRows>& part : parts) {
+    SqliteRows read = part.take();
+    if (result.ok && !read.ok) result = std::move(read);
+  }
+  return result;
 }
 
 }  // namespace orx

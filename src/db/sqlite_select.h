@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 #include "core/worktable.h"
 #include "db/row_reader.h"
@@ -45,5 +46,20 @@ using ReaderSink = std::function<void(const RowReader& row)>;
 SqliteRows sqlite_read_each(sqlite3* db, const QString& sql, const QVariantList& params,
                             const ColumnTyper& typer, QList<Column>& columns,
                             const ReaderSink& sink);
+
+// The statement's column names, prepared and not run.
+SqliteRows sqlite_names(sqlite3* db, const QString& sql, const QVariantList& params);
+
+// One statement read in parts side by side, part i on its own read-only connection to the file
+// (made ready by connect) with ranges[i] bound after the parameters, on a worker thread or this
+// one. The columns are typed already. sink(i, row) runs on part i's thread; the first failure
+// is the result.
+struct KeyRange {
+  qint64 first = 0, last = 0;
+};
+using PartSink = std::function<void(int part, const RowReader& row)>;
+SqliteRows sqlite_read_parts(const QByteArray& file, const QString& sql, const QVariantList& params,
+                             const std::vector<KeyRange>& ranges, const QList<Column>& columns,
+                             const std::function<bool(sqlite3*)>& connect, const PartSink& sink);
 
 }  // namespace orx

@@ -5,6 +5,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
+#include <algorithm>
+#include <mutex>
+#include <numeric>
 
 #include "core/value.h"
 #include "db/database.h"
@@ -128,6 +132,81 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
   EXPECT_FALSE(db.read_each(
       "SELECT nope FROM remainingpatdiag", {}, {}, [](const QList<Column>&) {},
       [](const RowReader&) { ADD_FAILURE() << "a row of a failed select"; }));
+}
+
+TEST(SqliteSelect, ReadInPartsGivesEveryRowOnceAndSeesWhatThisConnectionHasNotCommitted) {
+  TestClinic clinic;
+  Database& db = clinic.db();
+  {
+    Transaction tx(db);
+    for (int id = 1; id <= 100; ++id)
+      ASSERT_EQ(db.exec("INSERT INTO remainingpatdiag (rempat_id, lastname) VALUES (?, ?)",
+                        {id, QString("Name %1").arg(id % 7)}),
+                1);
+    ASSERT_TRUE(tx.commit());
+  }
+  struct Read {
+    bool ok = false;
+    int parts = 0;
+    std::vector<std::vector<qint64>> ids = std::vector<std::vector<qint64>>(4);
+    QMap<qint64, QString> names;
+  };
+  // The program's own functions work on the parts' connections too.
+  const QString sql =
+      "SELECT rempat_id, lastname FROM remainingpatdiag WHERE rempat_id > ? AND "
+      "strpos(lastname, 'Name') = 1";
+  auto read = [&] {
+    Read r;
+    std::mutex names;
+    r.ok = db.read_parts(
+        sql, "remainingpatdiag", "rempat_id", {5}, 10, [](const QList<Column>&) {},
+        [&](int part, const RowReader& row) {
+          r.ids[size_t(part)].push_back(row.integer(0));
+          std::u16string text;
+          row.append_text(1, text);
+          const std::lock_guard<std::mutex> hold(names);
+          r.names[row.integer(0)] = QString::fromStdU16String(text);
+        },
+        &r.parts);
+    return r;
+  };
+  const Read apart = read();
+  ASSERT_TRUE(apart.ok) << db.last_error().toStdString();
+  const int threads = QThreadPool::globalInstance()->maxThreadCount();
+  EXPECT_EQ(apart.parts, std::min(Database::kMostReadParts, threads) >= 2
+                             ? std::min(Database::kMostReadParts, threads)
+                             : 1);
+  // Each part in key order, the parts one after another, every row once.
+  std::vector<qint64> all;
+  for (const std::vector<qint64>& part : apart.ids) {
+    EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
+    if (!part.empty() && !all.empty()) {
+      EXPECT_LT(all.back(), part.front());
+    }
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  std::vector<qint64> expected(95);
+  std::iota(expected.begin(), expected.end(), 6);
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(apart.names.value(42), "Name 0");
+
+  // Other connections would not see a row this one has not committed: read here, in one part.
+  Transaction tx(db);
+  ASSERT_EQ(db.exec("INSERT INTO remainingpatdiag (rempat_id, lastname) VALUES (101, 'Name 9')"),
+            1);
+  const Read open = read();
+  ASSERT_TRUE(open.ok);
+  EXPECT_EQ(open.parts, 1);
+  EXPECT_EQ(open.ids[0].size(), 96u);
+  EXPECT_EQ(open.names.value(101), "Name 9");
+  tx.rollback();
+
+  int parts = 0;
+  EXPECT_FALSE(db.read_parts(
+      "SELECT nope FROM remainingpatdiag WHERE 1 = 1", "remainingpatdiag", "rempat_id", {}, 10,
+      [](const QList<Column>&) {},
+      [](int, const RowReader&) { ADD_FAILURE() << "a row of a failed select"; }, &parts));
+  EXPECT_TRUE(db.last_error().contains("nope")) << db.last_error().toStdString();
 }
 
 }  // namespace

@@ -77,6 +77,25 @@ TEST_F(PatientLists, PatientListTextsWithAndWithoutProviderSuffix) {
   EXPECT_EQ(to_text(t->value(row_of(*t, big), "pat_id")), "123456789 Big, Id");
 }
 
+TEST_F(PatientLists, ListedByNameWithEqualNamesInPatientOrderWhereverTheyAreStored) {
+  // Numbers far apart, so that a large clinic's list is read in parts by ranges of them; added
+  // in their order, which a server reads them in too.
+  const std::vector<std::pair<qint64, const char*>> stored = {
+      {1, "Smith"},     {2, "Zhu"},        {3, "Jones"},      {50000, "Jones"},
+      {99999, "Smith"}, {100000, "Adams"}, {150000, "Smith"}, {200000, "Smith"}};
+  for (const auto& [id, last] : stored)
+    clinic.insert(
+        "patients",
+        {{"patient_id", id}, {"last_name", last}, {"first_name", "Ann"}, {"status_id", 1}});
+  ASSERT_EQ(patients.get_find_patient("cPatients"), int(stored.size()));
+  const auto t = session.table("cPatients");
+  QStringList in_stored_order;
+  for (int r = 0; r < t->physical_count(); ++r)
+    in_stored_order << to_text(t->value(r, "patient_id"));
+  EXPECT_EQ(in_stored_order,
+            QStringList({"100000", "3", "50000", "1", "99999", "150000", "200000", "2"}));
+}
+
 TEST_F(PatientLists, StatusFiveIsInNeitherListAndOtherStatusesAre) {
   struct Case {
     int status;

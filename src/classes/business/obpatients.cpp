@@ -7,6 +7,7 @@
 #include "core/offered_task.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/database.h"
 #include "db/row_reader.h"
 
 namespace orx {
@@ -172,14 +173,18 @@ int obpatients::get_find_patient(const QString& cursor) {
     c_card = names.column("card_number");
     c_pro = names.column("pro_id");
   };
-  // A clinic has a handful of providers and a hundred thousand patients.
-  std::map<qint64, QString> suffix_of;
+  // What one part of the read keeps: a clinic has a handful of providers and a hundred thousand
+  // patients.
+  struct Part {
+    std::map<qint64, QString> suffix_of;
+    ReadBlock read;
+    std::vector<OfferedTask<WorkTable::Columns>> blocks;
+  };
+  std::vector<Part> parts(Database::kMostReadParts);
   constexpr size_t kBlock = 2048;
   const int width = out->column_count();
-  std::vector<OfferedTask<WorkTable::Columns>> blocks;
-  ReadBlock read;
-  auto hand_over = [&] {
-    blocks.emplace_back([width, block = std::move(read)] {
+  auto hand_over = [width](Part& part) {
+    part.blocks.emplace_back([width, block = std::move(part.read)] {
       WorkTable::Columns columns(width);
       for (QVector<QVariant>& column : columns) column.reserve(qsizetype(block.size()));
       WorkTable::Row row;
@@ -200,17 +205,20 @@ int obpatients::get_find_patient(const QString& cursor) {
       WorkTable::sort_run(columns, 0);  // by name, the list's usual order
       return columns;
     });
-    read = ReadBlock();
+    part.read = ReadBlock();
   };
-  const int n = ReadEach(
+  const int n = ReadParts(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-      columns_known, [&](const RowReader& row) {
+      "patient_id", 25000, columns_known, [&](int at, const RowReader& row) {
+        Part& part = parts[size_t(at)];
+        ReadBlock& read = part.read;
         const qint64 pro_id = row.integer(c_pro);
-        auto known = suffix_of.find(pro_id);
-        if (known == suffix_of.end()) {
+        auto known = part.suffix_of.find(pro_id);
+        if (known == part.suffix_of.end()) {
           const auto initials = provider_initials(aProviders_, pro_id);
-          known = suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
+          known =
+              part.suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
         read.ids.push_back(row.integer(c_id));
         read.status_ids.push_back(row.integer(c_status));
@@ -219,12 +227,14 @@ int obpatients::get_find_patient(const QString& cursor) {
           row.append_text(c, read.chars);
           read.ends.push_back(read.chars.size());
         }
-        if (read.size() == kBlock) hand_over();
+        if (read.size() == kBlock) hand_over(part);
       });
-  if (read.size() > 0) hand_over();
+  // The parts in key order, each in its blocks' order: equal names stay in the order read.
   std::vector<WorkTable::Columns> made;
-  made.reserve(blocks.size());
-  for (OfferedTask<WorkTable::Columns>& block : blocks) made.push_back(block.take());
+  for (Part& part : parts) {
+    if (part.read.size() > 0) hand_over(part);
+    for (OfferedTask<WorkTable::Columns>& block : part.blocks) made.push_back(block.take());
+  }
   out->append_text_runs(std::move(made), 0);
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
