@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <tuple>
 
 #include "classes/business/obpat_phones.h"
 #include "classes/business/obpatients.h"
@@ -143,6 +144,28 @@ TEST_F(PatientLists, PhoneListRightAlignedInPhoneOrderWithoutBlankNumbers) {
             QStringList({"911", "444-9999", "555-1234", "(613) 555-0000  "}));
   EXPECT_EQ(column(*t, "patient_id"), QStringList({QString::number(bob), QString::number(bob),
                                                    QString::number(ann), QString::number(ann)}));
+}
+
+TEST_F(PatientLists, PhoneListOfNumbersStoredFarApartIsInPhoneOrderWithSharedNumbersAsStored) {
+  // Numbers far apart, so that a large clinic's list is read in parts by ranges of them; a
+  // number a family shares lists its patients in the order the numbers were stored.
+  const qint64 ann = clinic.patient("Smith", "Ann", 1, {{"pro_id", 3}});
+  const qint64 bob = clinic.patient("Smith", "Bob", 1);
+  const qint64 cy = clinic.patient("Smith", "Cy", 2);
+  const std::vector<std::tuple<qint64, qint64, const char*>> stored = {
+      {1, cy, "555-1234"},       {60000, ann, "911"},       {60001, bob, "555-1234"},
+      {120000, ann, "555-1234"}, {180000, bob, "444-9999"}, {180001, cy, "   "}};
+  for (const auto& [phone_id, patient, no] : stored)
+    clinic.insert("pat_phones",
+                  {{"phone_id", phone_id}, {"patient_id", patient}, {"phone_no", no}});
+  ASSERT_EQ(phones.get_find_phones("cPhones"), 5);
+  const auto t = session.table("cPhones");
+  EXPECT_EQ(column(*t, "phone"),
+            QStringList({"            911    (AB)", "       444-9999", "       555-1234",
+                         "       555-1234", "       555-1234    (AB)"}));
+  EXPECT_EQ(column(*t, "patient_id"),
+            QStringList({QString::number(ann), QString::number(bob), QString::number(cy),
+                         QString::number(bob), QString::number(ann)}));
 }
 
 TEST_F(PatientLists, EmptyListsKeepTheirColumns) {

@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "classes/business/list_blocks.h"
 #include "classes/business/obpatients.h"
 #include "core/text.h"
 #include "core/value.h"
 
 namespace orx {
+
+namespace {
+
+// Numbers as read: the reading thread only copies them, and a worker makes the list's rows.
+struct PhoneBlock {
+  std::vector<qint64> ids, status_ids;
+  std::vector<const std::optional<QString>*> initials;
+  std::u16string chars;
+  std::vector<size_t> ends;  // where each number ends in chars
+  size_t size() const { return ids.size(); }
+};
+
+}  // namespace
 
 obpat_phones::obpat_phones(Database& db, DataSession& session, const provider_array& aProviders)
     : orxitemlist(db, session, "pat_phones", "phone_id"), aProviders_(aProviders) {
@@ -37,34 +52,49 @@ int obpat_phones::get_find_phones(const QString& cursor) {
     c_status = names.column("status_id");
     c_pro = names.column("pro_id");
   };
-  WorkTable::Row row(4);
-  // A clinic has a handful of providers and hundreds of thousands of numbers.
-  std::map<qint64, std::optional<QString>> initials_of;
-  // Read straight into the list's rows: a kept copy of every number's row would cost as much
-  // again.
-  QueryEach(
-      "SELECT ph.phone_no, ph.patient_id, COALESCE(p.status_id, 0) AS status_id, p.pro_id "
-      "FROM pat_phones ph JOIN patients p ON p.patient_id = ph.patient_id "
-      "WHERE rtrim(COALESCE(ph.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5",
-      columns_known, [&](WorkTable::Row& raw) {
-        const QString number = to_text(raw[c_phone]);
-        const qint64 pro_id = to_int(raw[c_pro]);
-        auto known = initials_of.find(pro_id);
-        if (known == initials_of.end())
-          known = initials_of.emplace(pro_id, provider_initials(aProviders_, pro_id)).first;
-        const auto& initials = known->second;
-        const QString digits = ltrim(number);
-        // In the list's column types already: a text is never null.
-        row[0] = phone_text(number, initials ? &*initials : nullptr);
-        row[1] = to_int(raw[c_id]);
-        row[2] = to_int(raw[c_status]);
-        row[3] = digits.isNull() ? QString("") : digits;
-        out->append_moved(row);
+  // The list's rows of a block of numbers as read, in the phone order.
+  ListBlocks<PhoneBlock> blocks(2048, [](const PhoneBlock& block) {
+    WorkTable::Columns columns(4);
+    for (QVector<QVariant>& column : columns) column.reserve(qsizetype(block.size()));
+    for (size_t i = 0, from = 0; i < block.size(); from = block.ends[i++]) {
+      const QString number(reinterpret_cast<const QChar*>(block.chars.data() + from),
+                           qsizetype(block.ends[i] - from));
+      const std::optional<QString>& initials = *block.initials[i];
+      const QString digits = ltrim(number);
+      // In the list's column types already: a text is never null.
+      columns[0] << phone_text(number, initials ? &*initials : nullptr);
+      columns[1] << block.ids[i];
+      columns[2] << block.status_ids[i];
+      columns[3] << (digits.isNull() ? QString("") : digits);
+    }
+    return columns;
+  });
+  // A part's providers' initials: a clinic has a handful of providers and hundreds of thousands
+  // of numbers.
+  std::vector<std::map<qint64, std::optional<QString>>> initials_of(Database::kMostReadParts);
+  ReadParts(
+      "SELECT pat_phones.phone_no, pat_phones.patient_id, COALESCE(p.status_id, 0) AS status_id, "
+      "p.pro_id FROM pat_phones JOIN patients p ON p.patient_id = pat_phones.patient_id "
+      "WHERE rtrim(COALESCE(pat_phones.phone_no, '')) <> '' AND COALESCE(p.status_id, 0) <> 5",
+      "pat_phones.phone_id", 25000, columns_known, [&](int part, const RowReader& row) {
+        PhoneBlock& read = blocks.filling(part);
+        std::map<qint64, std::optional<QString>>& initials = initials_of[size_t(part)];
+        const qint64 pro_id = row.integer(c_pro);
+        auto known = initials.find(pro_id);
+        if (known == initials.end())
+          known = initials.emplace(pro_id, provider_initials(aProviders_, pro_id)).first;
+        read.ids.push_back(row.integer(c_id));
+        read.status_ids.push_back(row.integer(c_status));
+        read.initials.push_back(&known->second);  // a map's values stay where they are
+        row.append_text(c_phone, read.chars);
+        read.ends.push_back(read.chars.size());
+        blocks.row_done(part);
       });
+  // Stored in the phone order: right-aligned numbers, shorter ones first, equal lengths by their
+  // digits.
+  out->append_text_runs(blocks.made(), 0);
   if (lError) out->zap();  // a read that failed on the way lists no number
   const int n = out->row_count();
-  // Right-aligned numbers: shorter ones first, equal lengths by their digits.
-  out->order_stored_by_text(0);
   out->go_top();
   session().put(out);
   return n;

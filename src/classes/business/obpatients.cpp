@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "classes/business/list_blocks.h"
 #include "classes/session/provider_array.h"
-#include "core/offered_task.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -173,52 +173,42 @@ int obpatients::get_find_patient(const QString& cursor) {
     c_card = names.column("card_number");
     c_pro = names.column("pro_id");
   };
-  // What one part of the read keeps: a clinic has a handful of providers and a hundred thousand
-  // patients.
-  struct Part {
-    std::map<qint64, QString> suffix_of;
-    ReadBlock read;
-    std::vector<OfferedTask<WorkTable::Columns>> blocks;
-  };
-  std::vector<Part> parts(Database::kMostReadParts);
-  constexpr size_t kBlock = 2048;
   const int width = out->column_count();
-  auto hand_over = [width](Part& part) {
-    part.blocks.emplace_back([width, block = std::move(part.read)] {
-      WorkTable::Columns columns(width);
-      for (QVector<QVariant>& column : columns) column.reserve(qsizetype(block.size()));
-      WorkTable::Row row;
-      size_t from = 0, text = 0;
-      auto next_text = [&] {
-        const size_t to = block.ends[text++];
-        QString s(reinterpret_cast<const QChar*>(block.chars.data() + from), qsizetype(to - from));
-        from = to;
-        return s;
-      };
-      for (size_t i = 0; i < block.size(); ++i) {
-        const QString first = next_text(), last = next_text(), sin = next_text();
-        QString email = next_text(), card = next_text();
-        find_list_row(row, block.ids[i], block.status_ids[i], first, last, sin, std::move(email),
-                      std::move(card), *block.suffixes[i]);
-        for (int c = 0; c < width; ++c) columns[c].push_back(std::move(row[c]));
-      }
-      WorkTable::sort_run(columns, 0);  // by name, the list's usual order
-      return columns;
-    });
-    part.read = ReadBlock();
-  };
+  // The list's rows of a block of patients as read, by name.
+  ListBlocks<ReadBlock> blocks(2048, [width](const ReadBlock& block) {
+    WorkTable::Columns columns(width);
+    for (QVector<QVariant>& column : columns) column.reserve(qsizetype(block.size()));
+    WorkTable::Row row;
+    size_t from = 0, text = 0;
+    auto next_text = [&] {
+      const size_t to = block.ends[text++];
+      QString s(reinterpret_cast<const QChar*>(block.chars.data() + from), qsizetype(to - from));
+      from = to;
+      return s;
+    };
+    for (size_t i = 0; i < block.size(); ++i) {
+      const QString first = next_text(), last = next_text(), sin = next_text();
+      QString email = next_text(), card = next_text();
+      find_list_row(row, block.ids[i], block.status_ids[i], first, last, sin, std::move(email),
+                    std::move(card), *block.suffixes[i]);
+      for (int c = 0; c < width; ++c) columns[c].push_back(std::move(row[c]));
+    }
+    return columns;
+  });
+  // A part's providers' suffixes: a clinic has a handful of providers and a hundred thousand
+  // patients.
+  std::vector<std::map<qint64, QString>> suffix_of(Database::kMostReadParts);
   const int n = ReadParts(
       "SELECT patient_id, status_id, first_name, last_name, sin, email, card_number, pro_id "
       "FROM patients WHERE COALESCE(status_id, 0) <> 5",
-      "patient_id", 25000, columns_known, [&](int at, const RowReader& row) {
-        Part& part = parts[size_t(at)];
-        ReadBlock& read = part.read;
+      "patient_id", 25000, columns_known, [&](int part, const RowReader& row) {
+        ReadBlock& read = blocks.filling(part);
+        std::map<qint64, QString>& suffixes = suffix_of[size_t(part)];
         const qint64 pro_id = row.integer(c_pro);
-        auto known = part.suffix_of.find(pro_id);
-        if (known == part.suffix_of.end()) {
+        auto known = suffixes.find(pro_id);
+        if (known == suffixes.end()) {
           const auto initials = provider_initials(aProviders_, pro_id);
-          known =
-              part.suffix_of.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
+          known = suffixes.emplace(pro_id, initials ? " (" + *initials + ")" : QString()).first;
         }
         read.ids.push_back(row.integer(c_id));
         read.status_ids.push_back(row.integer(c_status));
@@ -227,14 +217,9 @@ int obpatients::get_find_patient(const QString& cursor) {
           row.append_text(c, read.chars);
           read.ends.push_back(read.chars.size());
         }
-        if (read.size() == kBlock) hand_over(part);
+        blocks.row_done(part);
       });
-  // The parts in key order, each in its blocks' order: equal names stay in the order read.
-  std::vector<WorkTable::Columns> made;
-  for (Part& part : parts) {
-    if (part.read.size() > 0) hand_over(part);
-    for (OfferedTask<WorkTable::Columns>& block : part.blocks) made.push_back(block.take());
-  }
+  std::vector<WorkTable::Columns> made = blocks.made();
   out->append_text_runs(std::move(made), 0);
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
