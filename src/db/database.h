@@ -106,12 +106,13 @@ class Database {
   bool read_each(const QString& sql, const QVariantList& params, const QString& table_hint,
                  const std::function<void(const QList<Column>&)>& columns_known,
                  const std::function<void(const RowReader&)>& sink);
-  // The same, the rows read in up to kMostReadParts parts side by side: sql is a select from
-  // table ending in its WHERE condition, and part i reads the rows whose integer primary key is in
-  // the i-th of equal ranges, on its own connection and thread. Only a local SQLite file with
-  // nothing uncommitted on this connection is read so, and only when every part has about
-  // rows_per_part rows; otherwise it is one part, read here. sink(part, row) runs on the part's
-  // thread; a part's rows come in key order. parts, when given, is how many were read.
+  // The same, the rows read in up to kMostReadParts parts side by side: sql is a select ending
+  // in its WHERE condition, and part i reads the rows whose key (table's integer primary key, as
+  // the statement names it) is in the i-th of equal ranges, on its own connection and thread.
+  // Only a local SQLite file with nothing uncommitted on this connection is read so, and only
+  // when every part has about rows_per_part rows; otherwise it is one part, read here.
+  // sink(part, row) runs on the part's thread; a part's rows come in key order. parts, when
+  // given, is how many were read.
   static constexpr int kMostReadParts = 4;
   bool read_parts(const QString& sql, const QString& table, const QString& key,
                   const QVariantList& params, qint64 rows_per_part,
