@@ -20,7 +20,6 @@
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sqlite_select.h"
-#include "db/sqlite_trim.h"
 
 namespace orx {
 
@@ -360,10 +359,7 @@ bool Database::prepare_server_connection() {
   return true;
 }
 
-void Database::register_functions() {
-  dialect_->register_functions(connection());
-  if (sqlite3* handle = sqlite_handle(connection())) register_set_trims(handle);
-}
+void Database::register_functions() { dialect_->register_functions(connection()); }
 
 bool Database::ensure_schema() {
   QList<SchemaStep> steps;

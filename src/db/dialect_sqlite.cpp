@@ -83,7 +83,7 @@ class SqliteDialect : public Dialect {
   bool register_functions(const QSqlDatabase& connection) const override {
     const QVariant h = connection.driver() ? connection.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
-    return register_strpos(*static_cast<sqlite3* const*>(h.constData()));
+    return register_sqlite_functions(*static_cast<sqlite3* const*>(h.constData()));
   }
 
   QVariant stored_logical(bool v) const override { return qint64(v ? 1 : 0); }

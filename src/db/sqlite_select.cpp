@@ -284,7 +284,11 @@ SqliteRows sqlite_read_parts(const QByteArray& file, const QString& sql, const Q
     };
     if (rc != SQLITE_OK) return failed(rc);
     sqlite3_busy_timeout(raw, 5000);
-    if (connect && !connect(raw)) return failed(SQLITE_ERROR);
+    if (connect && !connect(raw)) {
+      out.error_code = SQLITE_ERROR;
+      out.error = "the program's SQL functions cannot be added to a reading connection";
+      return out;
+    }
     QVariantList bound = params;
     bound << ranges[size_t(part)].first << ranges[size_t(part)].last;
     const Statement st = prepared(raw, sql, bound, out);
