@@ -231,6 +231,31 @@ TEST_F(GridTest, MovingInTheGridMovesTheRecordPointerAndBack) {
   EXPECT_EQ(table->recno(), 2);
 }
 
+// Columns sized to their contents: a new list is painted once, already with its own widths (Qt
+// would paint it with the old widths and again after sizing the columns).
+TEST_F(GridTest, ANewListIsPaintedOnceWithItsOwnWidths) {
+  grid.stretch_columns({1});
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const int narrow = grid.columnWidth(0);
+  struct Paints : QObject {
+    mygrid* grid;
+    QList<int> widths;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) widths << grid->columnWidth(0);
+      return false;
+    }
+  } paints;
+  paints.grid = &grid;
+  grid.viewport()->installEventFilter(&paints);
+  auto wide = std::make_shared<WorkTable>(*table);
+  wide->go_to(0);
+  wide->replace("patient_id", 123456789012345LL);
+  model->set_table(wide);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_GT(grid.columnWidth(0), narrow);
+  EXPECT_EQ(paints.widths, QList<int>{grid.columnWidth(0)});
+}
+
 TEST_F(GridTest, ButtonColumnReportsTheRowClicked) {
   QSignalSpy clicked(buttons, &ButtonColumnDelegate::clicked);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 4));

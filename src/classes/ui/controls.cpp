@@ -13,6 +13,21 @@
 
 namespace orx {
 
+namespace {
+
+// A header that can size its sections at once; Qt sizes them from a timer, after the grid has
+// been painted with the old widths.
+class GridHeader : public QHeaderView {
+ public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  void size_sections_now() { resizeSections(); }
+};
+
+}  // namespace
+
 bool myhyperlink::NavigateTo(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target);
   return url.isValid() && QDesktopServices::openUrl(url);
@@ -70,6 +85,7 @@ QList<QPushButton*> mycommandgroup::buttons() const {
 mygrid::mygrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
+  setHorizontalHeader(new GridHeader(this));
   verticalHeader()->hide();
   setTabKeyNavigation(false);
 }
@@ -85,6 +101,11 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::modelReset, this, &mygrid::show_record_pointer);
   connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::show_record_pointer);
   connect(model, &WorkTableModel::record_moved, this, &mygrid::show_record_pointer);
+  // After the header's own handling of the reset, which would size the sections from a timer.
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
+      h->size_sections_now();
+  });
   show_record_pointer();
 }
 
@@ -93,6 +114,16 @@ void mygrid::stretch_columns(std::initializer_list<int> columns) {
   h->setStretchLastSection(false);
   h->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (int c : columns) h->setSectionResizeMode(c, QHeaderView::Stretch);
+  if (sized_by_contents_) return;
+  sized_by_contents_ = true;
+  // Every list the grid is given is painted once, with the widths of its own contents: the
+  // sections are sized before the first paint, and a resized column is laid out and repainted
+  // with that paint rather than from Qt's timer after it.
+  disconnect(h, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+  connect(h, &QHeaderView::sectionResized, this, [this] {
+    updateGeometries();
+    viewport()->update();
+  });
 }
 
 void mygrid::show_record_pointer() {

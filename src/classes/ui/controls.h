@@ -209,6 +209,7 @@ class mygrid : public QTableView {
  private:
   WorkTableModel* model_ = nullptr;
   bool syncing_ = false;
+  bool sized_by_contents_ = false;
 };
 
 class myform : public QDialog {
