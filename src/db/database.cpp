@@ -693,11 +693,13 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
                              bool* ok) {
   local.setForwardOnly(true);
-  if (params.isEmpty() || !server_) {
+  if (params.isEmpty()) {
     *ok = run(local, sql, params, *dialect_);
     return local;
   }
-  // Preparing each time would cost two more round trips to the server.
+  // Preparing each time would cost two more round trips to the server, and SQLite a parse of
+  // the statement at every row written. A kept statement is finished after each use: an
+  // unfinished SQLite statement would hold its transaction open.
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
     if (prepared_.size() >= 256) prepared_.clear();
@@ -923,7 +925,9 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
     report("exec", statement_error(q.lastError(), sql));
     return -1;
   }
-  return q.numRowsAffected();
+  const qint64 affected = q.numRowsAffected();
+  q.finish();
+  return affected;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
@@ -936,8 +940,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     report("scalar", statement_error(q.lastError(), sql));
     return {};
   }
-  if (!q.next()) return {};
-  const QVariant v = q.value(0);
+  const QVariant v = q.next() ? q.value(0) : QVariant();
+  q.finish();
   return v.typeId() == QMetaType::QString && !v.isNull()
              ? QVariant(dialect_->read_text(v.toString()))
              : v;

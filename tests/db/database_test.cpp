@@ -201,6 +201,28 @@ TEST(Database, NestedTransactionsRollBackAsOne) {
   EXPECT_EQ(clinic.count("diagnostics"), 1);
 }
 
+// Statements are kept prepared between calls; one left unfinished would keep this connection's
+// transaction open, and what it writes after would not reach other workstations.
+TEST(Database, KeptStatementsLeaveNoTransactionOpen) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  for (const char* code : {"A", "B", "C"}) clinic.diag(code, "d");
+  Database other;
+  ASSERT_TRUE(other.open(clinic.folder()));
+  const QString first = "SELECT diag_code FROM diagnostics WHERE diag_id > ? ORDER BY diag_id";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(db.scalar(first, {0}).toString().trimmed().toStdString(),
+              "A");  // more rows left unread
+    EXPECT_EQ(db.exec("UPDATE diagnostics SET diag_desc = ? WHERE diag_code = ?",
+                      {QString("round %1").arg(round), "B"}),
+              1);
+    EXPECT_EQ(other.scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = 'B'")
+                  .toString()
+                  .toStdString(),
+              "round " + std::to_string(round));
+  }
+}
+
 TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
   orx::test::TestClinic clinic;
   Database& db = clinic.db();
