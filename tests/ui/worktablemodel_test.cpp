@@ -256,6 +256,24 @@ TEST_F(GridTest, ANewListIsPaintedOnceWithItsOwnWidths) {
   EXPECT_EQ(paints.widths, QList<int>{grid.columnWidth(0)});
 }
 
+// The contents' widths are measured once per state of the rows, and again after any change.
+TEST_F(GridTest, ColumnsSizedToContentsFollowChangedRows) {
+  grid.stretch_columns({1});
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const int narrow = grid.columnWidth(0);
+  table->go_to(0);
+  table->replace("patient_id", 123456789012345LL);
+  model->row_changed(0);
+  grid.resize(520, 200);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const int wide = grid.columnWidth(0);
+  EXPECT_GT(wide, narrow);
+  table->append({{"patient_id", 1234567890123456789LL}});
+  model->refresh();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_GT(grid.columnWidth(0), wide);
+}
+
 TEST_F(GridTest, ButtonColumnReportsTheRowClicked) {
   QSignalSpy clicked(buttons, &ButtonColumnDelegate::clicked);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 4));

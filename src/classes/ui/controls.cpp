@@ -101,6 +101,18 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::modelReset, this, &mygrid::show_record_pointer);
   connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::show_record_pointer);
   connect(model, &WorkTableModel::record_moved, this, &mygrid::show_record_pointer);
+  // The sizes of the contents are forgotten before the model changes, so that whatever sizes
+  // the columns while or after it changes measures the new contents.
+  const auto forget = [this] { column_sizes_.clear(); };
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+  connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+  connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
+  connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
+  connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
+  connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, forget);
+  connect(model, &QAbstractItemModel::dataChanged, this, forget);
   // After the header's own handling of the reset, which would size the sections from a timer.
   connect(model, &QAbstractItemModel::modelReset, this, [this] {
     if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
@@ -124,6 +136,25 @@ void mygrid::stretch_columns(std::initializer_list<int> columns) {
     updateGeometries();
     viewport()->update();
   });
+}
+
+int mygrid::sizeHintForColumn(int column) const {
+  // Qt measures every row's contents each time it sizes the columns, several times while a
+  // screen is shown; the rows it measures are the ones in view, else all of them.
+  const int top = std::max(0, verticalHeader()->visualIndexAt(0));
+  const int bottom = verticalHeader()->visualIndexAt(viewport()->height());
+  const auto key = std::make_tuple(column, top, bottom, isVisible());
+  const auto known = column_sizes_.find(key);
+  if (known != column_sizes_.end()) return known->second;
+  const int size = QTableView::sizeHintForColumn(column);
+  column_sizes_.emplace(key, size);
+  return size;
+}
+
+void mygrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    column_sizes_.clear();
+  QTableView::changeEvent(event);
 }
 
 void mygrid::show_record_pointer() {

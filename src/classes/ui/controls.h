@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <initializer_list>
+#include <map>
+#include <tuple>
 
 namespace orx {
 
@@ -205,10 +207,16 @@ class mygrid : public QTableView {
   // These columns share the room the window gives; the others keep the width of their contents,
   // so that codes, buttons and check boxes never grow or get cut.
   void stretch_columns(std::initializer_list<int> columns);
+  int sizeHintForColumn(int column) const override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   WorkTableModel* model_ = nullptr;
   bool syncing_ = false;
+  // The widths of the columns' contents, by column and the rows measured.
+  mutable std::map<std::tuple<int, int, int, bool>, int> column_sizes_;
   bool sized_by_contents_ = false;
 };
 
