@@ -613,23 +613,29 @@ qint64 Database::change_stamp() const {
 }
 
 qint64 Database::table_stamp(const QString& table, const QString& key) {
-  QSqlQuery q(connection());
-  q.setForwardOnly(true);
   // A versioned table's counter moves with every change of a row, the key range alone with
   // rows replaced; both together, so that a counter rolled back and moved on again by other
   // changes is not taken for the state it had.
   const bool versioned = versioned_tables().contains(table, Qt::CaseInsensitive);
-  if (!q.exec(QString("SELECT COALESCE((SELECT MIN(\"%1\") FROM \"%2\"), 0), "
-                      "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0), %3")
-                  .arg(key, table,
-                       versioned ? QString("COALESCE((SELECT version FROM table_versions WHERE "
-                                           "table_name = '%1'), 0)")
-                                       .arg(table)
-                                 : QString("0"))) ||
-      !q.next())
-    return -1;
-  return (q.value(2).toLongLong() << 40) ^ (q.value(0).toLongLong() << 24) ^
-         q.value(1).toLongLong();
+  const QString sql =
+      QString(
+          "SELECT COALESCE((SELECT MIN(\"%1\") FROM \"%2\"), 0), "
+          "COALESCE((SELECT MAX(\"%1\") FROM \"%2\"), 0), %3")
+          .arg(key, table,
+               versioned ? QString("COALESCE((SELECT version FROM table_versions WHERE "
+                                   "table_name = '%1'), 0)")
+                               .arg(table)
+                         : QString("0"));
+  // Asked before every use of a cache: kept prepared.
+  QSqlQuery local(connection());
+  bool ran = false;
+  QSqlQuery& q = execute(local, sql, {}, &ran, true);
+  const bool read = ran && q.next();
+  const qint64 stamp = read ? (q.value(2).toLongLong() << 40) ^ (q.value(0).toLongLong() << 24) ^
+                                  q.value(1).toLongLong()
+                            : -1;
+  q.finish();
+  return stamp;
 }
 
 void Database::report(const QString& where, const QString& message) {
@@ -691,9 +697,9 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }  // namespace
 
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
-                             bool* ok) {
+                             bool* ok, bool keep) {
   local.setForwardOnly(true);
-  if (params.isEmpty()) {
+  if (params.isEmpty() && !keep) {
     *ok = run(local, sql, params, *dialect_);
     return local;
   }

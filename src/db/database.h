@@ -192,9 +192,11 @@ class Database {
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
-  // Runs a statement with its values: in local, or in the server's kept statement of that text.
-  // The query that ran, with its rows or its error in *ok false.
-  QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok);
+  // Runs a statement with its values: in local, or in the kept prepared statement of that text
+  // (every statement with values; `keep`: one without, run again and again). The query that
+  // ran, with its rows or its error in *ok false; a kept one is finished by the caller.
+  QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok,
+                     bool keep = false);
   bool prepare_server_connection();
   bool finish_open(bool ready);
   bool plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
