@@ -21,7 +21,9 @@ class GridHeader : public QHeaderView {
  public:
   explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
-    setHighlightSections(true);
+    // Highlighted, every caption turns bold whenever a row is current (rows are selected whole)
+    // and the header is repainted at every move from row to row.
+    setHighlightSections(false);
   }
   void size_sections_now() { resizeSections(); }
 };
