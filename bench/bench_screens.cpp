@@ -6,7 +6,8 @@
 // interface on a copy of the same clinic: counting the work list, reading the selection's rows,
 // reading one patient's work rows (with an index on the patient, as a competent schema has;
 // without it as well), the write alone of one choice, reading the find screen's patients, and
-// reading its phone numbers.
+// reading its phone numbers. Beside the picker's steps, one repaint of the picker and of the
+// selection screen shows what a paint alone costs there.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -442,6 +443,12 @@ void bm_picker(benchmark::State& state, int size) {
       settle();
       // The first picker of a session also builds what later ones reuse.
       open->stop(key(w->picked == 1 ? "picker_open_first" : "picker_open", size));
+      {
+        // What one paint of the dialog costs, beside what showing it costs.
+        Section paint;
+        picker->repaint();
+        paint.stop(key("picker_paint", size));
+      }
       WorkTable& rows = *test::work_table(picker, "cPatDiag");
       diagnoses = rows.row_count();
       for (int row = 0; row < rows.physical_count(); ++row) {
@@ -475,6 +482,11 @@ void bm_picker(benchmark::State& state, int size) {
     settle();
     if (!exit) return state.SkipWithError(("picker: " + failure).c_str());
     state.SetIterationTime(exit->stop(key("picker_exit", size)));
+    {
+      Section paint;
+      sel.repaint();
+      paint.stop(key("selection_paint", size));
+    }
     if (failure.empty()) failure = unexpected(ui);
     const int still_shown = test::work_table(sel, "cRemPat")->visible_rows().size();
     if (!failure.empty() || still_shown != open_rows.size() - 1)
@@ -574,6 +586,8 @@ const Step kSteps[] = {
      0},
     {"find patient closed", "find_closed", nullptr, "", 0},
     {"(floor: work rows unindexed)", "picker_read_unindexed", nullptr, "", 0},
+    {"(the picker painted once)", "picker_paint", nullptr, "", 0},
+    {"(the selection painted once)", "selection_paint", nullptr, "", 0},
 };
 
 void summary() {
