@@ -149,6 +149,7 @@ int mygrid::sizeHintForColumn(int column) const {
   const auto known = column_sizes_.find(key);
   if (known != column_sizes_.end()) return known->second;
   const int size = QTableView::sizeHintForColumn(column);
+  if (column_sizes_.size() >= 256) column_sizes_.clear();  // a long list sized at many places
   column_sizes_.emplace(key, size);
   return size;
 }
