@@ -769,6 +769,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     }
     rows.push_back(std::move(row));
   }
+  q.finish();
   // A column no table names takes its type from its first non-null value.
   for (int i = 0; i < n; ++i) {
     if (!inferred[i]) continue;
