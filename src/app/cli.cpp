@@ -18,6 +18,9 @@ QString usage_text() {
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
 
+         "  import-legacy FOLDER      read the clinic's xBase tables (orxdb.dbc and its .dbf "
+         "files)\n"
+         "                            into an empty practice database\n"
          "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
          "                            server that orx.ini names\n";
 }
@@ -65,11 +68,12 @@ CommandLine parse_command_line(const QStringList& arguments) {
     if (!cl.error.isEmpty()) return cl;
   }
   static const QStringList known = {
-      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
-      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+      "",       "help",     "prepare",    "import-gem",   "import-icd10",      "demo",
+      "report", "schedule", "revalidate", "appointments", "migrate-to-server", "import-legacy"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
-  else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
+  else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo" ||
+            cl.command == "import-legacy") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
   else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||

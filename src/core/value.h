@@ -7,7 +7,8 @@
 
 namespace orx {
 
-enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo };
+// Bytes: pictures and other binary values kept as they are (files brought from older systems).
+enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo, Bytes };
 
 // Reads a value as the given type, tolerating the forms older data uses
 // (0/1, "T"/"F", ".T.", dates with a 'T' separator or blanks, empty texts for empty dates).
