@@ -1,6 +1,7 @@
 #include "app/import_legacy_command.h"
 
 #include <QDir>
+#include <cstdio>
 
 #include "app/commands.h"
 #include "app/console.h"
@@ -25,6 +26,7 @@ int run_import_legacy(const CommandLine& cl) {
         if (table != shown_table) {
           progress.finish();
           out(QString("Reading %1").arg(table));
+          std::fflush(stdout);
           shown_table = table;
         }
         progress.show("Reading " + table, done, total);
