@@ -51,7 +51,8 @@ def xbase_type(kind, width, declared):
 
 
 def value(v, xtype):
-    if v is None:
+    # The program reads a blank date as no date.
+    if v is None or (xtype in ("D", "T") and not str(v).strip()):
         return None
     if xtype == "L":
         return bool(v)

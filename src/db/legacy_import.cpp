@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/legacy_values.h"
+#include "db/row_inserter.h"
 #include "db/schema.h"
 #include "db/xbase_container.h"
 #include "db/xbase_table.h"
@@ -25,8 +26,7 @@ qint64 LegacyImportResult::rows() const {
 namespace {
 
 constexpr const char* kContainer = "orxdb.dbc";
-// Rows go in statements of many rows each.
-constexpr int kParamsPerStatement = 8000;
+constexpr qint64 kProgressEvery = 1000;  // rows
 
 struct Source {
   QString path;
@@ -135,38 +135,15 @@ bool copy_rows(Copy c, QString* error) {
   XbaseTable& file = *c.s.file;
   const int n_cols = int(c.s.columns.size());
   QStringList names;
-  for (const FieldDef& f : c.s.columns) names << quoted(f.name);
-  const int per_statement = std::max(1, kParamsPerStatement / n_cols);
-  const QString one = "(" + QStringList(QList<QString>(n_cols, "?")).join(", ") + ")";
-  const QString head =
-      QString("INSERT INTO %1 (%2) VALUES ").arg(quoted(c.s.table), names.join(", "));
-  const QString full = head + QStringList(QList<QString>(per_statement, one)).join(", ");
+  for (const FieldDef& f : c.s.columns) names << f.name;
+  RowInserter insert(c.db, c.s.table, names);
   const Dialect& d = c.db.dialect();
-  QVariantList params;
-  params.reserve(per_statement * n_cols);
-  int pending = 0;
-  auto flush = [&]() {
-    if (pending == 0) return true;
-    const QString sql = pending == per_statement
-                            ? full
-                            : head + QStringList(QList<QString>(pending, one)).join(", ");
-    if (c.db.exec(sql, params) < 0) {
-      *error = QString("Cannot write %1: %2").arg(c.s.table, c.db.last_error());
-      return false;
-    }
-    c.out->rows += pending;
-    pending = 0;
-    params.clear();
-    if (c.progress) c.progress(c.s.table, file.row_number(), file.record_count());
-    return true;
-  };
-  QVariantList row;
+  QVariantList row, values(n_cols);
   while (file.next(&row)) {
     for (int i = 0; i < n_cols; ++i) {
-      QVariant v;
       QString why;
       bool cut = false;
-      if (!stored_value(row[i], c.s.columns[i], d, &v, &why, &cut)) {
+      if (!stored_value(row[i], c.s.columns[i], d, &values[i], &why, &cut)) {
         *error = QString("%1: row %2, field %3: %4")
                      .arg(shown(c.s.path))
                      .arg(file.row_number())
@@ -174,15 +151,23 @@ bool copy_rows(Copy c, QString* error) {
         return false;
       }
       if (cut) ++(*c.cuts)[c.s.table + "." + c.s.columns[i].name];
-      params << v;
     }
-    if (++pending == per_statement && !flush()) return false;
+    if (!insert.add(values)) {
+      *error = insert.error();
+      return false;
+    }
+    if (c.progress && file.row_number() % kProgressEvery == 0)
+      c.progress(c.s.table, file.row_number(), file.record_count());
   }
   if (!file.error().isEmpty()) {
     *error = file.error();
     return false;
   }
-  if (!flush()) return false;
+  if (!insert.finish()) {
+    *error = insert.error();
+    return false;
+  }
+  c.out->rows = insert.rows();
   c.out->deleted = file.deleted();
   if (c.progress) c.progress(c.s.table, file.record_count(), file.record_count());
   return true;
