@@ -202,6 +202,24 @@ int main(int argc, char** argv) {
       load.waitForFinished(-1);
     }
   });
+  // pgdbf says nothing when a load fails: its rows are counted.
+  QProcess count;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PGPASSWORD", pg.password());
+  count.setProcessEnvironment(env);
+  count.start(psql, {"-tA", "-h", pg.host(), "-p", QString::number(pg.port()), "-U", pg.superuser(),
+                     "-d", "orx_pgdbf", "-c",
+                     "SELECT (SELECT count(*) FROM patients) + (SELECT count(*) FROM "
+                     "treatment_diag)"});
+  count.waitForFinished(-1);
+  const qint64 theirs = count.readAllStandardOutput().trimmed().toLongLong();
+  const qint64 ours_rows = server
+                               .scalar(
+                                   "SELECT (SELECT count(*) FROM patients) + (SELECT count(*) FROM "
+                                   "treatment_diag)")
+                               .toLongLong();
+  std::printf("patients and treatment_diag rows: pgdbf %lld, import-legacy %lld\n",
+              static_cast<long long>(theirs), static_cast<long long>(ours_rows));
   line("pgdbf | psql, server", p, p, "pgdbf's");
   line("import-legacy, server", s, p, "pgdbf's");
   return 0;

@@ -26,11 +26,6 @@ QVariant null_for(FieldType type) {
   }
 }
 
-bool is_number(const QVariant& v) {
-  const int id = v.typeId();
-  return id == QMetaType::LongLong || id == QMetaType::Double;
-}
-
 QString shown(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return format_datetime(v.toDateTime());
   if (v.typeId() == QMetaType::QDate) return format_date(v.toDate());
