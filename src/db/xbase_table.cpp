@@ -164,10 +164,11 @@ bool XbaseTable::check_size(int header_length) {
   // After the rows only an end-of-file mark may follow; anything more may be rows the count
   // leaves out.
   file_.seek(rows_end);
-  const QByteArray rest = file_.read(size - rows_end);
+  const QByteArray rest = file_.read(2);
   if (rest.size() > 1 || (rest.size() == 1 && rest[0] != '\x1A'))
-    return fail(
-        QString("holds %1 bytes after the %2 rows its header counts").arg(rest.size()).arg(count_));
+    return fail(QString("holds %1 bytes after the %2 rows its header counts")
+                    .arg(size - rows_end)
+                    .arg(count_));
   return true;
 }
 

@@ -75,6 +75,9 @@ class LegacyImport : public ::testing::Test {
 };
 
 TEST_F(LegacyImport, BringsTheClinicInWithLongNamesExtraFieldsAndKeys) {
+  // In a zone where one stored time never happened: it is a wall clock, kept as it is.
+  qputenv("TZ", "America/Toronto");
+  tzset();
   const LegacyImportResult r = import_legacy(clinic_.db(), folder());
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   QStringList summary;
@@ -101,9 +104,11 @@ TEST_F(LegacyImport, BringsTheClinicInWithLongNamesExtraFieldsAndKeys) {
                   "230|2|Cy|Smith|2001-01-01|-|12|web|"}));
   EXPECT_EQ(rows_of(db,
                     "SELECT trtdiag_id, trtplan_id, diag_id, disp_order, effective_date, "
-                    "ended_date, entered_by, entered_date FROM treatment_diag ORDER BY 1",
+                    "ended_date, entered_by, CAST(entered_date AS VARCHAR(19)) AS stamp FROM "
+                    "treatment_diag ORDER BY 1",
                     "treatment_diag"),
-            Rows({"40|9|3|1|2014-01-06|-|2|2014-01-06 08:00:01", "41|9|4|2|-|2015-09-30|2|-"}));
+            Rows({"40|9|3|1|2014-01-06|-|2|2014-01-06 08:00:01",
+                  "41|9|4|2|-|2015-09-30|2|2015-03-08 02:30:00"}));
   // A table the program does not know keeps its values and its stored forms.
   EXPECT_EQ(
       rows_of(db,

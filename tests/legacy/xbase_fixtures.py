@@ -74,7 +74,8 @@ def clinic(folder):
             ("entered_date", "T")]
     x.write_table(folder, "treatment_diag", diag, [
         (40, 9, 3, 1, datetime.date(2014, 1, 6), None, 2, datetime.datetime(2014, 1, 6, 8, 0, 1)),
-        (41, 9, 4, 2, None, datetime.date(2015, 9, 30), 2, None)])
+        # A wall-clock time that does not exist in America/Toronto.
+        (41, 9, 4, 2, None, datetime.date(2015, 9, 30), 2, datetime.datetime(2015, 3, 8, 2, 30))])
     x.write_table(folder, "icdgem", [("gem_id", "I"), ("icd9", "C(6)"), ("icd10", "C(8)"),
                                      ("flags", "C(5)")],
                   [(1, "7242", "M545", "10000"), (2, "8470", "S134XXA", "10000")])
