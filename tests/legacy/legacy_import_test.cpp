@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "db/dialect.h"
 #include "db/schema.h"
+#include "db/xbase_table.h"
 #include "legacy_fixture.h"
 #include "support/test_backend.h"
 #include "test_clinic.h"
@@ -170,6 +171,14 @@ TEST_F(LegacyImport, RefusesDamagedFilesAndLeavesTheDatabaseAsItWas) {
     const char* said;
   };
   auto in = [](const QString& dir, const char* name) { return QDir(dir).filePath(name); };
+  auto field_offset = [&](const QString& d, const char* field) {
+    XbaseTable t;
+    EXPECT_TRUE(t.open(in(d, "patients.dbf")));
+    for (const XbaseField& f : t.fields())
+      if (f.name.compare(field, Qt::CaseInsensitive) == 0) return f.offset;
+    ADD_FAILURE() << field;
+    return 0;
+  };
   const std::vector<Case> cases = {
       {"truncated header", [&](const QString& d) { cut(in(d, "patients.dbf"), 20); },
        "shorter than a table's header"},
@@ -194,6 +203,11 @@ TEST_F(LegacyImport, RefusesDamagedFilesAndLeavesTheDatabaseAsItWas) {
        // The first memo, "bad back", right after the memo file's header of 512 bytes.
        [&](const QString& d) { cut(in(d, "patients.fpt"), 512 + 8 + 3); },
        "holds 8 bytes but the memo file ends after 3"},
+      {"a fraction in a whole number",
+       [&](const QString& d) {
+         patch(in(d, "patients.dbf"), header + field_offset(d, "visit_coun"), "  1.5");
+       },
+       "row 1, field visit_count: '1.5' is not a whole number"},
       {"unknown code page",
        [&](const QString& d) { patch(in(d, "patients.dbf"), 29, QByteArray("\x68", 1)); },
        "language byte 0x68"},
@@ -225,6 +239,18 @@ TEST_F(LegacyImport, RefusesDamagedFilesAndLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(content(clinic.db()), before);
     EXPECT_EQ(clinic.count("patients"), 0);
   }
+}
+
+TEST_F(LegacyImport, ReadsATableWithoutCodePageAsWindows1252AndSaysSo) {
+  patch(file("patients.dbf"), 29, QByteArray(1, '\0'));
+  const LegacyImportResult r = import_legacy(clinic_.db(), folder());
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(
+      r.notes.contains("patients.dbf marks no code page; its texts were read as "
+                       "Windows-1252"))
+      << r.notes.join("\n").toStdString();
+  EXPECT_EQ(clinic_.db().scalar("SELECT last_name FROM patients WHERE patient_id = 5").toString(),
+            QString("Ménière"));
 }
 
 }  // namespace
