@@ -63,8 +63,9 @@ FieldDef column_for(const XbaseField& f, const QString& name) {
     case 'I':
       return {name, Integer, 0};
     case 'Y':
-    case 'B':
       return {name, Number, 0};
+    case 'B':
+      return {name, f.binary ? Bytes : Number, 0};
     case 'D':
       return {name, Date, 0};
     case 'T':

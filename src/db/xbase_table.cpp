@@ -21,7 +21,11 @@ bool known_version(unsigned char v) {
 
 QString hex_byte(uchar b) { return "0x" + QString::number(b, 16).toUpper().rightJustified(2, '0'); }
 
-bool memo_type(char t) { return t == 'M' || t == 'G' || t == 'W' || t == 'P'; }
+// B is a double in Visual FoxPro (8 bytes) and a binary memo in dBase (a 10-digit block number).
+bool memo_type(const XbaseField& f) {
+  return f.type == 'M' || f.type == 'G' || f.type == 'W' || f.type == 'P' ||
+         (f.type == 'B' && f.width != 8);
+}
 
 // The file with this name and another extension, in any case, beside it.
 QString sibling(const QString& path, const QString& suffix) {
@@ -136,7 +140,7 @@ bool XbaseTable::read_fields(const QByteArray& header, int header_length) {
       return fail(QString("field %1 has the type '%2', which this program cannot read")
                       .arg(f.name, QString::fromLatin1(&f.type, 1)));
     f.binary = f.type == 'G' || f.type == 'W' || f.type == 'P' || f.type == 'Q' ||
-               (f.type == 'M' && (flags & 0x04));
+               (f.type == 'M' && (flags & 0x04)) || (f.type == 'B' && f.width != 8);
     if (is_visual_foxpro(version_)) {
       // Bits in field order; a V or Q field's length bit comes before its null bit.
       if (f.type == 'V' || f.type == 'Q') f.length_bit = bits++;
@@ -174,7 +178,7 @@ bool XbaseTable::check_size(int header_length) {
 
 bool XbaseTable::open_memo() {
   bool any = false;
-  for (const XbaseField& f : fields_) any = any || memo_type(f.type);
+  for (const XbaseField& f : fields_) any = any || memo_type(f);
   if (!any) return true;
   const bool dbase = version_ == 0x83;
   if (version_ == 0x03) return fail("has memo fields but its header says it has no memo file");
@@ -279,6 +283,7 @@ bool XbaseTable::value(const XbaseField& f, const char* record, QVariant* out) {
       *out = double(qFromLittleEndian<qint64>(p)) / 10000.0;
       return true;
     case 'B':
+      if (f.width != 8) return memo_value(f, record, out);
       *out = qFromLittleEndian<double>(p);
       return true;
     case 'D': {
