@@ -97,4 +97,34 @@ TEST_F(ImportCommand, AKillDuringTheImportLeavesTheDatabaseAsItWas) {
   EXPECT_FALSE(db.has_table("recalls"));
 }
 
+// The README's way to try it: the demo clinic as xBase tables, brought back in whole.
+TEST_F(ImportCommand, TheDemoClinicComesBackFromItsXbaseTables) {
+  QTemporaryDir work;
+  const QString tables = work.filePath("old-tables"), demo = work.filePath("demo");
+  QProcess writer;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORX_ICD10", ORX_ICD10_BIN);
+  writer.setProcessEnvironment(env);
+  writer.start(QString(ORX_SOURCE_DIR) + "/scripts/legacy-demo", {tables});
+  ASSERT_TRUE(writer.waitForFinished(120000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  ASSERT_EQ(run({"demo", demo}).code, 0);
+  const Outcome imported = run({"--data", data_.path(), "import-legacy", tables});
+  ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+
+  Database a, b;
+  ASSERT_TRUE(a.open_read_only(demo)) << a.last_error().toStdString();
+  ASSERT_TRUE(b.open_read_only(data_.path())) << b.last_error().toStdString();
+  for (const char* table : {"patients", "pat_phones", "treatment_plans", "treatment_diag",
+                            "diagnostics", "providers", "users", "appointments", "icdgem"}) {
+    SCOPED_TRACE(table);
+    const QString sql = QString("SELECT count(*) FROM %1").arg(table);
+    EXPECT_EQ(b.scalar(sql).toLongLong(), a.scalar(sql).toLongLong());
+  }
+  const QString names =
+      "SELECT group_concat(last_name || ',' || first_name || ',' || COALESCE(birthdate, ''), ';') "
+      "FROM (SELECT * FROM patients ORDER BY patient_id)";
+  EXPECT_EQ(b.scalar(names).toString(), a.scalar(names).toString());
+}
+
 }  // namespace
