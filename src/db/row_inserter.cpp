@@ -10,8 +10,9 @@ namespace orx {
 
 namespace {
 
-// The server takes up to 65535 values a statement; a few thousand make a round trip worth it.
-constexpr int kParamsPerStatement = 8000;
+// Values a statement on the server: one round trip for many rows, but the driver formats a
+// statement's values in a time that grows faster than their number (best measured near 500).
+constexpr int kParamsPerStatement = 500;
 
 sqlite3* sqlite_of(Database& db) {
   if (db.is_server()) return nullptr;
