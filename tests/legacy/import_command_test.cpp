@@ -52,9 +52,10 @@ void lengthen(const QString& path, int copies) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   const QByteArray bytes = f.readAll();
-  const int header = qFromLittleEndian<quint16>(bytes.constData() + 8);
-  const int record = qFromLittleEndian<quint16>(bytes.constData() + 10);
-  const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 4);
+  auto byte = [&](int i) { return quint32(uchar(bytes.at(i))); };
+  const int header = int(byte(8) | byte(9) << 8);
+  const int record = int(byte(10) | byte(11) << 8);
+  const quint32 count = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
   QByteArray rows = bytes.mid(header, qsizetype(count) * record);
   const QByteArray one = bytes.mid(header, record);
   for (int i = 0; i < copies; ++i) {
