@@ -225,7 +225,7 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
       {{"--data", dir.path(), "report"}, "no practice database"},
       {{"--data", unprepared.folder(), "report"}, "work list"},
       {{"report", "--csv"}, "--csv needs a value"},
-      {{"prepare", "--csv", "x.csv"}, "--csv is an option of report only"},
+      {{"prepare", "--csv", "x.csv"}, "--csv is an option of report and audit-codes only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
