@@ -189,6 +189,9 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
       r.out.contains("Converted: 1  Ended: 0  Open: 1  (2 diagnoses)\n"
                      "Patients complete: 1 of 2\n"))
       << r.out.toStdString();
+  // The code list in use, which the clinic loaded without an import that records its file.
+  EXPECT_TRUE(r.out.contains("ICD-10-CM: the file the code list came from is not recorded"))
+      << r.out.toStdString();
 
   QTemporaryDir out_dir;
   const QString csv = out_dir.filePath("report.csv");
