@@ -82,7 +82,12 @@ QString CodeStatus::why() const {
   return {};
 }
 
-QString CodeSuccessors::key(const QString& code) { return upper(alltrim(code)).remove('.'); }
+QString CodeSuccessors::key(const QString& code) {
+  // Most codes come stored as they are compared: then they are taken without a copy.
+  bool plain = !code.isEmpty();
+  for (QChar c : code) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+  return plain ? code : upper(alltrim(code)).remove('.');
+}
 
 std::shared_ptr<const CodeSuccessors::Codes> CodeSuccessors::make_codes(QVector<ListEntry> list) {
   auto c = std::make_shared<Codes>();

@@ -15,40 +15,53 @@ bool add_successor_rows(Database& db, DataSession& session, const QString& curso
   auto successors = CodeSuccessors::of(db);
   auto diagnoses = DiagnosisIndex::of(db);
   if (!matches || !successors || !diagnoses) return false;
+  const int code = matches->column("new_diag");
+  const int current = matches->column("current");
+  const int why = matches->column("why");
+  // A code such as V5412 lists hundreds of matches: each code is looked at once, and the rows
+  // are copied only when some of them gain successors.
+  QHash<QString, CodeStatus> known;
+  const QVector<int> rows = matches->visible_rows();
+  QVector<const CodeStatus*> status_of;
+  status_of.reserve(rows.size());
+  bool any_successor = false;
+  for (int r : rows) {
+    const QString matched = to_text(matches->value(r, code));
+    auto it = known.find(matched);
+    if (it == known.end()) it = known.insert(matched, successors->status(matched));
+    matches->set_value(r, current, it->current());
+    if (!it->current()) matches->set_value(r, why, it->why());
+    any_successor = any_successor || !it->successors.isEmpty();
+    status_of << &*it;
+  }
+  if (!any_successor) {
+    matches->go_top();
+    return true;
+  }
   auto out = std::make_shared<WorkTable>(cursor, matches->columns());
-  const int code = out->column("new_diag");
-  const int current = out->column("current");
-  const int why = out->column("why");
   const int replaces = out->column("replaces");
   const int flags = out->column("flags");
   const int billable = out->column("billable");
   const int id = out->column("new_id");
   const int desc = out->column("new_desc");
-  // A code such as V5412 lists hundreds of matches: each code is looked at once.
-  QHash<QString, CodeStatus> known;
-  for (int r : matches->visible_rows()) {
+  for (qsizetype i = 0; i < rows.size(); ++i) {
     WorkTable::Row row;
-    for (int c = 0; c < matches->column_count(); ++c) row << matches->value(r, c);
-    const QString matched = to_text(row[code]);
-    auto it = known.find(matched);
-    if (it == known.end()) it = known.insert(matched, successors->status(matched));
-    const CodeStatus& s = *it;
-    row[current] = s.current();
-    row[why] = s.why();
+    for (int c = 0; c < matches->column_count(); ++c) row << matches->value(rows[i], c);
+    const QString matched = alltrim(to_text(row[code]));
     const WorkTable::Row match = row;
     out->append_row(std::move(row));
-    for (const QString& next : s.successors) {
+    for (const QString& next : status_of[i]->successors) {
       for (const DiagnosisIndex::Entry& d : diagnoses->with_code(next)) {
-        WorkTable::Row r2 = match;
-        r2[id] = d.diag_id;
-        r2[code] = next;
-        r2[desc] = d.diag_desc;
-        r2[flags] = QString();
-        r2[billable] = true;
-        r2[current] = true;
-        r2[why] = QString();
-        r2[replaces] = alltrim(matched);
-        out->append_row(std::move(r2));
+        WorkTable::Row added = match;
+        added[id] = d.diag_id;
+        added[code] = next;
+        added[desc] = d.diag_desc;
+        added[flags] = QString();
+        added[billable] = true;
+        added[current] = true;
+        added[why] = QString();
+        added[replaces] = matched;
+        out->append_row(std::move(added));
       }
     }
   }
