@@ -365,7 +365,20 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
 bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
-  const qint64 diag_id = oDiagnosis->get_diag_id(code);
+  qint64 diag_id = oDiagnosis->get_diag_id(code);
+  // A successor of a code no longer billable, which the diagnosis list may lack.
+  const bool successor = !to_text(cMatch->field("replaces")).isEmpty();
+  if (diag_id == 0 && successor) {
+    diag_id = oDiagnosis->add_icd10(code, rtrim(to_text(cMatch->field("new_desc"))));
+    if (diag_id == 0) {
+      tell_error(i(kArea),
+                 orx::i("The code %1 could not be added to the diagnosis list: %2\nNothing was "
+                        "changed.")
+                     .arg(code, oDiagnosis->cErrorMsg),
+                 this);
+      return false;
+    }
+  }
   if (diag_id == 0) {
     tell_error(i(kArea),
                orx::i("The code %1 is not in the diagnosis list (it may have been changed at "

@@ -1375,5 +1375,11 @@ Patient %2</translation>
         <source>Record %1 all the same?</source>
         <translation>Enregistrer %1 quand même?</translation>
     </message>
+    <message>
+        <source>The code %1 could not be added to the diagnosis list: %2
+Nothing was changed.</source>
+        <translation>Le code %1 n&apos;a pas pu être ajouté à la liste des diagnostics : %2
+Rien n&apos;a été modifié.</translation>
+    </message>
 </context>
 </TS>

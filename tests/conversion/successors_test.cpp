@@ -126,19 +126,23 @@ TEST_F(Successors, TheMatchesOfACodeThatIsNotCurrentAreFollowedByItsSuccessors) 
   clinic.gem("V7242", "R51");
   for (auto code : {"M545", "M542", "R51", "M5450", "M5451", "R510"}) clinic.diag(code, code, true);
   obgem gem(clinic.db(), session);
-  ASSERT_EQ(gem.get_ranked_matches("cMatch", "7242"), 6);
+  ASSERT_EQ(gem.get_ranked_matches("cMatch", "7242"), 8);
   auto t = session.table("cMatch");
   QStringList rows;
   for (int r : t->visible_rows())
-    rows << QString("%1 %2 %3 %4 [%5]")
+    rows << QString("%1 %2 %3 %4 %5 [%6] %7")
                 .arg(to_text(t->value(r, "new_diag")), to_text(t->value(r, "replaces")))
                 .arg(to_bool(t->value(r, "current")))
                 .arg(to_bool(t->value(r, "same_code")))
-                .arg(to_text(t->value(r, "why")));
-  // M5459 and R519 are not in the diagnosis list, so they are not offered.
-  EXPECT_EQ(rows, (QStringList{"M545  0 1 [a category in the code set loaded]", "M5450 M545 1 1 []",
-                               "M5451 M545 1 1 []", "M542  1 1 []",
-                               "R51  0 0 [a category in the code set loaded]", "R510 R51 1 0 []"}));
+                .arg(to_int(t->value(r, "new_id")) != 0)
+                .arg(to_text(t->value(r, "why")), to_text(t->value(r, "new_desc")));
+  // M5459 and R519 are not in the diagnosis list: offered without a diagnosis, with the code
+  // list's description.
+  EXPECT_EQ(rows, (QStringList{"M545  0 1 1 [a category in the code set loaded] M545",
+                               "M5450 M545 1 1 1 [] M5450", "M5451 M545 1 1 1 [] M5451",
+                               "M5459 M545 1 1 0 [] desc of M5459", "M542  1 1 1 [] M542",
+                               "R51  0 0 1 [a category in the code set loaded] R51",
+                               "R510 R51 1 0 1 [] R510", "R519 R51 1 0 0 [] desc of R519"}));
 }
 
 TEST_F(Successors, TheAuditListsPlansInEffectThatUseCodesNoLongerCurrent) {

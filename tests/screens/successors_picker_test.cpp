@@ -21,6 +21,8 @@ class PickerWithTodaysCodes : public ConversionFixture {
                                "END FROM icd10_import"),
               0);
     clinic.db().exec("DELETE FROM icd10_import WHERE valid IS NULL");
+    // A code below M545 that the preparation never saw, so not in the diagnosis list.
+    clinic.icd10("M5451", "Vertebrogenic low back pain", 1);
     clinic.insert("code_sets", {{"table_name", "icd10_import"},
                                 {"file_name", "icd10cm-order-2026.txt"},
                                 {"loaded_at", QDateTime(QDate(2027, 1, 2), QTime(8, 15))}});
@@ -44,14 +46,15 @@ class PickerWithTodaysCodes : public ConversionFixture {
 TEST_F(PickerWithTodaysCodes, ACategoryIsMarkedFollowedByItsCodesAndNotPreselected) {
   auto p = open_on_lumbago();
   mygrid* matches = child<mygrid>(p, "grdMatch");
-  EXPECT_EQ(column_texts(matches, kCode), (QStringList{"M545", "M5450", "M5450"}));
+  EXPECT_EQ(column_texts(matches, kCode), (QStringList{"M545", "M5450", "M5451", "M5450"}));
   EXPECT_EQ(column_texts(matches, kFoundBy),
-            (QStringList{"same code", "replaces M545", "same code"}));
+            (QStringList{"same code", "replaces M545", "replaces M545", "same code"}));
+  EXPECT_EQ(column_texts(matches, 1)[2], "Vertebrogenic low back pain");
   EXPECT_EQ(column_texts(matches, kNotes)[0], "Not billable: a category in the code set loaded");
   EXPECT_EQ(column_texts(matches, kNotes)[1], "");
   EXPECT_FALSE(matches->currentIndex().isValid());
   EXPECT_EQ(child<mylabel>(p, "lblStatus")->text(),
-            "M545 is not billable with the code set loaded: choose among M5450");
+            "M545 is not billable with the code set loaded: choose among M5450, M5451");
   EXPECT_EQ(child<mylabel>(p, "lblCodeSet")->text(),
             "ICD-10-CM: icd10cm-order-2026.txt, loaded 2 Jan 2027");
 
@@ -98,7 +101,7 @@ TEST_F(PickerWithTodaysCodes, ChoosingACodeThatIsNotCurrentAsksAndOnlyYesRecords
     EXPECT_EQ(seen[0].kind, MessageKind::Question);
     EXPECT_EQ(seen[0].default_answer, MessageAnswer::No);
     EXPECT_TRUE(seen[0].text.contains("M545 is not billable"));
-    EXPECT_TRUE(seen[0].text.contains("The codes that replace it: M5450."))
+    EXPECT_TRUE(seen[0].text.contains("The codes that replace it: M5450, M5451."))
         << seen[0].text.toStdString();
     EXPECT_EQ(lumbago_state(), open);
   }
@@ -113,6 +116,17 @@ TEST_F(PickerWithTodaysCodes, ChoosingACodeThatIsNotCurrentAsksAndOnlyYesRecords
   // A successor is current: no question.
   click_cell(child<mygrid>(p, "grdMatch"), 1, 1);
   EXPECT_EQ(lumbago_state(), "6 rows, 1 M5450, ended 2015-09-30");
+  // One the diagnosis list lacked: added as it is chosen, once.
+  ASSERT_EQ(clinic.count("diagnostics", "diag_code = 'M5451'"), 0);
+  click_cell(child<mygrid>(p, "grdMatch"), 2, 1);
+  EXPECT_EQ(lumbago_state(), "7 rows, 1 M5451, ended 2015-09-30");
+  EXPECT_EQ(clinic.count("diagnostics",
+                         "diag_code = 'M5451' AND icd10 = TRUE AND "
+                         "diag_desc = 'Vertebrogenic low back pain'"),
+            1);
+  click_cell(child<mygrid>(p, "grdMatch"), 2, 1);
+  EXPECT_EQ(lumbago_state(), "8 rows, 1 M5451, ended 2015-09-30");
+  EXPECT_EQ(clinic.count("diagnostics", "diag_code = 'M5451'"), 1);
   EXPECT_EQ(ui.messages().size(), 2u);
   EXPECT_TRUE(ui.all_used());
 }

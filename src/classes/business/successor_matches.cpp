@@ -4,6 +4,7 @@
 
 #include "classes/business/code_successors.h"
 #include "classes/business/diagnosis_index.h"
+#include "classes/business/obicd.h"
 #include "core/datasession.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -39,6 +40,7 @@ bool add_successor_rows(Database& db, DataSession& session, const QString& curso
     return true;
   }
   auto out = std::make_shared<WorkTable>(cursor, matches->columns());
+  obicd codes(db, session);
   const int replaces = out->column("replaces");
   const int flags = out->column("flags");
   const int billable = out->column("billable");
@@ -51,7 +53,11 @@ bool add_successor_rows(Database& db, DataSession& session, const QString& curso
     const WorkTable::Row match = row;
     out->append_row(std::move(row));
     for (const QString& next : status_of[i]->successors) {
-      for (const DiagnosisIndex::Entry& d : diagnoses->with_code(next)) {
+      QVector<DiagnosisIndex::Entry> found = diagnoses->with_code(next);
+      // A code set loaded after the preparation: the code is offered all the same, and added to
+      // the diagnosis list when it is chosen.
+      if (found.isEmpty()) found << DiagnosisIndex::Entry{0, codes.get_desc(next)};
+      for (const DiagnosisIndex::Entry& d : found) {
         WorkTable::Row added = match;
         added[id] = d.diag_id;
         added[code] = next;
