@@ -62,8 +62,14 @@ TEST(AuditCodes, ListsEveryDiagnosisStillCodedWithACodeNoLongerBillable) {
     ASSERT_TRUE(writer.convert(row, id, code, 3, 0).ok);
   }
 
+  // A database without a code list that flags billable codes cannot be checked.
+  TestClinic unflagged;
+  Outcome r = run({"--data", unflagged.folder(), "audit-codes"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(r.err.contains("does not say which codes are billable")) << r.err.toStdString();
+
   // With the code set of then, every code in use is billable.
-  Outcome r = run({"--data", clinic.folder(), "audit-codes"});
+  r = run({"--data", clinic.folder(), "audit-codes"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("Every ICD-10 code in use is current.")) << r.out.toStdString();
 

@@ -157,6 +157,8 @@ std::shared_ptr<const CodeSuccessors> CodeSuccessors::of(Database& db) {
   return std::make_shared<CodeSuccessors>(codes, conv);
 }
 
+bool CodeSuccessors::states_billable() const { return codes_->states_billable; }
+
 CodeStatus CodeSuccessors::status(const QString& code) const {
   CodeStatus s;
   const QString k = key(code);

@@ -52,6 +52,9 @@ class CodeSuccessors {
   CodeSuccessors(std::shared_ptr<const Codes> codes, std::shared_ptr<const Conversions> conv);
 
   CodeStatus status(const QString& code) const;
+  // Whether the list loaded flags billable codes (an order or codes file); without that no code
+  // is found not current.
+  bool states_billable() const;
 
   // A code as compared here: trimmed, upper-cased, without dots.
   static QString key(const QString& code);

@@ -30,6 +30,12 @@ CodeAuditResult audit_codes(Database& db, const QDate& today) {
     result.error = db.last_error();
     return result;
   }
+  if (!successors->states_billable()) {
+    result.error =
+        "the ICD-10 code list (icd10_import) does not say which codes are billable; load the "
+        "code set in force with: orx-icd10 import-icd10 FILE";
+    return result;
+  }
   QHash<QString, CodeStatus> known;
   QHash<QString, int> counts;
   for (int r = 0; r < t->physical_count(); ++r) {

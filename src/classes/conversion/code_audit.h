@@ -28,6 +28,7 @@ struct CodeAuditResult {
   QList<std::pair<QString, int>> totals;  // rows per code, most first
 };
 
+// Fails when the code list loaded does not say which codes are billable: nothing could be found.
 CodeAuditResult audit_codes(Database& db, const QDate& today = QDate::currentDate());
 
 }  // namespace orx
