@@ -35,8 +35,9 @@ has Recommends odbc-postgresql
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-# The libraries it depends on are this machine's, not the fresh root's.
-in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depends)
+# The libraries it depends on are this machine's, not the fresh root's; a slim machine's
+# exclusion of manual pages and documentation would hide them from the check.
+in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depends --path-include='*')
 "${in_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
 
 expected=$(printf '%s\n' /usr/bin/orx-icd10 /usr/share/applications/orx-icd10.desktop \
