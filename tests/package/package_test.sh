@@ -73,10 +73,15 @@ mkdir -p "$HOME" "$work/launched"
 (cd "$work/clinic" && "$bin" --data . --settings orx-settings.ini prepare) >"$work/prepare.txt" ||
   fail "prepare failed"
 grep -q "diagnoses to convert" "$work/prepare.txt" || fail "prepare said $(cat "$work/prepare.txt")"
-# Without --data: the user's data folder, or the one the installation settings name; never the
-# working folder it was started in.
-(cd "$work/launched" && "$bin" prepare >/dev/null 2>&1) || fail "prepare without --data failed"
-[ -f "$HOME/.local/share/Orvex/orx-icd10/orxdb.db" ] || fail "no database in the user's data folder"
+# Without --data every command uses the user's data folder, or the one the installation settings
+# name; never the working folder it was started in.
+user_data=$HOME/.local/share/Orvex/orx-icd10
+"$bin" demo "$user_data" >/dev/null || fail "demo in the user's data folder failed"
+(cd "$work/launched" && "$bin" prepare 2>/dev/null) >"$work/prepare.txt" ||
+  fail "prepare without --data failed"
+grep -q "diagnoses to convert" "$work/prepare.txt" ||
+  fail "prepare without --data did not use $user_data: $(cat "$work/prepare.txt")"
+(cd "$work/launched" && "$bin" report >/dev/null 2>&1) || fail "report without --data failed"
 (cd "$work/launched" && ORX_DEFAULT_DATA=$work/named "$bin" prepare >/dev/null 2>&1) ||
   fail "prepare with a named data folder failed"
 [ -f "$work/named/orxdb.db" ] || fail "no database in the data folder the settings name"
