@@ -41,20 +41,14 @@ QByteArray audit_csv(const CodeAuditResult& audit) {
 }
 
 int run_audit_codes(const CommandLine& cl) {
-  // 1 says codes were found: a failure to look says 2.
-  auto failed = [](const QString& line) {
-    warn(line);
-    return 2;
-  };
   Database db;
-  if (!open_practice_read_only(db, cl)) return failed(db.last_error());
+  if (!open_practice_read_only(db, cl)) return fail(db.last_error());
   const CodeAuditResult audit = audit_codes(db);
-  if (!audit.ok) return failed("The codes could not be checked: " + audit.error);
+  if (!audit.ok) return fail("The codes could not be checked: " + audit.error);
   out(reference::icd10_code_set_line(db));
   if (!cl.csv_file.isEmpty()) {
     QString error;
-    if (!write_csv_file(audit_csv(audit), cl.csv_file, db.file_path(), &error))
-      return failed(error);
+    if (!write_csv_file(audit_csv(audit), cl.csv_file, db.file_path(), &error)) return fail(error);
     out(QString("%1 diagnoses written to %2").arg(audit.rows.size()).arg(cl.csv_file));
   } else {
     for (const CodeAuditRow& r : audit.rows)

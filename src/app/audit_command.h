@@ -1,7 +1,7 @@
 #pragma once
 // orx-icd10 audit-codes [--csv FILE]: the ICD-10 codes in use that are not current with the code
-// set loaded, with their successors; exit status 1 when there is one, 2 when it cannot tell.
-// Only reads.
+// set loaded, with their successors; exit status 1 when there is one, or when it cannot tell
+// (with the reason on standard error). Only reads.
 #include <QByteArray>
 
 #include "app/cli.h"

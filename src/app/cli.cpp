@@ -2,8 +2,13 @@
 
 namespace orx {
 
+QString program_version() { return QStringLiteral(ORX_VERSION); }
+
+QString version_text() { return "orx-icd10 " + program_version() + "\n"; }
+
 QString usage_text() {
   return "usage: orx-icd10 [--data DIR] [--settings FILE] [command]\n"
+         "       orx-icd10 -h | --help | --version\n"
          "commands:\n"
          "  (none)                    run the conversion utility\n"
          "  prepare                   prepare the conversion and print its outcome\n"
@@ -12,8 +17,7 @@ QString usage_text() {
          "  import-conversion FILE    load NCHS's ICD-10-CM Conversion Table (.xlsx or .csv)\n"
          "                            into icd10_conversion\n"
          "  audit-codes [--csv FILE]  list the ICD-10 codes in use that are not current with the\n"
-         "                            code set loaded (reads only; exit status 1 when any, 2\n"
-         "                            when the code list does not flag billable codes)\n"
+         "                            code set loaded (reads only; exit status 1 when any)\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
          "                            --csv writes the rows to FILE as CSV\n"
@@ -22,7 +26,6 @@ QString usage_text() {
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
-
          "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
          "                            server that orx.ini names\n";
 }
@@ -61,6 +64,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
         cl.error = "--patient needs a patient number";
     } else if (a == "-h" || a == "--help")
       cl.command = "help";
+    else if (a == "--version")
+      cl.command = "version";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
     else if (cl.command.isEmpty())
@@ -71,6 +76,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
   }
   static const QStringList known = {"",
                                     "help",
+                                    "version",
                                     "prepare",
                                     "import-gem",
                                     "import-icd10",

@@ -7,7 +7,9 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/data_folder.h"
 #include "classes/reference/code_set_record.h"
+#include "classes/spt/installation_settings.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -144,7 +146,10 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
 }
 
 bool open_practice_read_only(Database& db, const CommandLine& cl) {
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  const QString folder =
+      cl.data_dir.isEmpty()
+          ? default_data_folder(InstallationSettings::load(cl.settings_file), QDir::currentPath())
+          : cl.data_dir;
   const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
   if (ini.found && ini.server_mode()) {
     ServerLogin login = server_login(ini, InstallationSettings::load(cl.settings_file));

@@ -65,7 +65,7 @@ TEST(AuditCodes, ListsEveryDiagnosisStillCodedWithACodeNoLongerBillable) {
   // A database without a code list that flags billable codes cannot be checked.
   TestClinic unflagged;
   Outcome r = run({"--data", unflagged.folder(), "audit-codes"});
-  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains("does not say which codes are billable")) << r.err.toStdString();
 
   // With the code set of then, every code in use is billable.

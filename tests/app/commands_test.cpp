@@ -55,6 +55,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
        "import-conversion needs exactly one file or folder"},
       {{"x", "audit-codes", "--csv", "a.csv"}, "audit-codes", ""},
       {{"x", "audit-codes", "extra"}, "audit-codes", "unexpected argument extra"},
+      {{"x", "--version"}, "version", ""},
+      {{"x", "--data", "d", "--version"}, "version", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
