@@ -22,9 +22,9 @@ def write_table(folder, name, fields, rows, dbf_type="vfp", codepage="cp1252"):
     """fields: (long name, xBase type such as 'C(20)', 'N(8,2)', 'D'); rows: tuples of values.
     Returns the path of the .dbf."""
     short = short_names([f[0] for f in fields])
-    spec = "; ".join("%s %s" % (s, f[1]) for s, f in zip(short, fields))
+    layout = "; ".join("%s %s" % (s, f[1]) for s, f in zip(short, fields))
     path = os.path.join(folder, name)
-    table = dbf.Table(path, spec, dbf_type=dbf_type, codepage=codepage)
+    table = dbf.Table(path, layout, dbf_type=dbf_type, codepage=codepage)
     table.open(dbf.READ_WRITE)
     for row in rows:
         table.append(tuple(row))
@@ -44,9 +44,9 @@ def delete_rows(path, rows):
 def write_container(folder, tables):
     """tables: (table name, [long field names in the table's order])."""
     path = os.path.join(folder, "orxdb")
-    spec = ("objectid I; parentid I; objecttype C(10); objectname C(128); property M; "
+    layout = ("objectid I; parentid I; objecttype C(10); objectname C(128); property M; "
             "code M; riinfo C(6); user M")
-    table = dbf.Table(path, spec, dbf_type="vfp", codepage="cp1252")
+    table = dbf.Table(path, layout, dbf_type="vfp", codepage="cp1252")
     table.open(dbf.READ_WRITE)
     ids = iter(range(1, 1 << 30))
     table.append((next(ids), 0, "Database", "Database", "", "", "", ""))
