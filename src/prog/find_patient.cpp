@@ -297,6 +297,7 @@ void find_patient::show_list(const QString& header) {
   const bool named = mode == search_mode::Phone || mode == search_mode::Email;
   if (named) {
     ColumnBinding name = text_column(orx::i("Name"), "patient_id");
+    name.alignment = Qt::AlignLeft | Qt::AlignVCenter;  // a text, though found by a number
     name.format = [patients = search_->cPatients()](const QVariant& id) {
       const int row = patients->find_any_by_order("patient_id", id);
       return row < 0 ? QString() : rtrim(to_text(patients->value(row, "lastfirst")));
@@ -306,7 +307,8 @@ void find_patient::show_list(const QString& header) {
   model_ = new WorkTableModel(
       mode == search_mode::Phone ? search_->cPhones() : search_->cPatients(), columns, this);
   gPatients->bind(model_);
-  if (named) gPatients->setColumnWidth(0, gPatients->viewport()->width() / 2);
+  // The numbers or addresses take a little more room than the names; both are always in view.
+  if (named) gPatients->setColumnWidth(0, gPatients->viewport()->width() * 11 / 20);
   delete old;
 }
 

@@ -14,6 +14,7 @@ TEST_F(LedgerActions, TheKeyboardReachesTheLedgerAndItsMenus) {
   const qint64 second = appt(day_at(4, 10), 1);
   appointment_ledger* grid = open_host();
   QApplication::setActiveWindow(host.get());
+  host->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
   ASSERT_TRUE(QApplication::focusWidget());
   for (int i = 0; i < 4 && QApplication::focusWidget() != grid; ++i)
