@@ -118,6 +118,19 @@ TEST_F(GridView, CodesAndNotesAreNeverCut) {
     settle();
     EXPECT_EQ(column_texts(diagnoses, 2).count("ENDED"), 1);
     EXPECT_EQ(cut_cells(diagnoses), QStringList());
+    // Ended at another workstation: a match chosen here is refused and the row shows ENDED.
+    clinic.db().exec(
+        "UPDATE remainingpatdiag SET converted = TRUE, new_diag = 'ENDED' WHERE trtdiag_id = ?",
+        {ann_cervicalgia});
+    {
+      ScriptedUi ui;
+      ui.answer(MessageAnswer::Ok);
+      click_cell(diagnoses, row_showing(diagnoses, kIcd9, "7231"), kDesc);
+      click_cell(matches, 0, kDesc);
+      EXPECT_EQ(ui.messages().size(), 1u);
+    }
+    EXPECT_EQ(column_texts(diagnoses, 2).count("ENDED"), 2);
+    EXPECT_EQ(cut_cells(diagnoses), QStringList());
     p->close();
     clinic.db().exec(
         "UPDATE remainingpatdiag SET converted = FALSE, new_id = 0, new_diag = '', newtrtdiag = 0");
