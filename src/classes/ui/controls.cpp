@@ -140,17 +140,16 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, forget);
   connect(model, &QAbstractItemModel::dataChanged, this, forget);
   // After the header's own handling of the change, which would size the sections from a timer
-  // or, for changed values, not at all: a column would keep the width of the list before and
-  // cut a longer code.
-  const auto size_now = [this] {
-    if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
-      h->size_sections_now();
-  };
-  connect(model, &QAbstractItemModel::modelReset, this, size_now);
-  connect(model, &QAbstractItemModel::layoutChanged, this, size_now);
-  connect(model, &QAbstractItemModel::rowsInserted, this, size_now);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, size_now);
-  connect(model, &QAbstractItemModel::dataChanged, this, size_now);
+  // or, for new rows and changed values, not at all: a column would keep the width of the list
+  // before and cut a longer code. A removed row never needs more room.
+  connect(model, &QAbstractItemModel::modelReset, this, &mygrid::size_to_contents);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::size_to_contents);
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { fit_rows(first, last); });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+            fit_rows(top_left.row(), bottom_right.row());
+          });
   show_record_pointer();
 }
 
@@ -169,6 +168,25 @@ void mygrid::stretch_columns(std::initializer_list<int> columns) {
     updateGeometries();
     viewport()->update();
   });
+}
+
+void mygrid::size_to_contents() {
+  if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
+    h->size_sections_now();
+}
+
+void mygrid::fit_rows(int first, int last) {
+  if (!sized_by_contents_ || !model_ || first < 0) return;
+  // Measuring the changed rows alone is cheap; a long run of them is sized as a new list.
+  if (last - first > 64) return size_to_contents();
+  const QHeaderView* h = horizontalHeader();
+  const int line = showGrid() ? 1 : 0;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (h->sectionResizeMode(c) != QHeaderView::ResizeToContents) continue;
+    for (int r = first; r <= last; ++r)
+      if (sizeHintForIndex(model_->index(r, c)).width() + line > h->sectionSize(c))
+        return size_to_contents();
+  }
 }
 
 int mygrid::sizeHintForColumn(int column) const {

@@ -218,6 +218,11 @@ class mygrid : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // Sizes the columns that keep their contents' width to the list shown.
+  void size_to_contents();
+  // Sizes them again only when one of these rows needs more room than its column has.
+  void fit_rows(int first, int last);
+
   WorkTableModel* model_ = nullptr;
   bool syncing_ = false;
   // The widths of the columns' contents, by column and the rows measured.
