@@ -298,8 +298,10 @@ void find_patient::show_list(const QString& header) {
   if (named) {
     ColumnBinding name = text_column(orx::i("Name"), "patient_id");
     name.alignment = Qt::AlignLeft | Qt::AlignVCenter;  // a text, though found by a number
-    name.format = [patients = search_->cPatients()](const QVariant& id) {
-      const int row = patients->find_any_by_order("patient_id", id);
+    // Read through the screen: the lists are let go on a worker thread when it closes.
+    name.format = [this](const QVariant& id) {
+      const WorkTable* patients = search_ ? search_->cPatients().get() : nullptr;
+      const int row = patients ? patients->find_any_by_order("patient_id", id) : -1;
       return row < 0 ? QString() : rtrim(to_text(patients->value(row, "lastfirst")));
     };
     columns << name;
