@@ -122,17 +122,17 @@ TEST_F(SearchKeyboard, EscapeFromAnyControlReturnsZeroWhateverWasSelected) {
 TEST_F(SearchKeyboard, AltULeavesWithTheSelectionAndAltXWithNone) {
   const struct {
     Qt::Key key;
+    Qt::KeyboardModifiers mods;
     int tabs;  // after the selection in the grid: 1 reaches the exit button
     bool selected;
   } cases[] = {
-      {Qt::Key_U, 0, true},
-      {Qt::Key_U, 1, true},
-      {Qt::Key_X, 0, false},
-      {Qt::Key_X, 1, false},
+      {Qt::Key_U, Qt::AltModifier, 0, true},  {Qt::Key_U, Qt::AltModifier, 1, true},
+      {Qt::Key_Return, {}, 1, true},          {Qt::Key_X, Qt::AltModifier, 0, false},
+      {Qt::Key_X, Qt::AltModifier, 1, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " after " + std::to_string(c.tabs) +
-                 " tabs");
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString() + " after " +
+                 std::to_string(c.tabs) + " tabs");
     screen = std::make_unique<diagnosis_search>(session);
     const QVariant result = run_modal(*screen, [&] {
       QTest::keyClicks(QApplication::focusWidget(), "pain");
@@ -142,7 +142,7 @@ TEST_F(SearchKeyboard, AltULeavesWithTheSelectionAndAltXWithNone) {
       ASSERT_EQ(screen->selected_diag_id(), low_back);
       ASSERT_EQ(shown_caption(child<mybutton>(screen, "bExit")->text()), "Update Diagnosis");
       for (int i = 0; i < c.tabs; ++i) key(Qt::Key_Tab);
-      key(c.key, Qt::AltModifier);
+      key(c.key, c.mods);
       EXPECT_TRUE(closes());
     });
     EXPECT_EQ(result.toLongLong(), c.selected ? low_back : 0);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -29,6 +30,16 @@ class GridHeader : public QHeaderView {
 };
 
 }  // namespace
+
+void mybutton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !autoDefault()) {
+    event->accept();
+    animateClick();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
 
 bool myhyperlink::NavigateTo(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target);

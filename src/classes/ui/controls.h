@@ -43,10 +43,15 @@ class myeditbox : public QPlainTextEdit {
   explicit myeditbox(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
 };
 
+// A command button. Enter presses the button that has the focus, as Space does; no button is a
+// screen's default, so Enter elsewhere never presses one by surprise.
 class mybutton : public QPushButton {
   Q_OBJECT
  public:
   explicit mybutton(QWidget* parent = nullptr) : QPushButton("Command1", parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class myoptionbutton : public QRadioButton {
