@@ -21,7 +21,10 @@ constexpr qsizetype kChunkBytes = 1 << 18;
 PGconn* server_connection(const Database& db) {
   if (!db.is_server()) return nullptr;
   const QVariant handle = db.connection().driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) return nullptr;
+  // The type is named after libpq's struct behind the PGconn typedef.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
@@ -52,8 +55,27 @@ void append_text(QByteArray& out, const QString& text) {
 
 // One value as COPY reads it into the column: the forms the server's types take as input, a
 // date-time as its wall-clock value (the columns hold no zone).
+// Null as Qt's drivers bind it: besides an empty variant, a null text and an empty date.
+bool is_null(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString:
+      return v.toString().isNull();
+    case QMetaType::QByteArray:
+      return v.toByteArray().isNull();
+    case QMetaType::QDate:
+      return v.toDate().isNull();
+    case QMetaType::QTime:
+      return v.toTime().isNull();
+    case QMetaType::QDateTime:
+      return v.toDateTime().isNull();
+    default:
+      return false;
+  }
+}
+
 void append_value(QByteArray& out, const Dialect& d, const QVariant& v) {
-  if (v.isNull()) {
+  if (is_null(v)) {
     out += "\\N";
     return;
   }

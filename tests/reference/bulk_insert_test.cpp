@@ -196,4 +196,22 @@ TEST_F(BulkInsert, NewRecordsOfADataObjectGetKeysAndMoveTheChangeStamp) {
       (Rows{"SAVED|about SAVED", "M545|about M545", "S134XXA|about S134XXA", "M5450|about M5450"}));
 }
 
+// The server counts a table's changes once per statement: a bulk insert of many rows must be one.
+TEST_F(BulkInsert, OnTheServerTheRowsGoInOneStatement) {
+  if (!db().is_server())
+    GTEST_SKIP() << "the file takes the rows through one prepared statement run for each row";
+  auto version = [&] {
+    return db()
+        .scalar("SELECT COALESCE(max(version), 0) FROM table_versions WHERE table_name = ?",
+                {"diagnostics"})
+        .toLongLong();
+  };
+  const qint64 before = version();
+  QVector<QVariantList> rows;
+  for (int i = 0; i < 50; ++i) rows << QVariantList{QString("C%1").arg(i), "a code"};
+  ASSERT_TRUE(bulk_insert(db(), "diagnostics", {"diag_code", "diag_desc"}, rows))
+      << db().last_error().toStdString();
+  EXPECT_EQ(version() - before, 1);
+}
+
 }  // namespace
