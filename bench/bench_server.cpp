@@ -71,8 +71,9 @@ bool row_by_row(Database& db, const QDate& today, QString* error) {
 // The preparation in two statements on the server: the work list by INSERT ... SELECT, then
 // every offered ICD-10 code by one INSERT ... SELECT that normalises the GEM's and the work
 // list's codes once, joins them by containment, keeps each code's first GEM row, finds its
-// description by the longest listed prefix and leaves out the codes the diagnosis list holds.
-// The indexes its look-ups need are made before the clock starts.
+// description by the longest listed prefix (all prefixes joined with the list at once) and leaves
+// out the codes the diagnosis list holds. The indexes its look-ups need are made before the clock
+// starts.
 const char* const kSetBasedIndexes[] = {
     "CREATE INDEX bench_icd10_by_code ON icd10_import (trim(diag_code))",
     "CREATE INDEX bench_diagnostics_by_code ON diagnostics (rtrim(diag_code))"};
@@ -103,14 +104,17 @@ bool set_based(Database& db, const QDate& today, QString* error) {
                 "trim(g.icd10) "
                 "  FROM gem g JOIN codes u ON strpos(u.c, g.n) > 0 OR strpos(g.n, u.c) > 0 "
                 "  WHERE trim(g.icd10) <> '' GROUP BY trim(g.icd10)), "
-                "lens(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM lens WHERE l < 10) "
-                "SELECT substr(h.code, 1, 10), substr(COALESCE((SELECT trim(i.diag_desc) "
-                "  FROM lens JOIN icd10_import i ON trim(i.diag_code) = substr(h.t, 1, lens.l) "
-                "  WHERE lens.l <= length(h.t) AND (lens.l >= 3 OR lens.l = length(h.t)) "
-                "  ORDER BY lens.l DESC, i.icd_id LIMIT 1), 'Description not available'), 1, 250), "
-                "  TRUE, FALSE "
-                "FROM hit h WHERE NOT EXISTS (SELECT 1 FROM diagnostics x WHERE rtrim(x.diag_code) "
-                "= h.t) "
+                "lens(l) AS (SELECT 1 UNION ALL SELECT l + 1 FROM lens WHERE l < 10), "
+                "pref(t, l, p) AS MATERIALIZED (SELECT h.t, lens.l, substr(h.t, 1, lens.l) FROM "
+                "hit h "
+                "  JOIN lens ON lens.l <= length(h.t) AND (lens.l >= 3 OR lens.l = length(h.t))), "
+                "best(t, d) AS (SELECT DISTINCT ON (pref.t) pref.t, trim(i.diag_desc) FROM pref "
+                "  JOIN icd10_import i ON trim(i.diag_code) = pref.p ORDER BY pref.t, pref.l DESC, "
+                "i.icd_id) "
+                "SELECT substr(h.code, 1, 10), "
+                "  substr(COALESCE(b.d, 'Description not available'), 1, 250), TRUE, FALSE "
+                "FROM hit h LEFT JOIN best b ON b.t = h.t "
+                "WHERE NOT EXISTS (SELECT 1 FROM diagnostics x WHERE rtrim(x.diag_code) = h.t) "
                 "ORDER BY h.first");
   if (added < 0) {
     *error = db.last_error();
@@ -351,7 +355,8 @@ int main(int argc, char** argv) {
       };
       for (const Way way : {Way{"preparation", 0}, Way{"preparation, set-based SQL", 1},
                             Way{"work list row by row", 2}}) {
-        if (way.kind == 2 && trip.ms > 0.5) continue;  // minutes, and nothing new to learn
+        // Minutes at 100,000 patients, and nothing new to learn from a second run.
+        if (way.kind == 2 && (trip.ms > 0 || run > 0)) continue;
         const QString name = fresh("orx_clinic");
         Database db;
         if (name.isEmpty() || !db.open_server(login(name))) return fail(db.last_error());
