@@ -2,8 +2,13 @@
 
 namespace orx {
 
+QString program_version() { return QStringLiteral(ORX_VERSION); }
+
+QString version_text() { return "orx-icd10 " + program_version() + "\n"; }
+
 QString usage_text() {
   return "usage: orx-icd10 [--data DIR] [--settings FILE] [command]\n"
+         "       orx-icd10 -h | --help | --version\n"
          "commands:\n"
          "  (none)                    run the conversion utility\n"
          "  prepare                   prepare the conversion and print its outcome\n"
@@ -17,7 +22,6 @@ QString usage_text() {
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
-
          "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
          "                            server that orx.ini names\n";
 }
@@ -56,6 +60,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
         cl.error = "--patient needs a patient number";
     } else if (a == "-h" || a == "--help")
       cl.command = "help";
+    else if (a == "--version")
+      cl.command = "version";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
     else if (cl.command.isEmpty())
@@ -65,8 +71,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
     if (!cl.error.isEmpty()) return cl;
   }
   static const QStringList known = {
-      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
-      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+      "",     "help",   "version",  "prepare",    "import-gem",   "import-icd10",
+      "demo", "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&

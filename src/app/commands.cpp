@@ -6,6 +6,7 @@
 
 #include "app/appointments_command.h"
 #include "app/console.h"
+#include "app/data_folder.h"
 #include "app/demo_clinic.h"
 #include "app/migrate_command.h"
 #include "app/report_command.h"
@@ -106,7 +107,7 @@ bool open_practice_database(Database& db, const QString& data_dir, QString* erro
   }
   QString folder = data_dir;
   if (folder.isEmpty()) {
-    folder = QDir::current().filePath("data");
+    folder = default_data_folder(InstallationSettings::load(settings_file), QDir::currentPath());
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
       *error = QString("Cannot create the data folder %1.").arg(folder);
       return false;

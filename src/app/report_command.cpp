@@ -7,6 +7,8 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/data_folder.h"
+#include "classes/spt/installation_settings.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -139,7 +141,10 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
 }
 
 int run_report(const CommandLine& cl) {
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  const QString folder =
+      cl.data_dir.isEmpty()
+          ? default_data_folder(InstallationSettings::load(cl.settings_file), QDir::currentPath())
+          : cl.data_dir;
   Database db;
   // Read only: a report never prepares or changes the database it describes.
   const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
