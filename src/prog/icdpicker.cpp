@@ -296,6 +296,10 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
+  // The matches read the GEM, the diagnosis list and the code list through caches that each ask
+  // whether their table changed: asked together, one round trip to the server.
+  HeldTableStamps stamps(
+      session_.db, {{"icdgem", "gem_id"}, {"diagnostics", "diag_id"}, {"icd10_import", "icd_id"}});
   cMatch->zap();
   matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {
