@@ -3,7 +3,8 @@
 // shown, moving to another diagnosis, and leaving by the exit button with the selection screen's
 // refresh. Run directly on loopback and through DelayProxy at 0.2 and 1.3 ms of round trip; the
 // statements of each step are what the server counted for the database (pg_stat_statements).
-//   bench_server_screens [PATIENTS]   (100000 unless given; ORX_BENCH_RUNS patients each, 5)
+//   bench_server_screens [PATIENTS]   (100000 unless given; ORX_BENCH_RUNS patients each, 5;
+//   ORX_BENCH_SHOW_STATEMENTS=1 lists the statements of each step)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int patients = argc > 1 ? QString(argv[1]).toInt() : 100000;
+  // ORX_BENCH_SHOW_STATEMENTS=1 lists each step's statements (of the second patient, loopback).
+  const bool show = qEnvironmentVariableIntValue("ORX_BENCH_SHOW_STATEMENTS") > 0;
   const int runs = qEnvironmentVariableIntValue("ORX_BENCH_RUNS") > 0
                        ? qEnvironmentVariableIntValue("ORX_BENCH_RUNS")
                        : 5;
@@ -116,12 +119,23 @@ int main(int argc, char** argv) {
       sel->show();
       settle();
       s.oicdselpat = sel.get();
+      int run = 0;
       auto record = [&](const char* step, QElapsedTimer& t) {
         Step& r = results[std::string(trip.name) + "|" + step];
         r.seconds.push_back(double(t.nsecsElapsed()) / 1e9);
         r.statements.push_back(statements());
+        if (show && run == 1 && trip.ms == 0) {
+          std::printf("-- %s:\n", step);
+          auto t = stats.select(
+              "SELECT s.calls, s.query FROM pg_stat_statements s JOIN pg_database d "
+              "ON d.oid = s.dbid WHERE d.datname = 'orx_screens' ORDER BY s.query",
+              {}, "cShown");
+          for (int i = 0; t && i < t->physical_count(); ++i)
+            std::printf("  %s x %s\n", qPrintable(t->value(i, 0).toString()),
+                        qPrintable(t->value(i, 1).toString().left(160)));
+        }
       };
-      for (int run = 0; run < runs; ++run) {
+      for (run = 0; run < runs; ++run) {
         const QVector<int> open_rows = test::work_table(*sel, "cRemPat")->visible_rows();
         if (open_rows.isEmpty()) return fail("no open patient left");
         const int table_row = open_rows[int(qint64(open_rows.size()) * (2 * run + 1) / (2 * runs))];
