@@ -81,8 +81,15 @@ int run_import(const CommandLine& cl) {
   progress.finish();
   if (!r.ok)
     return fail(QString("%1: %2 (%3 left as it was)")
-                    .arg(reference::printable(file), r.error, gem ? "icdgem" : "icd10_import"));
-  if (gem)
+                    .arg(reference::printable(file), r.error,
+                         r.table.isEmpty() ? QString(gem ? "icdgem" : "icd10_import")
+                                           : r.table));
+  if (r.table == gem_table(GemDirection::Backward))
+    out(QString("%1 backward GEM pairs loaded into %2, %3 no-map entries skipped")
+            .arg(r.loaded)
+            .arg(r.table)
+            .arg(r.skipped));
+  else if (gem)
     out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
             .arg(r.loaded)
             .arg(r.skipped));

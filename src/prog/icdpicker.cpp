@@ -113,9 +113,10 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
       this);
   // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
   match_model_->set_row_foreground(
-      [same = FieldColumn("same_code")](const WorkTable& t, int row) mutable {
-        const int c = same(t);
-        return c >= 0 && to_bool(t.value(row, c)) ? QColor() : QColor(110, 110, 110);
+      [found = FieldColumn("found")](const WorkTable& t, int row) mutable {
+        const int c = found(t);
+        return c >= 0 && to_text(t.value(row, c)) == "contained" ? QColor(110, 110, 110)
+                                                                  : QColor();
       });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -209,7 +210,7 @@ bool icdpicker::Init() {
   }
   // What the match grid shows of how each code was found.
   cMatch = std::make_shared<WorkTable>(
-      "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 40},
+      "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 120},
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
   match_model_->set_table(cMatch);
@@ -304,9 +305,7 @@ void icdpicker::show_matches() {
       for (int r : found->visible_rows()) {
         WorkTable::Row values;
         for (const Column& c : found->columns()) values << found->value(r, c.name);
-        const bool same = to_bool(found->value(r, "same_code"));
-        values << (same ? orx::i("same code")
-                        : orx::i("GEM entry %1").arg(to_text(found->value(r, "gem_icd9"))));
+        values << to_text(found->value(r, "how"));
         QStringList notes;
         notes << gem_flags_text(to_text(found->value(r, "flags")));
         if (!to_bool(found->value(r, "billable"))) notes << orx::i("Not billable (category)");

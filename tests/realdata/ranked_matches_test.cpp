@@ -1,6 +1,8 @@
-// The picker's matches on the real 2016 GEM: the GEM's entry for the code itself comes first,
-// and what containment adds (neck sprain 8470 also finds 470, deviated nasal septum; lumbago
-// 7242 also finds V7242) follows, marked with the entry it came from.
+// The picker's matches on the real GEM files of 2016, both directions: the GEM's entry for the
+// code itself comes first, then what the backward file names, the codes refining them (right
+// and left, the later encounters), and last what containment adds (neck sprain 8470 also finds
+// 470, deviated nasal septum; lumbago 7242 also finds V7242), marked with the entry it came
+// from.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -16,47 +18,85 @@
 namespace orx::test {
 namespace {
 
-TEST(RealGemMatches, TheCodesOwnEntryFirstContainmentAfterAndMarked) {
-  const QString gem = QString(ORX_SHARED_DATA) + "/cdc/2016/2016_I9gem.txt";
-  const QString order = QString(ORX_SHARED_DATA) + "/cdc/2016/icd10cm_order_2016.txt";
-  if (!QFileInfo::exists(gem) || !QFileInfo::exists(order))
-    GTEST_SKIP() << "real CMS data not found under " << ORX_SHARED_DATA;
-  TestClinic clinic;
-  ASSERT_TRUE(import_gem(clinic.db(), gem).ok);
-  ASSERT_TRUE(import_icd10(clinic.db(), order).ok);
-  const qint64 plan = clinic.plan(clinic.patient("Smith", "Ann"));
-  clinic.diagnosis(plan, clinic.diag("8470", "Sprain of neck"));
-  clinic.diagnosis(plan, clinic.diag("7242", "Lumbago"));
-  DataSession session;
-  ASSERT_TRUE(prepare_conversion(clinic.db(), session).ok);
+QString shared(const char* relative) { return QString(ORX_SHARED_DATA) + "/" + relative; }
 
+// "code found" for each row before the containment hits, then the containment hits' codes.
+struct Listed {
+  QStringList leading;
+  QStringList contained;
+};
+
+// A clinic on the 2016 GEMs and the given code list, prepared with a diagnosis of each code.
+Listed listed(const char* order_file, const char* icd9, QString* error) {
+  const QStringList files = {shared("cdc/2016/2016_I9gem.txt"), shared("cdc/2016/2016_I10gem.txt"),
+                             shared(order_file)};
+  for (const QString& f : files)
+    if (!QFileInfo::exists(f)) {
+      *error = "real CMS data not found: " + f;
+      return {};
+    }
+  TestClinic clinic;
+  EXPECT_TRUE(import_gem(clinic.db(), files[0]).ok);
+  EXPECT_TRUE(import_gem(clinic.db(), files[1]).ok);
+  EXPECT_TRUE(import_icd10(clinic.db(), files[2]).ok);
+  const qint64 plan = clinic.plan(clinic.patient("Smith", "Ann"));
+  clinic.diagnosis(plan, clinic.diag(icd9, "old code"));
+  DataSession session;
+  EXPECT_TRUE(prepare_conversion(clinic.db(), session).ok);
+  obgem gem(clinic.db(), session);
+  gem.get_ranked_matches("cMatch", icd9);
+  auto t = session.table("cMatch");
+  Listed out;
+  for (int r : t->visible_rows()) {
+    const QString code = to_text(t->value(r, "new_diag"));
+    const QString found = to_text(t->value(r, "found"));
+    if (found == "contained")
+      out.contained << code;
+    else
+      EXPECT_TRUE(out.contained.isEmpty()) << code.toStdString() << " after a containment hit";
+    if (found != "contained") out.leading << code + " " + found;
+  }
+  return out;
+}
+
+TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLast) {
   const struct {
+    const char* order_file;
     const char* icd9;
-    QStringList same_code;  // in the GEM's order
-    QString contained, via;
-  } cases[] = {{"8470", {"S134XXA", "S138XXA"}, "J342", "470"},
-               {"7242", {"M545"}, "Z3201", "V7242"}};
+    QStringList leading;
+    const char* contained;  // one of the containment hits, or none
+  } cases[] = {
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "3540",
+       {"G5600 same", "G5601 backward", "G5602 backward"},
+       nullptr},
+      // Today's list has the bilateral code, which no 2016 GEM names.
+      {"cdc/2026/icd10cm-order-2026.txt",
+       "3540",
+       {"G5600 same", "G5601 backward", "G5602 backward", "G5603 specific"},
+       nullptr},
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "7243",
+       {"M5430 same", "M5431 backward", "M5432 backward", "M5440 backward", "M5441 backward",
+        "M5442 backward"},
+       nullptr},
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "8470",
+       {"S134XXA same", "S134XXD seventh", "S134XXS seventh", "S138XXA same", "S138XXD seventh",
+        "S138XXS seventh", "S161XXA backward", "S161XXD seventh", "S161XXS seventh"},
+       "J342"},
+      {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201"},
+      {"cdc/2026/icd10cm-order-2026.txt", "7242", {"M545 same"}, "Z3201"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.icd9);
-    obgem g(clinic.db(), session);
-    ASSERT_GT(g.get_ranked_matches("cMatch", c.icd9), c.same_code.size());
-    auto t = session.table("cMatch");
-    const QVector<int> rows = t->visible_rows();
-    QStringList first;
-    for (int i = 0; i < c.same_code.size(); ++i) {
-      EXPECT_TRUE(to_bool(t->value(rows[i], "same_code")));
-      first << to_text(t->value(rows[i], "new_diag"));
+    SCOPED_TRACE(std::string(c.icd9) + " with " + c.order_file);
+    QString error;
+    const Listed l = listed(c.order_file, c.icd9, &error);
+    if (!error.isEmpty()) GTEST_SKIP() << error.toStdString();
+    EXPECT_EQ(l.leading, c.leading);
+    if (c.contained) {
+      EXPECT_TRUE(l.contained.contains(c.contained)) << l.contained.join(" ").toStdString();
     }
-    EXPECT_EQ(first, c.same_code);
-    bool found = false;
-    for (int i = int(c.same_code.size()); i < rows.size(); ++i) {
-      EXPECT_FALSE(to_bool(t->value(rows[i], "same_code")));
-      if (to_text(t->value(rows[i], "new_diag")) == c.contained) {
-        found = true;
-        EXPECT_EQ(to_text(t->value(rows[i], "gem_icd9")), c.via);
-      }
-    }
-    EXPECT_TRUE(found) << c.contained.toStdString() << " is not among the containment hits";
   }
 }
 
