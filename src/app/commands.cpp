@@ -82,8 +82,7 @@ int run_import(const CommandLine& cl) {
   if (!r.ok)
     return fail(QString("%1: %2 (%3 left as it was)")
                     .arg(reference::printable(file), r.error,
-                         r.table.isEmpty() ? QString(gem ? "icdgem" : "icd10_import")
-                                           : r.table));
+                         r.table.isEmpty() ? QString(gem ? "icdgem" : "icd10_import") : r.table));
   if (r.table == gem_table(GemDirection::Backward))
     out(QString("%1 backward GEM pairs loaded into %2, %3 no-map entries skipped")
             .arg(r.loaded)

@@ -115,8 +115,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   match_model_->set_row_foreground(
       [found = FieldColumn("found")](const WorkTable& t, int row) mutable {
         const int c = found(t);
-        return c >= 0 && to_text(t.value(row, c)) == "contained" ? QColor(110, 110, 110)
-                                                                  : QColor();
+        return c >= 0 && to_text(t.value(row, c)) == "contained" ? QColor(110, 110, 110) : QColor();
       });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);

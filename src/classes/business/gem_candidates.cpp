@@ -46,9 +46,12 @@ QString encounter_words(const Icd10Index::Entry& e) {
       tail.contains("sequela", Qt::CaseInsensitive))
     return tail;
   switch (e.key.back().unicode()) {
-    case 'A': return orx::i("initial encounter");
-    case 'D': return orx::i("subsequent encounter");
-    case 'S': return orx::i("sequela");
+    case 'A':
+      return orx::i("initial encounter");
+    case 'D':
+      return orx::i("subsequent encounter");
+    case 'S':
+      return orx::i("sequela");
   }
   return orx::i("7th character %1").arg(e.key.back());
 }
@@ -100,8 +103,7 @@ void seventh_characters(const Icd10Index& list, const Candidate& of, QSet<QStrin
 }
 
 // The billable codes of an unspecified entry's category, with its 7th character if it has one.
-void more_specific(const Icd10Index& list, const Candidate& of, QSet<QString>& listed,
-                   List& out) {
+void more_specific(const Icd10Index& list, const Candidate& of, QSet<QString>& listed, List& out) {
   const QString key = Icd10Index::key_of(of.icd10);
   const Icd10Index::Entry* self = list.find(key);
   const QString category = category_of(key);
@@ -163,22 +165,32 @@ QVector<Candidate> ranked_candidates(const CandidateSources& from, const QString
 
 QString found_by_text(const Candidate& c) {
   switch (c.found_by) {
-    case FoundBy::SameCode: return orx::i("same code");
-    case FoundBy::Backward: return orx::i("backward GEM");
-    case FoundBy::SeventhCharacter: return orx::i("7th character: %1").arg(c.encounter);
-    case FoundBy::MoreSpecific: return orx::i("more specific than %1").arg(c.refines);
-    case FoundBy::Contained: return orx::i("GEM entry %1").arg(c.gem_icd9);
+    case FoundBy::SameCode:
+      return orx::i("same code");
+    case FoundBy::Backward:
+      return orx::i("backward GEM");
+    case FoundBy::SeventhCharacter:
+      return orx::i("7th character: %1").arg(c.encounter);
+    case FoundBy::MoreSpecific:
+      return orx::i("more specific than %1").arg(c.refines);
+    case FoundBy::Contained:
+      return orx::i("GEM entry %1").arg(c.gem_icd9);
   }
   return {};
 }
 
 QString found_by_key(FoundBy found_by) {
   switch (found_by) {
-    case FoundBy::SameCode: return "same";
-    case FoundBy::Backward: return "backward";
-    case FoundBy::SeventhCharacter: return "seventh";
-    case FoundBy::MoreSpecific: return "specific";
-    case FoundBy::Contained: return "contained";
+    case FoundBy::SameCode:
+      return "same";
+    case FoundBy::Backward:
+      return "backward";
+    case FoundBy::SeventhCharacter:
+      return "seventh";
+    case FoundBy::MoreSpecific:
+      return "specific";
+    case FoundBy::Contained:
+      return "contained";
   }
   return {};
 }

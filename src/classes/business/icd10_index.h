@@ -12,9 +12,9 @@ class Database;
 class Icd10Index {
  public:
   struct Entry {
-    QString key;   // trimmed, upper-cased, without dots: what the look-ups compare
-    QString code;  // as stored, trimmed
-    QString desc;  // the first listed description, trimmed
+    QString key;           // trimmed, upper-cased, without dots: what the look-ups compare
+    QString code;          // as stored, trimmed
+    QString desc;          // the first listed description, trimmed
     bool billable = true;  // false for a code the list marks as a category header
   };
 

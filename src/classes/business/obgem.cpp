@@ -63,8 +63,8 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     const bool billable = !listed || listed->billable;
     const QString key = found_by_key(c.found_by), how = found_by_text(c);
     for (const DiagnosisIndex::Entry& d : found)
-      out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode,
-                       c.gem_icd9, c.flags, billable, key, how});
+      out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode, c.gem_icd9,
+                       c.flags, billable, key, how});
   }
   out->go_top();
   return out->row_count();

@@ -18,10 +18,10 @@ struct Layout {
   const char* icd10_field;
   const char* blank_column;
 };
-constexpr Layout kForward{0, 6, 5, "ICD-9 code (columns 1-5)", "ICD-10 code (columns 7-13)",
+constexpr Layout kForward{0,         6, 5, "ICD-9 code (columns 1-5)", "ICD-10 code (columns 7-13)",
                           "column 6"};
-constexpr Layout kBackward{8, 0, 7, "ICD-9 code (columns 9-13)", "ICD-10 code (columns 1-7)",
-                           "column 8"};
+constexpr Layout kBackward{
+    8, 0, 7, "ICD-9 code (columns 9-13)", "ICD-10 code (columns 1-7)", "column 8"};
 
 struct GemLine {
   QByteArray icd9, icd10;
@@ -52,8 +52,9 @@ QString parse_gem_line(QByteArrayView line, GemDirection direction, GemLine& g) 
                         : code(at.icd10_at, 7, at.icd10_field, g.icd10);
   if (!why.isEmpty()) return why;
   if (forward && !reference::is_icd9_code(g.icd9)) {
-    why = QString("the %1 is not an ICD-9 code (3 to 5 characters: digits, or V or E followed by "
-                  "digits)")
+    why = QString(
+              "the %1 is not an ICD-9 code (3 to 5 characters: digits, or V or E followed by "
+              "digits)")
               .arg(at.icd9_field);
     // The reverse mapping file has the same width and is easily taken for this one.
     if (reference::is_icd10_code(g.icd9))
@@ -61,8 +62,9 @@ QString parse_gem_line(QByteArrayView line, GemDirection direction, GemLine& g) 
     return why;
   }
   if (!forward && !reference::is_icd10_code(g.icd10))
-    return QString("the %1 is not an ICD-10-CM code (a letter, then letters and digits, 3 to 7 "
-                   "characters)")
+    return QString(
+               "the %1 is not an ICD-10-CM code (a letter, then letters and digits, 3 to 7 "
+               "characters)")
         .arg(at.icd10_field);
   if (line[at.blank_at] != ' ') return QString("%1 must be blank").arg(at.blank_column);
   why = forward ? code(at.icd10_at, 7, at.icd10_field, g.icd10)
@@ -71,12 +73,14 @@ QString parse_gem_line(QByteArrayView line, GemDirection direction, GemLine& g) 
   QByteArray& target = forward ? g.icd10 : g.icd9;
   const bool nodx = target == "NODX";
   if (!nodx && forward && !reference::is_icd10_code(g.icd10))
-    return QString("the %1 is not an ICD-10-CM code (a letter, then letters and digits, 3 to 7 "
-                   "characters)")
+    return QString(
+               "the %1 is not an ICD-10-CM code (a letter, then letters and digits, 3 to 7 "
+               "characters)")
         .arg(at.icd10_field);
   if (!nodx && !forward && !reference::is_icd9_code(g.icd9))
-    return QString("the %1 is not an ICD-9 code (3 to 5 characters: digits, or V or E followed by "
-                   "digits)")
+    return QString(
+               "the %1 is not an ICD-9 code (3 to 5 characters: digits, or V or E followed by "
+               "digits)")
         .arg(at.icd9_field);
   if (line[13] != ' ') return "column 14 must be blank";
   g.flags = line.sliced(14, 5);
