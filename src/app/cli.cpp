@@ -18,6 +18,8 @@ QString usage_text() {
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
+         "  matches CODE [--csv]      the ICD-10 codes the picker offers for an ICD-9 code, in\n"
+         "                            its order, with how each was found (reads only)\n"
 
          "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
          "                            server that orx.ini names\n";
@@ -28,8 +30,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     // These two read their own options.
-    if ((cl.command == "schedule" || cl.command == "revalidate") && a != "--data" &&
-        a != "--settings") {
+    if ((cl.command == "schedule" || cl.command == "revalidate" || cl.command == "matches") &&
+        a != "--data" && a != "--settings") {
       cl.args << a;
       continue;
     }
@@ -66,8 +68,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
     if (!cl.error.isEmpty()) return cl;
   }
   static const QStringList known = {
-      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
-      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+      "",       "help",     "prepare",    "import-gem",   "import-icd10",      "demo",
+      "report", "schedule", "revalidate", "appointments", "migrate-to-server", "matches"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&

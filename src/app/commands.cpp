@@ -7,6 +7,7 @@
 #include "app/appointments_command.h"
 #include "app/console.h"
 #include "app/demo_clinic.h"
+#include "app/matches_command.h"
 #include "app/migrate_command.h"
 #include "app/report_command.h"
 #include "app/revalidate_command.h"
@@ -149,6 +150,7 @@ int run_command(const CommandLine& cl) {
   }
   if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
   if (cl.command == "report") return run_report(cl);
+  if (cl.command == "matches") return run_matches(cl);
   if (cl.command == "schedule") return run_schedule(cl);
   if (cl.command == "revalidate") return run_revalidate(cl);
   if (cl.command == "appointments") return run_appointments(cl);
