@@ -20,6 +20,7 @@
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "prog/apply_others.h"
 #include "prog/diagnosis_search.h"
 #include "prog/icdselpat.h"
 
@@ -101,6 +102,8 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   grdMatch->setObjectName("grdMatch");
   bSearch = button(this, "bSearch", orx::i("&Search Diag"));
   bEnd = button(this, "bEnd", orx::i("&End Selected Diag"));
+  bApplyOthers = button(this, "bApplyOthers", orx::i("&Apply to others\u2026"));
+  bApplyOthers->setEnabled(false);
 
   diag_model_ = new patdiag_model(*this, this);
   grdPatDiag->bind(diag_model_);
@@ -129,6 +132,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   // Whatever makes another row current (a click, a key, an undo) lists that row's matches.
   connect(diag_model_, &WorkTableModel::record_moved, this, [this] {
     if (cPatDiag && cPatDiag->recno() != matches_of_) show_matches();
+    enable_apply_others();
   });
   connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -145,6 +149,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
           [this](const QModelIndex& index) { choose_match(match_model_->table_row(index.row())); });
   connect(bSearch, &QPushButton::clicked, this, [this] { search_diag(); });
   connect(bEnd, &QPushButton::clicked, this, [this] { end_diag(); });
+  connect(bApplyOthers, &QPushButton::clicked, this, [this] { apply_to_others(); });
 }
 
 icdpicker::~icdpicker() = default;
@@ -165,7 +170,7 @@ void icdpicker::build_layout() {
   // Descriptions take the room; codes and the check box keep theirs.
   grdPatDiag->stretch_columns({1});
   grdMatch->stretch_columns({1});
-  for (mybutton* b : {bSearch, bEnd}) {
+  for (mybutton* b : {bSearch, bEnd, bApplyOthers}) {
     b->setMinimumHeight(bExit->height());
     b->setMinimumWidth(b->sizeHint().width() + 16);
   }
@@ -173,6 +178,7 @@ void icdpicker::build_layout() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(bSearch);
   buttons->addWidget(bEnd);
+  buttons->addWidget(bApplyOthers);
   buttons->addStretch(1);
   buttons->addWidget(lblEffective);
   // Room for the exit button, which the form base keeps at the lower right corner.
@@ -248,6 +254,7 @@ bool icdpicker::load_patient() {
   // The highlighted row is never shown without its matches.
   matches_of_ = -1;
   show_matches();
+  enable_apply_others();
   grdPatDiag->setFocus();
   return true;
 }
@@ -275,6 +282,36 @@ void icdpicker::apply(int table_row, const WorkRow& row) {
   cPatDiag->set_value(table_row, "new_diag", row.new_diag);
   cPatDiag->set_value(table_row, "newtrtdiag", row.newtrtdiag);
   diag_model_->row_changed(table_row);
+  enable_apply_others();
+}
+
+void icdpicker::enable_apply_others() {
+  const WorkRow row = current_row();
+  bApplyOthers->setEnabled(row.converted && row.new_id != 0 && row.new_diag != "ENDED");
+}
+
+int icdpicker::apply_to_others() {
+  const WorkRow row = current_row();
+  if (!row.converted || row.new_id == 0 || row.new_diag == "ENDED") return 0;
+  apply_others screen(session_, row.org_diag, row.new_id, row.new_diag, patient_id_, this);
+  const int written = to_int(open_modal(screen));
+  if (written > 0) {
+    lblStatus->setText(orx::i("%1 \u2192 %2 applied to %3 other diagnoses")
+                           .arg(alltrim(row.org_diag), row.new_diag)
+                           .arg(written));
+    // The selection screen's counts follow at once: a patient at a time for a few, else the
+    // whole list once.
+    if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data())) {
+      constexpr int kOneByOne = 200;
+      const QList<qint64>& patients = screen.summary().written;
+      if (patients.size() > kOneByOne)
+        selection->refresh_grid();
+      else
+        for (qint64 p : patients) selection->refresh_patient(p);
+    }
+  }
+  bApplyOthers->setFocus();
+  return written;
 }
 
 bool icdpicker::take(int table_row, const WriteResult& result, const QString& done) {
