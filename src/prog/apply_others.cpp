@@ -70,7 +70,7 @@ apply_others::apply_others(Session& session, const QString& org_diag, qint64 dia
   progress_->setObjectName("progress");
   progress_->hide();
   bApply = button(this, "bApply", orx::i("&Apply"));
-  bCancel = button(this, "bCancel", orx::i("Cancel"));
+  bCancel = button(this, "bCancel", orx::i("&Cancel"));
 
   model_ = new WorkTableModel(
       nullptr,
@@ -83,6 +83,7 @@ apply_others::apply_others(Session& session, const QString& org_diag, qint64 dia
   grdOthers->horizontalHeader()->setHighlightSections(false);
   grdOthers->stretch_columns({1});
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { show_count(); });
+  grdOthers->installEventFilter(this);
   connect(bApply, &QPushButton::clicked, this, [this] { apply(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { cancel(); });
 
@@ -198,6 +199,20 @@ void apply_others::cancel() {
   }
   return_value = 0;
   release();
+}
+
+bool apply_others::eventFilter(QObject* watched, QEvent* event) {
+  // Space ticks or unticks the row, whichever of its cells is current.
+  if (watched == grdOthers && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !applying_ && cOthers &&
+      !cOthers->eof()) {
+    const int row = cOthers->recno();
+    cOthers->set_value(row, "apply", !to_bool(cOthers->value(row, "apply")));
+    model_->row_changed(row);
+    show_count();
+    return true;
+  }
+  return form_bare::eventFilter(watched, event);
 }
 
 void apply_others::keyPressEvent(QKeyEvent* event) {

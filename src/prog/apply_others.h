@@ -44,6 +44,7 @@ class apply_others : public form_bare {
   const ApplySummary& summary() const { return summary_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
