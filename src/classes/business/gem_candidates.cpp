@@ -90,13 +90,17 @@ void backward_entries(const BackwardGemIndex& backward, const QString& wanted,
   }
 }
 
-// The billable codes that differ from the entry only in a 7th character giving the encounter.
+// The billable codes that differ from the entry only in its 7th character, where that gives the
+// encounter (initial, subsequent, sequela). A fracture's other letters (open, delayed healing)
+// are left to its GEM entries: with them an aftercare code such as V5412 listed thousands.
 void seventh_characters(const Icd10Index& list, const Candidate& of, QSet<QString>& listed,
                         List& out) {
   const QString key = Icd10Index::key_of(of.icd10);
   if (key.size() != 7 || !gives_encounter(key[6])) return;
   for (const Icd10Index::Entry* e : list.starting_with(key.left(6))) {
-    if (!e->billable || e->key.size() != 7 || listed.contains(e->key)) continue;
+    if (!e->billable || e->key.size() != 7 || !gives_encounter(e->key[6]) ||
+        listed.contains(e->key))
+      continue;
     listed.insert(e->key);
     out.push_back({e->code, FoundBy::SeventhCharacter, {}, {}, of.icd10, encounter_words(*e)});
   }
