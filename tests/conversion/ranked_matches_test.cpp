@@ -83,7 +83,8 @@ class RefinedMatches : public ::testing::Test {
                                {"470", "J342"},
                                {"7390", "M9900"},
                                {"7248", "M5489"},
-                               {"7243", "M5430"}})
+                               {"7243", "M5430"},
+                               {"V5412", "S42201D"}})
       clinic.insert("icdgem", {{"icd9", icd9}, {"icd10", icd10}, {"flags", "10000"}});
     for (auto [icd10, icd9] : {std::pair{"G5601", "3540"},
                                {"G5600", "3540"},  // given by the forward file already
@@ -123,6 +124,19 @@ class RefinedMatches : public ::testing::Test {
         {"M544", "Lumbago with sciatica", 0, false},
         {"M5440", "Lumbago with sciatica, unspecified side", 1, true},
         {"M5441", "Lumbago with sciatica, right side", 1, true},
+        {"S42201A", "Fracture of upper end of right humerus, initial encounter for closed fracture",
+         1, true},
+        {"S42201B", "Fracture of upper end of right humerus, initial encounter for open fracture",
+         1, true},
+        {"S42201D",
+         "Fracture of upper end of right humerus, subsequent encounter for fracture with routine "
+         "healing",
+         1, true},
+        {"S42201G",
+         "Fracture of upper end of right humerus, subsequent encounter for fracture with delayed "
+         "healing",
+         1, true},
+        {"S42201S", "Fracture of upper end of right humerus, sequela", 1, true},
     };
     for (const auto& e : list) {
       clinic.insert("icd10_import",
@@ -168,6 +182,11 @@ TEST_F(RefinedMatches, EachRowSaysHowItWasFoundBesideTheCodeItRefines) {
        {"M5430 same (same code)", "M5431 backward (backward GEM)",
         "M5432 specific (more specific than M5430)", "M5440 backward (backward GEM)",
         "M5441 specific (more specific than M5440)"}},
+      // A fracture's encounter letters only, in the list's own words.
+      {"V5412",
+       {"S42201D same (same code)",
+        "S42201A seventh (7th character: initial encounter for closed fracture)",
+        "S42201S seventh (7th character: sequela)"}},
       {"99999", {}},
   };
   for (const auto& c : cases) {
