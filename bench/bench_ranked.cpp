@@ -1,13 +1,20 @@
 // The picker's list of matches (get_ranked_matches) for single ICD-9 codes on a prepared clinic
 // of 10,000 patients with both 2016 GEMs: what the picker waits for when a diagnosis becomes
-// current, right after a write as after every choice. V5412 lists the most.
+// current, right after a write as after every choice. V5412 lists the most. Beside it, the
+// picker itself listing V5412's matches and painting them, as when the user makes that row
+// current.
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include "bench_common.h"
 #include "classes/business/obgem.h"
 #include "classes/conversion/preparation.h"
+#include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "core/datasession.h"
 #include "db/database.h"
+#include "prog/icdpicker.h"
+#include "support/screen_parts.h"
 #include "synthetic_clinic.h"
 
 using namespace orx;
@@ -59,6 +66,38 @@ void run(benchmark::State& state, bool after_write, const char* code) {
   state.counters["rows"] = rows;
 }
 
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+void bm_picker(benchmark::State& state) {
+  Prepared& p = Prepared::get();
+  if (!p.error.isEmpty()) return state.SkipWithError(p.error.toStdString().c_str());
+  Session session(p.db);
+  QString error;
+  if (!start_session(session, &error)) return state.SkipWithError(error.toStdString().c_str());
+  const qint64 patient =
+      p.db.scalar("SELECT min(patient_id) FROM remainingpatdiag WHERE org_diag = 'V5412'")
+          .toLongLong();
+  {
+    icdpicker picker(session, patient);
+    picker.show();
+    settle();
+    WorkTable& rows = *test::work_table(picker, "cPatDiag");
+    for (int r = 0; r < rows.physical_count(); ++r)
+      if (rows.value(r, "org_diag").toString().trimmed() == "V5412") rows.go_to(r);
+    settle();
+    for (auto _ : state)
+      measure(state, "picker/V5412", [&] {
+        picker.show_matches();
+        settle();
+        picker.repaint();
+      });
+    state.counters["rows"] = test::work_table(picker, "cMatch")->row_count();
+  }
+  release_session(session);
+}
+
 void summary() {
   std::printf("\nget_ranked_matches on a prepared clinic of %d patients, medians per call\n",
               kClinic);
@@ -72,6 +111,9 @@ void summary() {
     std::printf("%-7s %6d %12s %12s\n", code, gem.get_ranked_matches("cMatch", code),
                 t(false).c_str(), t(true).c_str());
   }
+  if (const Measure* m = measured("picker/V5412"))
+    std::printf("the picker listing and painting V5412's matches: %s\n",
+                human(median(m->seconds)).c_str());
 }
 
 }  // namespace
@@ -85,5 +127,10 @@ int main(int argc, char** argv) {
           ->Repetitions(5)
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
-  return run_benchmarks(argc, argv, summary);
+  benchmark::RegisterBenchmark("ranked/picker/V5412", bm_picker)
+      ->Iterations(20)
+      ->Repetitions(5)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return run_benchmarks<QApplication>(argc, argv, summary);
 }

@@ -1,6 +1,7 @@
 #include "prog/icdpicker.h"
 
 #include <QFont>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -332,26 +333,37 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
+  // The grid lets go of the matches while they are listed: it followed each added row to the
+  // end of the list, which made a code with thousands of matches slow to show.
+  match_model_->set_table(nullptr);
   cMatch->zap();
   matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {
     const QString code = upper(alltrim(to_text(cPatDiag->field("org_diag"))));
     if (oGem->get_ranked_matches("cMatch2", code) > 0) {
       auto found = data_session().table("cMatch2");
+      const int how = found->column("how"), flags = found->column("flags"),
+                billable = found->column("billable");
+      // Each distinct flag value in words once: an aftercare code lists thousands of matches.
+      QHash<QString, QString> flag_words;
+      const QString not_billable = orx::i("Not billable (category)");
       for (int r : found->visible_rows()) {
         WorkTable::Row values;
-        for (const Column& c : found->columns()) values << found->value(r, c.name);
-        values << to_text(found->value(r, "how"));
+        for (int c = 0; c < found->column_count(); ++c) values << found->value(r, c);
+        values << to_text(found->value(r, how));
+        const QString f = to_text(found->value(r, flags));
+        auto words = flag_words.find(f);
+        if (words == flag_words.end()) words = flag_words.insert(f, gem_flags_text(f));
         QStringList notes;
-        notes << gem_flags_text(to_text(found->value(r, "flags")));
-        if (!to_bool(found->value(r, "billable"))) notes << orx::i("Not billable (category)");
-        notes.removeAll(QString());
+        if (!words->isEmpty()) notes << *words;
+        if (!to_bool(found->value(r, billable))) notes << not_billable;
         values << notes.join("; ");
         cMatch->append_row(values);
       }
     }
     data_session().close("cMatch2");
   }
+  match_model_->set_table(cMatch);
   // Only a match of the code itself is offered as the first choice.
   cMatch->go_top();
   if (!cMatch->eof() && !to_bool(cMatch->field("same_code"))) cMatch->go_to(-1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QMap>
 
 #include "classes/business/obgem.h"
 #include "classes/conversion/preparation.h"
@@ -26,8 +27,9 @@ struct Listed {
   QStringList contained;
 };
 
-// A clinic on the 2016 GEMs and the given code list, prepared with a diagnosis of each code.
-Listed listed(const char* order_file, const char* icd9, QString* error) {
+// A clinic on the 2016 GEMs and the given code list, prepared with a diagnosis of each code: the
+// matches of each code.
+QMap<QString, Listed> listed(const char* order_file, const QStringList& icd9s, QString* error) {
   const QStringList files = {shared("cdc/2016/2016_I9gem.txt"), shared("cdc/2016/2016_I10gem.txt"),
                              shared(order_file)};
   for (const QString& f : files)
@@ -40,21 +42,24 @@ Listed listed(const char* order_file, const char* icd9, QString* error) {
   EXPECT_TRUE(import_gem(clinic.db(), files[1]).ok);
   EXPECT_TRUE(import_icd10(clinic.db(), files[2]).ok);
   const qint64 plan = clinic.plan(clinic.patient("Smith", "Ann"));
-  clinic.diagnosis(plan, clinic.diag(icd9, "old code"));
+  for (const QString& icd9 : icd9s) clinic.diagnosis(plan, clinic.diag(icd9, "old code"));
   DataSession session;
   EXPECT_TRUE(prepare_conversion(clinic.db(), session).ok);
-  obgem gem(clinic.db(), session);
-  gem.get_ranked_matches("cMatch", icd9);
-  auto t = session.table("cMatch");
-  Listed out;
-  for (int r : t->visible_rows()) {
-    const QString code = to_text(t->value(r, "new_diag"));
-    const QString found = to_text(t->value(r, "found"));
-    if (found == "contained")
-      out.contained << code;
-    else
-      EXPECT_TRUE(out.contained.isEmpty()) << code.toStdString() << " after a containment hit";
-    if (found != "contained") out.leading << code + " " + found;
+  QMap<QString, Listed> out;
+  for (const QString& icd9 : icd9s) {
+    obgem gem(clinic.db(), session);
+    gem.get_ranked_matches("cMatch", icd9);
+    auto t = session.table("cMatch");
+    Listed& l = out[icd9];
+    for (int r : t->visible_rows()) {
+      const QString code = to_text(t->value(r, "new_diag"));
+      const QString found = to_text(t->value(r, "found"));
+      if (found == "contained")
+        l.contained << code;
+      else
+        EXPECT_TRUE(l.contained.isEmpty()) << code.toStdString() << " after a containment hit";
+      if (found != "contained") l.leading << code + " " + found;
+    }
   }
   return out;
 }
@@ -88,11 +93,15 @@ TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLa
       {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201"},
       {"cdc/2026/icd10cm-order-2026.txt", "7242", {"M545 same"}, "Z3201"},
   };
+  QMap<QString, QMap<QString, Listed>> by_list;  // one clinic for each code list
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.icd9) + " with " + c.order_file);
-    QString error;
-    const Listed l = listed(c.order_file, c.icd9, &error);
-    if (!error.isEmpty()) GTEST_SKIP() << error.toStdString();
+    if (!by_list.contains(c.order_file)) {
+      QString error;
+      by_list[c.order_file] = listed(c.order_file, {"3540", "7243", "8470", "7242"}, &error);
+      if (!error.isEmpty()) GTEST_SKIP() << error.toStdString();
+    }
+    const Listed l = by_list[c.order_file].value(c.icd9);
     EXPECT_EQ(l.leading, c.leading);
     if (c.contained) {
       EXPECT_TRUE(l.contained.contains(c.contained)) << l.contained.join(" ").toStdString();

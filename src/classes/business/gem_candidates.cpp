@@ -113,8 +113,9 @@ void more_specific(const Icd10Index& list, const Candidate& of, QSet<QString>& l
   const QString category = category_of(key);
   if (!self || category.isEmpty() || !is_unspecified(list, *self)) return;
   const QChar seventh = shape_of(key).seventh;
+  auto seventh_of = [](const QString& k) { return k.size() == 7 ? k[6] : QChar(); };
   for (const Icd10Index::Entry* e : list.starting_with(category)) {
-    if (!e->billable || listed.contains(e->key) || shape_of(e->key).seventh != seventh) continue;
+    if (!e->billable || seventh_of(e->key) != seventh || listed.contains(e->key)) continue;
     listed.insert(e->key);
     out.push_back({e->code, FoundBy::MoreSpecific, {}, {}, of.icd10, {}});
   }
@@ -167,21 +168,30 @@ QVector<Candidate> ranked_candidates(const CandidateSources& from, const QString
   return out;
 }
 
-QString found_by_text(const Candidate& c) {
+FoundByWords::FoundByWords()
+    : same_(orx::i("same code")),
+      backward_(orx::i("backward GEM")),
+      seventh_(orx::i("7th character: %1")),
+      specific_(orx::i("more specific than %1")),
+      contained_(orx::i("GEM entry %1")) {}
+
+QString FoundByWords::text(const Candidate& c) const {
   switch (c.found_by) {
     case FoundBy::SameCode:
-      return orx::i("same code");
+      return same_;
     case FoundBy::Backward:
-      return orx::i("backward GEM");
+      return backward_;
     case FoundBy::SeventhCharacter:
-      return orx::i("7th character: %1").arg(c.encounter);
+      return seventh_.arg(c.encounter);
     case FoundBy::MoreSpecific:
-      return orx::i("more specific than %1").arg(c.refines);
+      return specific_.arg(c.refines);
     case FoundBy::Contained:
-      return orx::i("GEM entry %1").arg(c.gem_icd9);
+      return contained_.arg(c.gem_icd9);
   }
   return {};
 }
+
+QString found_by_text(const Candidate& c) { return FoundByWords().text(c); }
 
 QString found_by_key(FoundBy found_by) {
   switch (found_by) {

@@ -43,7 +43,16 @@ QVector<Candidate> ranked_candidates(const CandidateSources& from, const QString
                                      GemIndex::Form form = GemIndex::Form::Stored);
 
 // How a candidate was found, in words: "same code", "backward GEM", "GEM entry 470",
-// "more specific than G5600", "7th character: subsequent encounter".
+// "more specific than G5600", "7th character: subsequent encounter". The words are translated
+// once for a whole list: an aftercare code lists thousands.
+class FoundByWords {
+ public:
+  FoundByWords();
+  QString text(const Candidate& c) const;
+
+ private:
+  QString same_, backward_, seventh_, specific_, contained_;
+};
 QString found_by_text(const Candidate& c);
 // A short stable name of each way: same, backward, seventh, specific, contained.
 QString found_by_key(FoundBy found_by);

@@ -56,12 +56,13 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     fail(db().last_error());
     return 0;
   }
+  const FoundByWords words;
   for (const Candidate& c : ranked_candidates({*gem, backward.get(), list.get()}, icd9)) {
     const QVector<DiagnosisIndex::Entry> found = diagnoses->with_code(c.icd10);
     if (found.isEmpty()) continue;
     const Icd10Index::Entry* listed = list->find(c.icd10);
     const bool billable = !listed || listed->billable;
-    const QString key = found_by_key(c.found_by), how = found_by_text(c);
+    const QString key = found_by_key(c.found_by), how = words.text(c);
     for (const DiagnosisIndex::Entry& d : found)
       out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode, c.gem_icd9,
                        c.flags, billable, key, how});
