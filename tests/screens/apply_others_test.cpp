@@ -115,5 +115,43 @@ TEST_F(ApplyOthers, UntickedStaysTickedIsWrittenAsThePickersChoiceAndCanBeUndone
   EXPECT_TRUE(plan_diag(ann_row.newtrtdiag).code.isEmpty());
 }
 
+// The whole of it by keyboard from the selection screen, whose counts follow at once.
+TEST_F(ApplyOthers, FromTheSelectionScreenByKeyboardTheCountsFollow) {
+  icdselpat selection(session);
+  ASSERT_TRUE(show_and_activate(&selection));
+  const QString before = child<mylabel>(&selection, "lblProgress")->text();
+  ScriptedUi ui;
+  QString during;
+  ui.on_modal([&](form_bare& screen) {
+    auto& picker = dynamic_cast<icdpicker&>(screen);
+    ASSERT_TRUE(show_and_activate(&picker));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // to the matches
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // M545 chosen
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.screens().size() == 2; }, 5000));
+    during = child<mylabel>(&selection, "lblProgress")->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
+  });
+  ui.on_modal([&](form_bare& screen) {
+    ASSERT_TRUE(show_and_activate(&screen));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }, 5000));
+  });
+  ui.answer(MessageAnswer::Ok);
+  auto* grid = child<mygrid>(&selection, "grdPatients");
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Down);  // Zoe
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(ui.screens(), (QStringList{"icdpicker", "apply_others"}));
+  EXPECT_TRUE(ui.all_used());
+  EXPECT_EQ(before, "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
+  // Ann's lumbago is counted as soon as it is applied, while Zoe's picker is still open.
+  EXPECT_EQ(during, "Patients: 4 left, 0 done  \u2022  Diagnoses: 5 left, 2 done");
+  EXPECT_EQ(child<mylabel>(&selection, "lblProgress")->text(),
+            "Patients: 3 left, 1 done  \u2022  Diagnoses: 5 left, 2 done");
+  EXPECT_EQ(stored(ann_lumbago).new_diag, "M545");
+}
+
 }  // namespace
 }  // namespace orx::test
