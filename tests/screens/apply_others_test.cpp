@@ -130,11 +130,14 @@ TEST_F(ApplyOthers, FromTheSelectionScreenByKeyboardTheCountsFollow) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.screens().size() == 2; }, 5000));
     during = child<mylabel>(&selection, "lblProgress")->text();
+    ASSERT_TRUE(show_and_activate(&picker));  // back from the list
+    ASSERT_TRUE(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picker.isVisible(); }, 5000));
   });
   ui.on_modal([&](form_bare& screen) {
     ASSERT_TRUE(show_and_activate(&screen));
+    ASSERT_TRUE(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }, 5000));
   });
@@ -146,8 +149,9 @@ TEST_F(ApplyOthers, FromTheSelectionScreenByKeyboardTheCountsFollow) {
   EXPECT_EQ(ui.screens(), (QStringList{"icdpicker", "apply_others"}));
   EXPECT_TRUE(ui.all_used());
   EXPECT_EQ(before, "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
-  // Ann's lumbago is counted as soon as it is applied, while Zoe's picker is still open.
-  EXPECT_EQ(during, "Patients: 4 left, 0 done  \u2022  Diagnoses: 5 left, 2 done");
+  // Ann's lumbago is counted as soon as it is applied, while Zoe's picker is still open (hers
+  // counts when her picker closes).
+  EXPECT_EQ(during, "Patients: 4 left, 0 done  \u2022  Diagnoses: 6 left, 1 done");
   EXPECT_EQ(child<mylabel>(&selection, "lblProgress")->text(),
             "Patients: 3 left, 1 done  \u2022  Diagnoses: 5 left, 2 done");
   EXPECT_EQ(stored(ann_lumbago).new_diag, "M545");
