@@ -2,6 +2,8 @@
 // ticked, applied as the picker's own choice; Escape or Cancel writes nothing.
 #include "prog/apply_others.h"
 
+#include <QProgressBar>
+
 #include "classes/ui/controls.h"
 #include "screens_fixture.h"
 #include "support/access_keys.h"
@@ -113,6 +115,48 @@ TEST_F(ApplyOthers, UntickedStaysTickedIsWrittenAsThePickersChoiceAndCanBeUndone
   ASSERT_TRUE(ann_picker->undo_row(model->table_row(row)));
   EXPECT_EQ(stored(ann_lumbago), StoredWorkRow{});
   EXPECT_TRUE(plan_diag(ann_row.newtrtdiag).code.isEmpty());
+}
+
+TEST_F(ApplyOthers, ManyDiagnosesShowTheirProgress) {
+  // More patients with lumbago in the work list, beside Ann.
+  const qint64 lumbago = diag_id("7242");
+  for (int n = 0; n < apply_others::kProgressFrom; ++n) {
+    const qint64 patient = clinic.patient(QString("Lee%1").arg(n, 2, 10, QChar('0')), "Max");
+    const qint64 plan = clinic.plan(patient);
+    const qint64 td = clinic.diagnosis(plan, lumbago);
+    clinic.insert("remainingpatdiag", {{"trtplan_id", plan},
+                                       {"patient_id", patient},
+                                       {"lastname", "Lee"},
+                                       {"firstname", "Max"},
+                                       {"org_diag", "7242"},
+                                       {"org_id", lumbago},
+                                       {"diag_desc", "Lumbago"},
+                                       {"trtdiag_id", td},
+                                       {"converted", false},
+                                       {"new_id", 0},
+                                       {"new_diag", ""},
+                                       {"newtrtdiag", 0}});
+  }
+  ScriptedUi ui;
+  auto p = zoe_converted();
+  bool shown = false;
+  int maximum = 0;
+  ui.on_modal([&](form_bare& screen) {
+    auto& dialog = dynamic_cast<apply_others&>(screen);
+    ASSERT_TRUE(show_and_activate(&dialog));
+    EXPECT_EQ(dialog.listed(), apply_others::kProgressFrom + 1);
+    auto* bar = child<QProgressBar>(dialog, "progress");
+    EXPECT_FALSE(bar->isVisibleTo(&dialog));
+    dialog.apply();
+    shown = bar->isVisibleTo(&dialog);
+    maximum = bar->maximum();
+    EXPECT_EQ(bar->value(), bar->maximum());
+  });
+  ui.answer(MessageAnswer::Ok);
+  QTest::mouseClick(child<mybutton>(p, "bApplyOthers"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(maximum, apply_others::kProgressFrom + 1);
+  EXPECT_EQ(clinic.count("remainingpatdiag", "converted = TRUE"), apply_others::kProgressFrom + 2);
 }
 
 // The whole of it by keyboard from the selection screen, whose counts follow at once.
