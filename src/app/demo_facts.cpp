@@ -30,7 +30,8 @@ const QList<DemoDiagnosis>& demo_diagnoses() {
 }
 
 const QList<DemoGemPair>& demo_gem_pairs() {
-  // The FY2013 ICD-9 -> ICD-10 GEM rows of the codes in use (FY2016 gives the same rows).
+  // The FY2018 ICD-9 -> ICD-10 GEM rows of the codes in use, the last GEM CMS published (FY2013
+  // and FY2016 give the same rows for these codes).
   static const QList<DemoGemPair> list = {
       {"7242", "M545", "00000"},
       {"7241", "M546", "00000"},
@@ -61,19 +62,20 @@ const QList<DemoGemPair>& demo_gem_pairs() {
 }
 
 const QList<DemoGemPair>& demo_backward_gem_pairs() {
-  // The FY2016 ICD-10 -> ICD-9 GEM rows naming codes in use that the forward rows leave out:
-  // right and left carpal tunnel, sciatica by side and with lumbago, the neck strain.
+  // The FY2018 ICD-10 -> ICD-9 GEM rows naming codes in use that the forward rows leave out:
+  // right, left and bilateral carpal tunnel, sciatica by side and with lumbago, the neck strain.
   static const QList<DemoGemPair> list = {
-      {"3540", "G5601", "10000"}, {"3540", "G5602", "10000"},   {"7243", "M5431", "10000"},
-      {"7243", "M5432", "10000"}, {"7243", "M5440", "10000"},   {"7243", "M5441", "10000"},
-      {"7243", "M5442", "10000"}, {"8470", "S161XXA", "10000"},
+      {"3540", "G5601", "10000"}, {"3540", "G5602", "10000"}, {"3540", "G5603", "10000"},
+      {"7243", "M5431", "10000"}, {"7243", "M5432", "10000"}, {"7243", "M5440", "10000"},
+      {"7243", "M5441", "10000"}, {"7243", "M5442", "10000"}, {"8470", "S161XXA", "10000"},
   };
   return list;
 }
 
 const QList<DemoIcd10>& demo_icd10_codes() {
-  // FY2016 long descriptions of the GEM targets above and of their header codes, with the
-  // order file's flag for a header. S138XXA is
+  // FY2026 long descriptions of the GEM targets above, of their header codes and of the billable
+  // codes below the targets that have since become headers (M545 in FY2022, R51 in FY2021),
+  // with the order file's flag for a header. S138XXA is
   // left out on purpose: the preparation then describes it by its header S138, as it does
   // for any target an outdated code list lacks.
   static const QList<DemoIcd10> list = {
@@ -88,6 +90,7 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"G5600", "Carpal tunnel syndrome, unspecified upper limb"},
       {"G5601", "Carpal tunnel syndrome, right upper limb"},
       {"G5602", "Carpal tunnel syndrome, left upper limb"},
+      {"G5603", "Carpal tunnel syndrome, bilateral upper limbs"},
       {"M51", "Thoracic, thoracolumbar, and lumbosacral intervertebral disc disorders", false},
       {"M512", "Other thoracic, thoracolumbar and lumbosacral intervertebral disc displacement",
        false},
@@ -108,7 +111,10 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"M5440", "Lumbago with sciatica, unspecified side"},
       {"M5441", "Lumbago with sciatica, right side"},
       {"M5442", "Lumbago with sciatica, left side"},
-      {"M545", "Low back pain"},
+      {"M545", "Low back pain", false},
+      {"M5450", "Low back pain, unspecified"},
+      {"M5451", "Vertebrogenic low back pain"},
+      {"M5459", "Other low back pain"},
       {"M546", "Pain in thoracic spine"},
       {"M79", "Other and unspecified soft tissue disorders, not elsewhere classified", false},
       {"M796", "Pain in limb, hand, foot, fingers and toes", false},
@@ -121,7 +127,9 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"M9901", "Segmental and somatic dysfunction of cervical region"},
       {"M9902", "Segmental and somatic dysfunction of thoracic region"},
       {"M9903", "Segmental and somatic dysfunction of lumbar region"},
-      {"R51", "Headache"},
+      {"R51", "Headache", false},
+      {"R510", "Headache with orthostatic component, not elsewhere classified"},
+      {"R519", "Headache, unspecified"},
       {"S13", "Dislocation and sprain of joints and ligaments at neck level", false},
       {"S134", "Sprain of ligaments of cervical spine", false},
       {"S134XXA", "Sprain of ligaments of cervical spine, initial encounter"},

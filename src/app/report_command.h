@@ -27,5 +27,13 @@ QByteArray report_csv(const ConversionReportResult& report);
 // leaves no half file and an older report whole. False with *error naming the file.
 bool write_report_csv(const ConversionReportResult& report, const QString& file,
                       const QString& database_file, QString* error);
+// The same for any CSV text.
+bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
+                    QString* error);
+
+// The practice database opened read-only, as a report reads it: the server's when orx.ini says
+// so, else the data folder's. False with the database's error.
+class Database;
+bool open_practice_read_only(Database& db, const CommandLine& cl);
 
 }  // namespace orx

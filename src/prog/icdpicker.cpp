@@ -1,18 +1,20 @@
 #include "prog/icdpicker.h"
 
 #include <QFont>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "classes/business/code_successors.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obgem.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
 #include "classes/conversion/conversion_writer.h"
+#include "classes/reference/code_set_record.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/delegates.h"
@@ -97,6 +99,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   lblEffective = label(this, "lblEffective", orx::i("All changes effective October 1, 2015."));
   lblPatient = label(this, "lblPatient", orx::i("Patient Name"));
   lblStatus = label(this, "lblStatus", QString());
+  lblCodeSet = label(this, "lblCodeSet", QString());
   grdPatDiag = new mygrid(this);
   grdPatDiag->setObjectName("grdPatDiag");
   grdMatch = new mygrid(this);
@@ -193,7 +196,10 @@ void icdpicker::build_layout() {
   layout->addSpacing(6);
   layout->addWidget(lblSelect);
   layout->addWidget(grdMatch, 2);
-  layout->addWidget(lblStatus);
+  auto* status = new QHBoxLayout;
+  status->addWidget(lblStatus, 1);
+  status->addWidget(lblCodeSet);
+  layout->addLayout(status);
   layout->addLayout(buttons);
 }
 
@@ -220,6 +226,7 @@ bool icdpicker::Init() {
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
   match_model_->set_table(cMatch);
+  lblCodeSet->setText(reference::icd10_code_set_line(db()));
   return load_patient();
 }
 
@@ -343,10 +350,11 @@ void icdpicker::show_matches() {
     if (oGem->get_ranked_matches("cMatch2", code) > 0) {
       auto found = data_session().table("cMatch2");
       const int how = found->column("how"), flags = found->column("flags"),
-                billable = found->column("billable");
+                billable = found->column("billable"), why = found->column("why");
       // Each distinct flag value in words once: an aftercare code lists thousands of matches.
       QHash<QString, QString> flag_words;
       const QString not_billable = orx::i("Not billable (category)");
+      const QString not_billable_because = orx::i("Not billable: %1");
       for (int r : found->visible_rows()) {
         WorkTable::Row values;
         for (int c = 0; c < found->column_count(); ++c) values << found->value(r, c);
@@ -356,7 +364,11 @@ void icdpicker::show_matches() {
         if (words == flag_words.end()) words = flag_words.insert(f, gem_flags_text(f));
         QStringList notes;
         if (!words->isEmpty()) notes << *words;
-        if (!to_bool(found->value(r, billable))) notes << not_billable;
+        const QString reason = to_text(found->value(r, why));
+        if (!reason.isEmpty())
+          notes << not_billable_because.arg(reason);
+        else if (!to_bool(found->value(r, billable)))
+          notes << not_billable;
         values << notes.join("; ");
         cMatch->append_row(values);
       }
@@ -364,9 +376,27 @@ void icdpicker::show_matches() {
     data_session().close("cMatch2");
   }
   match_model_->set_table(cMatch);
-  // Only a match of the code itself is offered as the first choice.
+  // Only a match of the code itself that may go on a claim is offered as the first choice.
   cMatch->go_top();
-  if (!cMatch->eof() && !to_bool(cMatch->field("same_code"))) cMatch->go_to(-1);
+  const bool own = !cMatch->eof() && to_bool(cMatch->field("same_code"));
+  QString hint;
+  if (own && !to_bool(cMatch->field("current"))) {
+    const QString code = rtrim(to_text(cMatch->field("new_diag")));
+    QStringList successors;
+    for (int r : cMatch->visible_rows())
+      if (to_text(cMatch->value(r, "replaces")) == code)
+        successors << rtrim(to_text(cMatch->value(r, "new_diag")));
+    if (!successors.isEmpty())
+      hint = orx::i("%1 is not billable with the code set loaded: choose among %2")
+                 .arg(code, successors.join(", "));
+  }
+  // The hint is about the diagnosis worked on; what the last choice did stays until then.
+  if (!hint.isEmpty())
+    lblStatus->setText(hint);
+  else if (!hint_.isEmpty() && lblStatus->text() == hint_)
+    lblStatus->clear();
+  hint_ = hint;
+  if (!own || !to_bool(cMatch->field("current"))) cMatch->go_to(-1);
   match_model_->refresh();
 }
 
@@ -381,7 +411,20 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
 bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
-  const qint64 diag_id = oDiagnosis->get_diag_id(code);
+  qint64 diag_id = oDiagnosis->get_diag_id(code);
+  // A successor of a code no longer billable, which the diagnosis list may lack.
+  const bool successor = !to_text(cMatch->field("replaces")).isEmpty();
+  if (diag_id == 0 && successor) {
+    diag_id = oDiagnosis->add_icd10(code, rtrim(to_text(cMatch->field("new_desc"))));
+    if (diag_id == 0) {
+      tell_error(i(kArea),
+                 orx::i("The code %1 could not be added to the diagnosis list: %2\nNothing was "
+                        "changed.")
+                     .arg(code, oDiagnosis->cErrorMsg),
+                 this);
+      return false;
+    }
+  }
   if (diag_id == 0) {
     tell_error(i(kArea),
                orx::i("The code %1 is not in the diagnosis list (it may have been changed at "
@@ -390,13 +433,26 @@ bool icdpicker::choose_match(int match_row) {
                this);
     return false;
   }
+  if (!confirm_not_current(code)) return false;
   return set_diag(diag_id, code);
+}
+
+bool icdpicker::confirm_not_current(const QString& code) {
+  auto successors = CodeSuccessors::of(db());
+  if (!successors) return true;  // the code set cannot be read: nothing to warn of
+  const CodeStatus s = successors->status(code);
+  if (s.current()) return true;
+  QString text = orx::i("%1 is not billable with the code set loaded: %2.").arg(code, s.why());
+  if (!s.successors.isEmpty())
+    text += "\n" + orx::i("The codes that replace it: %1.").arg(s.successors.join(", "));
+  text += "\n\n" + orx::i("Record %1 all the same?").arg(code);
+  return ask(i(kArea), text, this, MessageAnswer::No);
 }
 
 void icdpicker::set_icd10(qint64 diag_id) {
   const QString code = oDiagnosis->get_diag_code(diag_id);
   if (code.isEmpty()) diag_id = 0;
-  if (diag_id != 0) set_diag(diag_id, rtrim(code));
+  if (diag_id != 0 && confirm_not_current(rtrim(code))) set_diag(diag_id, rtrim(code));
   icd10_ = diag_id;
 }
 

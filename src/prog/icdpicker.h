@@ -83,6 +83,9 @@ class icdpicker : public form_base {
   bool grid_key(mygrid* grid, QKeyEvent* event);
   void refresh_selection();
   void enable_apply_others();
+  // For a code that is not current with the code set loaded: asks, naming it and its
+  // successors, with No as the default. True to go on.
+  bool confirm_not_current(const QString& code);
   // Reads the patient's work rows into cPatDiag and lists the first row's matches.
   bool load_patient();
   void build_layout();
@@ -104,6 +107,7 @@ class icdpicker : public form_base {
   mybutton* bEnd;
   mybutton* bApplyOthers;  // enabled while the current row is converted to a code
   mylabel* lblStatus;      // what the last choice did
+  mylabel* lblCodeSet;     // the ICD-10 list in use
 
   Session& session_;
   qint64 patient_id_;
@@ -112,7 +116,9 @@ class icdpicker : public form_base {
   std::unique_ptr<conversion_writer> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
-  int matches_of_ = -1;  // the cPatDiag row whose matches cMatch holds
+  int matches_of_ = -1;
+  QString hint_;  // the status line's advice on the current row's matches, when it gave one  // the
+                  // cPatDiag row whose matches cMatch holds
   bool refreshed_ = false;
   bool swallow_release_ = false;
 };

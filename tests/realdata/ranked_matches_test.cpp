@@ -91,7 +91,11 @@ TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLa
         "S138XXS seventh", "S161XXA backward", "S161XXD seventh", "S161XXS seventh"},
        "J342"},
       {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201"},
-      {"cdc/2026/icd10cm-order-2026.txt", "7242", {"M545 same"}, "Z3201"},
+      // Nothing new of these stages; M545 is a category today, followed by its successors.
+      {"cdc/2026/icd10cm-order-2026.txt",
+       "7242",
+       {"M545 same", "M5450 successor", "M5451 successor", "M5459 successor"},
+       "Z3201"},
   };
   QMap<QString, QMap<QString, Listed>> by_list;  // one clinic for each code list
   for (const auto& c : cases) {

@@ -5,7 +5,9 @@
 #include "classes/business/gem_candidates.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/icd10_index.h"
+#include "classes/business/successor_matches.h"
 #include "classes/util/translate.h"
+#include "core/datasession.h"
 #include "core/text.h"
 
 namespace orx {
@@ -47,7 +49,10 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
                                        {"flags", FieldType::Text, 5},
                                        {"billable", FieldType::Logical},
                                        {"found", FieldType::Text, 10},
-                                       {"how", FieldType::Text, 120}});
+                                       {"how", FieldType::Text, 120},
+                                       {"current", FieldType::Logical},
+                                       {"why", FieldType::Text, 120},
+                                       {"replaces", FieldType::Text, 8}});
   auto gem = GemIndex::of(db());
   auto backward = BackwardGemIndex::of(db());
   auto diagnoses = DiagnosisIndex::of(db());
@@ -65,10 +70,13 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     const QString key = found_by_key(c.found_by), how = words.text(c);
     for (const DiagnosisIndex::Entry& d : found)
       out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode, c.gem_icd9,
-                       c.flags, billable, key, how});
+                       c.flags, billable, key, how, true, QString(), QString()});
   }
-  out->go_top();
-  return out->row_count();
+  if (!add_successor_rows(db(), session(), cursor)) {
+    fail(db().last_error());
+    return 0;
+  }
+  return session().table(cursor)->row_count();
 }
 
 QString gem_flags_text(const QString& flags) {

@@ -15,7 +15,9 @@ class obgem : public orxitemlist {
   // the code's own GEM entries, its backward GEM entries, the codes refining them, then those
   // found only by containment; only codes the diagnosis list holds, one row per diagnosis. Adds
   // same_code (a forward entry of the code itself), the GEM row's icd9 and flags, whether the
-  // code is billable, how it was found (found: a short name; how: in words).
+  // code is billable, how it was found (found: a short name; how: in words); then each match
+  // that is not current with the code set loaded says why and is followed by its successors
+  // (current, why, replaces: add_successor_rows).
   int get_ranked_matches(const QString& cursor, const QString& icd9);
 };
 

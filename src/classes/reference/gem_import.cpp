@@ -1,5 +1,6 @@
 #include "classes/reference/gem_import.h"
 
+#include "classes/reference/code_set_record.h"
 #include "classes/reference/dotted_codes.h"
 #include "db/database.h"
 
@@ -154,8 +155,8 @@ ImportResult import_gem(Database& db, const QString& file, const ImportOptions& 
   const QStringList columns = direction == GemDirection::Forward
                                   ? QStringList{"icd9", "icd10", "flags"}
                                   : QStringList{"icd10", "icd9", "flags"};
-  if (!reference::replace_rows(db, result.table, columns, std::move(rows), opt.progress,
-                               result.error))
+  if (!reference::replace_recorded(db, result.table, columns, std::move(rows), opt.progress, file,
+                                   data, result.error))
     return result;
   result.ok = true;
   result.loaded = count;
