@@ -23,6 +23,10 @@ constexpr int kDiagnoses = 10000;
 const char* const kCode = "7242";
 const QDateTime kNow(QDate(2016, 6, 1), QTime(9, 0));
 
+QByteArray applied_rows, by_hand_rows;
+int written = 0;
+int listed = 0;
+
 // A prepared copy of the clinic, and the first kDiagnoses open 7242 diagnoses, whole patients.
 struct Copy {
   QTemporaryDir dir;
@@ -43,7 +47,11 @@ struct Copy {
       return;
     }
     diag_id = db.scalar("SELECT diag_id FROM diagnostics WHERE diag_code = 'M545'").toLongLong();
+    // What the user waits for when the list opens: every open 7242 diagnosis of the clinic.
+    Section listing;
     if (!others_to_convert(db, kCode, 0, &rows, &error)) return;
+    listing.stop("list");
+    listed = int(rows.size());
     qsizetype n = std::min<qsizetype>(kDiagnoses, rows.size());
     while (n < rows.size() && n > 0 && rows[n].patient_id == rows[n - 1].patient_id) ++n;
     rows.resize(n);
@@ -59,9 +67,6 @@ struct Copy {
     return out;
   }
 };
-
-QByteArray applied_rows, by_hand_rows;
-int written = 0;
 
 void bm_apply(benchmark::State& state) {
   for (auto _ : state) {
@@ -114,6 +119,9 @@ void summary() {
       human(median(a->seconds)).c_str(), written / median(a->seconds),
       human(median(b->seconds)).c_str(), ratio_text(median(b->seconds), median(a->seconds)).c_str(),
       applied_rows == by_hand_rows ? "yes" : "NO", std::max(a->peak_mb, b->peak_mb));
+  if (const Measure* l = measured("list"))
+    std::printf("listing the clinic's %d open %s diagnoses for the screen: %s\n", listed, kCode,
+                human(median(l->seconds)).c_str());
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ namespace {
 
 QString shared(const char* relative) { return QString(ORX_SHARED_DATA) + "/" + relative; }
 
-// "code found" for each row before the containment hits, then the containment hits' codes.
+// "code found" for each row before the containment hits, then "code entry" of each containment
+// hit, the entry naming the ICD-9 code it was found in.
 struct Listed {
   QStringList leading;
   QStringList contained;
@@ -55,7 +56,7 @@ QMap<QString, Listed> listed(const char* order_file, const QStringList& icd9s, Q
       const QString code = to_text(t->value(r, "new_diag"));
       const QString found = to_text(t->value(r, "found"));
       if (found == "contained")
-        l.contained << code;
+        l.contained << code + " " + to_text(t->value(r, "gem_icd9"));
       else
         EXPECT_TRUE(l.contained.isEmpty()) << code.toStdString() << " after a containment hit";
       if (found != "contained") l.leading << code + " " + found;
@@ -69,7 +70,7 @@ TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLa
     const char* order_file;
     const char* icd9;
     QStringList leading;
-    const char* contained;  // one of the containment hits, or none
+    const char* contained;  // one of the containment hits with its entry, or none
   } cases[] = {
       {"cdc/2016/icd10cm_order_2016.txt",
        "3540",
@@ -89,13 +90,13 @@ TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLa
        "8470",
        {"S134XXA same", "S134XXD seventh", "S134XXS seventh", "S138XXA same", "S138XXD seventh",
         "S138XXS seventh", "S161XXA backward", "S161XXD seventh", "S161XXS seventh"},
-       "J342"},
-      {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201"},
+       "J342 470"},
+      {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201 V7242"},
       // Nothing new of these stages; M545 is a category today, followed by its successors.
       {"cdc/2026/icd10cm-order-2026.txt",
        "7242",
        {"M545 same", "M5450 successor", "M5451 successor", "M5459 successor"},
-       "Z3201"},
+       "Z3201 V7242"},
   };
   QMap<QString, QMap<QString, Listed>> by_list;  // one clinic for each code list
   for (const auto& c : cases) {
