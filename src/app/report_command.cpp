@@ -110,7 +110,9 @@ QByteArray report_csv(const ConversionReportResult& report) {
     text += line({QString::number(r.patient_id), r.lastname, r.firstname, r.old_code, r.old_desc,
                   r.new_code, r.new_desc, state_text(r.state), r.user_name,
                   when_text(r.when, "yyyy-MM-dd HH:mm:ss")});
-  return text.toUtf8();
+  // The byte order mark first: without it a spreadsheet reads the UTF-8 as the machine's own
+  // code page and garbles accented names.
+  return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
 bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,

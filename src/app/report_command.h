@@ -20,7 +20,7 @@ QStringList report_totals(const ReportTotals& totals);
 // One CSV field: always quoted, inner quotes doubled, and a text a spreadsheet would take for a
 // formula (= + - @, tab, carriage return first) led by an apostrophe.
 QString csv_field(const QString& text);
-// The whole CSV file (RFC 4180: UTF-8, CRLF line ends, a header line).
+// The whole CSV file (RFC 4180: UTF-8 after a byte order mark, CRLF line ends, a header line).
 QByteArray report_csv(const ConversionReportResult& report);
 
 // Writes the CSV through a temporary file beside it that is renamed into place, so a failure

@@ -473,7 +473,8 @@ bool icdpicker::undo_row(int table_row) {
   // The row undone is the row worked on, as a click on it would make it.
   if (!cPatDiag || !cPatDiag->go_to(table_row)) return false;
   const bool ok = take(table_row, writer_->undo(current_row()), orx::i("%1 opened again"));
-  bExit->setFocus();
+  // The keys stay in the grid: on the exit button a second Space would leave the screen.
+  grdPatDiag->setFocus();
   return ok;
 }
 

@@ -23,9 +23,14 @@ using test::run;
 
 namespace {
 
-// A strict RFC 4180 reader: fields quoted or bare, "" inside quotes, CRLF between records.
+// A strict RFC 4180 reader: fields quoted or bare, "" inside quotes, CRLF between records,
+// after the UTF-8 byte order mark by which spreadsheets know the text's encoding.
 QList<QStringList> parse_csv(const QByteArray& bytes, QString* problem) {
-  const QString s = QString::fromUtf8(bytes);
+  if (!bytes.startsWith("\xEF\xBB\xBF")) {
+    *problem = "no UTF-8 byte order mark first: a spreadsheet would garble accented names";
+    return {};
+  }
+  const QString s = QString::fromUtf8(bytes.mid(3));
   QList<QStringList> records;
   QStringList record;
   QString field;

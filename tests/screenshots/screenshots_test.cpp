@@ -163,16 +163,19 @@ TEST_F(Screenshots, EveryConversionScreen) {
   // What a second workstation is told about a patient open here.
   {
     const qint64 patient = selection.current_patient();
+    // The name the screen shows on the current row, which must be that patient's.
+    const QTableView* grid = test::child<mygrid>(selection, "grdPatients");
+    const int row = grid->currentIndex().row();
+    const QString name = grid->model()->index(row, 2).data().toString() + " " +
+                         grid->model()->index(row, 1).data().toString();
+    const QVariant stored = db_.scalar(
+        "SELECT first_name || ' ' || last_name FROM patients WHERE patient_id = ?", {patient});
+    EXPECT_EQ(name, stored.toString().simplified());
     ClaimHolder holder{"FRONT", "RECEPTION-1", QDateTime::currentDateTime().addSecs(-240)};
     Message m;
     m.title = orvex_title("Patient Selection");
     m.kind = MessageKind::Warning;
-    m.text = held_claim_message(
-        patient,
-        test::child<mygrid>(selection, "grdPatients")->model()->index(0, 2).data().toString() +
-            " " +
-            test::child<mygrid>(selection, "grdPatients")->model()->index(0, 1).data().toString(),
-        holder);
+    m.text = held_claim_message(patient, name, holder);
     auto box = make_message_box(m, &selection);
     box->show();
     settle();
