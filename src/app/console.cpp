@@ -15,4 +15,12 @@ int fail(const QString& line) {
   return 1;
 }
 
+QString csv_field(const QString& text) {
+  QString s = text;
+  static const QString formula_leads = "=+-@\t\r";
+  if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
+  s.replace('"', "\"\"");
+  return '"' + s + '"';
+}
+
 }  // namespace orx

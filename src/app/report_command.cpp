@@ -98,14 +98,6 @@ QStringList report_totals(const ReportTotals& t) {
           QString("Patients complete: %1 of %2").arg(t.patients_complete).arg(t.patients)};
 }
 
-QString csv_field(const QString& text) {
-  QString s = text;
-  static const QString formula_leads = "=+-@\t\r";
-  if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
-  s.replace('"', "\"\"");
-  return '"' + s + '"';
-}
-
 QByteArray report_csv(const ConversionReportResult& report) {
   auto line = [](const QStringList& fields) {
     QStringList quoted;
