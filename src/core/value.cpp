@@ -115,7 +115,8 @@ QVariant to_storage(const QVariant& v, FieldType type) {
     case FieldType::Number:
       return QVariant(to_number(v));
     case FieldType::Logical:
-      return QVariant(qint64(to_bool(v) ? 1 : 0));
+      // A logical stays a logical: binding gives it the back end's own form.
+      return QVariant(to_bool(v));
     case FieldType::Date: {
       const QDate d = to_date(v);
       return d.isValid() ? QVariant(format_date(d)) : QVariant(QMetaType(QMetaType::QString));

@@ -25,7 +25,12 @@ TEST(Values, StorageFormsAreFixed) {
   EXPECT_EQ(
       to_storage(QDateTime(QDate(2015, 9, 30), QTime(7, 5, 0)), FieldType::DateTime).toString(),
       "2015-09-30 07:05:00");
-  EXPECT_EQ(to_storage(true, FieldType::Logical).toLongLong(), 1);
+  // A logical stays a bool, so that binding gives each back end its own form.
+  for (const QVariant& stored : {QVariant(1), QVariant("T"), QVariant(true)}) {
+    const QVariant v = to_storage(stored, FieldType::Logical);
+    EXPECT_EQ(v.typeId(), QMetaType::Bool);
+    EXPECT_TRUE(v.toBool());
+  }
   EXPECT_EQ(to_storage("M545   ", FieldType::Text).toString(), "M545");
 }
 

@@ -47,8 +47,8 @@ QString type_text(qint64 ap_type_id) { return QString::number(ap_type_id); }
 QList<OfferedType> offered_types(Session& session, qint64 pro_id) {
   auto t = session.db.select(
       "SELECT t.ap_type_id, t.appt_desc FROM appt_types t JOIN pro_ap_types p "
-      "ON p.ap_type_id = t.ap_type_id WHERE p.pro_id = ? AND coalesce(p.is_active, 0) = 1 "
-      "AND coalesce(t.inactive, 0) = 0 ORDER BY coalesce(t.disp_order, 0), t.appt_desc, "
+      "ON p.ap_type_id = t.ap_type_id WHERE p.pro_id = ? AND coalesce(p.is_active, FALSE) = TRUE "
+      "AND coalesce(t.inactive, FALSE) = FALSE ORDER BY coalesce(t.disp_order, 0), t.appt_desc, "
       "t.ap_type_id",
       {pro_id}, "_offered", "appt_types");
   QList<OfferedType> out;

@@ -82,8 +82,8 @@ void global_variables::logformconnection(const QString& message, const QString& 
 void global_variables::close_stickies() {
   Session& s = session();
   const auto later = s.db.select(
-      "SELECT sticky_id FROM stickynotes WHERE on_date > ? AND is_visible = 1 "
-      "AND (is_deleted = 0 OR is_deleted IS NULL)",
+      "SELECT sticky_id FROM stickynotes WHERE on_date > ? AND is_visible = TRUE "
+      "AND COALESCE(is_deleted, FALSE) = FALSE",
       {to_storage(QDate::currentDate(), FieldType::Date)}, "_later_stickies", "stickynotes");
   if (!later || later->physical_count() == 0 || !s.oOpenSticky) return;
   QSet<qint64> moved;
