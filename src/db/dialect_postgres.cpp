@@ -83,6 +83,7 @@ class PostgresDialect : public Dialect {
     return out;
   }
 
+  QString row_order() const override { return "ctid"; }
   QVariant stored_logical(bool v) const override { return v; }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));

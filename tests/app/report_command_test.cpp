@@ -145,6 +145,7 @@ TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
 
 // The built program on a clinic with a converted row and names that test the CSV.
 TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   test::TestClinic clinic;
   const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
@@ -214,6 +215,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
 }
 
 TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   QTemporaryDir dir;
   struct Case {
     QStringList args;

@@ -14,6 +14,7 @@ namespace {
 TEST(SqliteDialect, BoundValuesAreWrittenInTheStoredForms) {
   TestClinic clinic;
   Database& db = clinic.db();
+  if (db.is_server()) GTEST_SKIP() << "the server's stored forms are its own dialect's test";
   EXPECT_EQ(&db.dialect(), &sqlite_dialect());
   ASSERT_EQ(db.exec("INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, "
                     "entered_date) VALUES (1, ?, ?, ?)",

@@ -179,7 +179,7 @@ TEST_F(UpdateCheckTest, TheWeeklyLimitHoldsAcrossRunsAndConnections) {
   // Two workstations, each with its own connection.
   clinic.db().exec("UPDATE sysinfo SET update_warned = NULL");
   Database second;
-  ASSERT_TRUE(second.open(clinic.folder()));
+  ASSERT_TRUE(second.open_like(clinic.db()));
   Session other{second};
   other.oGlobal = std::make_unique<global_variables>(other);
   EXPECT_EQ(check(other), UpdateCheck::noticed);

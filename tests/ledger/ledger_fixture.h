@@ -18,6 +18,7 @@
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"
+#include "db/dialect.h"
 #include "prog/patient_appointments.h"
 #include "support/screen_parts.h"
 #include "support/scripted_ui.h"
@@ -180,9 +181,11 @@ class LedgerFixture : public ::testing::Test {
     return to_datetime(field("patients", "next_visit", "patient_id", patient));
   }
   QList<LogRow> log_rows() {
+    // userlog has no key: the rows in the order they were written (nothing updates them).
     auto t = clinic.db().select(
         "SELECT user_action, form_name, mod_field, old_val, new_val, patient_id, rec_id "
-        "FROM userlog ORDER BY rowid",
+        "FROM userlog ORDER BY " +
+            clinic.db().dialect().row_order(),
         {}, "cLog", "userlog");
     QList<LogRow> out;
     for (int r = 0; t && r < t->physical_count(); ++r)

@@ -8,6 +8,7 @@
 #include "classes/session/session_start.h"
 #include "classes/ui/appoint_special.h"
 #include "schedule_fixture.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -171,6 +172,8 @@ class RevalidationTest : public ScheduleFixture,
 
 TEST_P(RevalidationTest, InvalidAppointments) {
   const RevalidationCase& c = GetParam();
+  if (test::on_server() && std::string(c.name) == "LongTextsAreCutToTheirWidths")
+    GTEST_SKIP() << "a server column cannot hold a text wider than its field";
   c.setup(*this);
   ScriptedUi ui;
   ui.answer(MessageAnswer::No).answer(MessageAnswer::No);
@@ -265,8 +268,7 @@ TEST_F(RevalidationTest, RescheduleIsBothWritesOrNeither) {
   const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
   day_off(0, kMonday);
   ASSERT_TRUE(start_session(s));
-  clinic.db().exec(
-      "CREATE TRIGGER no_new BEFORE INSERT ON appointments BEGIN SELECT RAISE(ABORT, 'full'); END");
+  ASSERT_TRUE(clinic.refuse_inserts("appointments", "full"));
   ScriptedUi ui;
   ui.answer(MessageAnswer::Yes).on_modal([](form_bare& screen) {
     dynamic_cast<appoint_special&>(screen).book();

@@ -278,8 +278,8 @@ TEST(TimerShutdown, AFreshReadOfTheSwitchSetAtAnotherWorkstation) {
   t.tick();
   EXPECT_EQ(shutdowns, 0);
   Database other;
-  ASSERT_TRUE(other.open(clinic.folder()));
-  other.exec("UPDATE sysinfo SET auto_shutdown = 1");
+  ASSERT_TRUE(other.open_like(clinic.db()));
+  other.exec("UPDATE sysinfo SET auto_shutdown = TRUE");
   t.tick();
   EXPECT_EQ(shutdowns, 1);
 }

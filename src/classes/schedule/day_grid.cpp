@@ -10,6 +10,7 @@
 #include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/value.h"
+#include "db/dialect.h"
 
 namespace orx {
 
@@ -26,15 +27,13 @@ namespace {
 // Minute of the day -> colour, for the provider's bands of a weekday or of one date.
 QHash<int, qint64> bands_of(Database& db, qint64 pro_id, const QDate& date, bool exception_day) {
   QHash<int, qint64> bands;
-  const auto rows = exception_day
-                        ? db.select(
-                              "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND"
-                              " band_date = ? ORDER BY rowid",
-                              {pro_id, date}, "probands", "probands")
-                        : db.select(
-                              "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND"
-                              " day_of_wk = ? ORDER BY rowid",
-                              {pro_id, TimeRules::weekday(date)}, "probands", "probands");
+  // The first band written for a minute wins.
+  const QString select = "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND " +
+                         QString(exception_day ? "band_date" : "day_of_wk") + " = ? ORDER BY " +
+                         db.dialect().row_order();
+  const auto rows = db.select(
+      select, {pro_id, exception_day ? QVariant(date) : QVariant(TimeRules::weekday(date))},
+      "probands", "probands");
   if (!rows) return bands;
   for (int r = 0; r < rows->physical_count(); ++r) {
     const QDateTime at = to_datetime(rows->value(r, 0));
