@@ -62,11 +62,8 @@ QDate to_date(const QVariant& v) {
 }
 
 QDateTime to_datetime(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-  if (v.typeId() == QMetaType::QDate) {
-    const QDate d = v.toDate();
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-  }
+  if (v.typeId() == QMetaType::QDateTime) return as_wall(v.toDateTime());
+  if (v.typeId() == QMetaType::QDate) return wall_time(v.toDate());
   return parse_datetime(v.toString());
 }
 

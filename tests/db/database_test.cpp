@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "core/dates.h"
 #include "db/schema.h"
 #include "support/test_backend.h"
 #include "test_clinic.h"
@@ -244,7 +245,7 @@ TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->field("effective_date").toDate(), QDate(2015, 10, 1));
   EXPECT_FALSE(t->field("ended_date").toDate().isValid());
-  EXPECT_EQ(t->field("entered_date").toDateTime(), QDateTime(QDate(2015, 10, 1), QTime(8, 30)));
+  EXPECT_EQ(t->field("entered_date").toDateTime(), wall_time(QDate(2015, 10, 1), QTime(8, 30)));
   auto r = db.select("SELECT converted, org_diag, 1 + 1 AS two FROM remainingpatdiag", {}, "r");
   EXPECT_TRUE(r->field("converted").toBool());
   EXPECT_EQ(r->field("org_diag").toString(), "7242  ");

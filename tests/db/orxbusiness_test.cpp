@@ -5,6 +5,7 @@
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
+#include "core/dates.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -76,7 +77,7 @@ TEST(orxbusiness, PlanDiagnosisChangeRowsCarryThePatientAndStoredDates) {
   ASSERT_TRUE(td.Load(old_row));
   td.oData.set("effective_date", QDate(2014, 2, 4));
   td.oData.set("ended_date", QDate(2015, 9, 30));
-  td.oData.set("entered_date", QDateTime(QDate(2015, 10, 1), QTime(8, 30, 5)));
+  td.oData.set("entered_date", wall_time(QDate(2015, 10, 1), QTime(8, 30, 5)));
   ASSERT_TRUE(td.Save());
   td.GetBlankRecord();
   td.oData.set("trtplan_id", plan);

@@ -17,6 +17,7 @@
 #include "classes/ui/appointment_ledger.h"
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/dialect.h"
 #include "prog/patient_appointments.h"
@@ -75,7 +76,7 @@ inline std::ostream& operator<<(std::ostream& os, const LogRow& r) {
 
 class LedgerFixture : public ::testing::Test {
  protected:
-  const QDateTime now{QDate(2026, 3, 10), QTime(15, 0)};
+  const QDateTime now = wall_time(QDate(2026, 3, 10), QTime(15, 0));
 
   void SetUp() override {
     clinic.insert("sysinfo", {{"co_name", "Test Clinic"}, {"max_appts_dropdown", 4}});
@@ -139,7 +140,7 @@ class LedgerFixture : public ::testing::Test {
                                           {"entered_date", now.addDays(-30)}});
   }
   QDateTime day_at(int days, int hour, int minute = 0) const {
-    return QDateTime(now.date().addDays(days), QTime(hour, minute));
+    return wall_time(now.date().addDays(days), QTime(hour, minute));
   }
 
   // The host screen on the patient, shown, with the ledger on the fixed clock.

@@ -9,6 +9,7 @@
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/dialect.h"
 
@@ -80,7 +81,7 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
   for (const Span& span : day.spans) {
     const int end = span.end.time().msecsSinceStartOfDay() / 1000;
     for (int secs = span.start.time().msecsSinceStartOfDay() / 1000; secs <= end; secs += step) {
-      const QDateTime slot(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
+      const QDateTime slot = wall_time(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
       grid->append_row({slot, bands.value(secs / 60, kSlotColour), 0});
     }
     grid->append_row({QVariant(), kSeparatorColour, 0});
@@ -113,8 +114,7 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
       " LEFT JOIN pro_ap_types p ON p.pro_id = a.pro_id AND p.ap_type_id = a.ap_type_id"
       " WHERE a.pro_id = ? AND a.ap_date >= ? AND a.ap_date < ? AND a.ap_stat_id < 2"
       " AND a.ap_id <> ? GROUP BY a.ap_date",
-      {pro_id, QDateTime(date, QTime(0, 0)), QDateTime(date.addDays(1), QTime(0, 0)), left_out},
-      "cApptsBlocks");
+      {pro_id, wall_time(date), wall_time(date.addDays(1)), left_out}, "cApptsBlocks");
   if (!summary) return;
   struct Start {
     qint64 at;  // wall_seconds

@@ -14,6 +14,7 @@
 #include "classes/util/general_helpers.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -45,7 +46,7 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
     : mygrid(parent),
       session_(session),
       host_(host),
-      clock_([] { return QDateTime::currentDateTime(); }),
+      clock_([] { return wall_now(); }),
       availability_(availability_of(session)) {
   setObjectName("appointment_ledger");
   table_ = std::make_shared<WorkTable>("appointment_ledger", QList<Column>{});
