@@ -20,6 +20,11 @@ TEST_F(LedgerElsewhere, ActionsOnAnAppointmentChangedAtAnotherWorkstation) {
        "The appointment was changed at another workstation.", MessageKind::Information},
       {"UPDATE appointments SET ap_stat_id = 5 WHERE ap_id = ?", "Exam",
        "The appointment was changed at another workstation.", MessageKind::Information},
+      // Moved to another time: cancelling or deleting it would hit the wrong visit.
+      {"UPDATE appointments SET ap_date = '2030-01-07 11:00:00' WHERE ap_id = ?", "Cancel",
+       "The appointment was changed at another workstation.", MessageKind::Information},
+      {"UPDATE appointments SET ap_date = '2030-01-07 11:00:00' WHERE ap_id = ?", "Delete",
+       "The appointment was changed at another workstation.", MessageKind::Information},
       {"DELETE FROM appointments WHERE ap_id = ?", "Cancel", "Appointment record not found",
        MessageKind::Error},
       {"DELETE FROM appointments WHERE ap_id = ?", "Exam", "Cannot find appointment record",

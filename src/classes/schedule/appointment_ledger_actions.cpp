@@ -1,6 +1,7 @@
 #include "classes/schedule/appointment_ledger_actions.h"
 
 #include "classes/session/activity_log.h"
+#include "classes/schedule/time_rules.h"
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
@@ -121,7 +122,9 @@ LedgerResult ledger_actions::run(
                   orx::i("The database cannot be changed now: %1").arg(db.last_error()));
   const LedgerAppt stored = stored_appointment(session_, read.ap_id);
   if (stored.ap_id == 0) return result(LedgerOutcome::missing);
-  if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id)
+  // The row is locked from this read to the commit, so what is checked here holds for the write.
+  if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id ||
+      wall_seconds(stored.ap_date) != wall_seconds(read.ap_date))
     return result(LedgerOutcome::moved_on,
                   orx::i("The appointment was changed at another workstation.\n"
                          "Nothing was changed here; the ledger shows it as it is now."));
