@@ -279,6 +279,8 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
   static const int statuses[] = {0, 4, 5, 6};
   switch (chosen) {
     case 0:
+      // Whatever was chosen, the next visit is set: the actions set it with their change.
+      session_.hooks->SetNextAppt(session_, a.patient_id, now());
       return;
     case 1:
       report(actions.set_status(a, past ? 3 : 0, now()), {});
@@ -293,6 +295,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
       break;
     case 6:
       open_details(a.ap_id);
+      session_.hooks->SetNextAppt(session_, a.patient_id, now());
       break;
   }
 }
