@@ -83,6 +83,10 @@ TEST_F(HousekeepingTest, LogFormConnectionTellsOfTheTwoCasesAndAlwaysWritesTheRo
       EXPECT_EQ(ui.messages()[0].title, "Form_Sync");
       EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
     }
+    if (!ui.messages().empty() && c.program.contains("BuildReport")) {
+      EXPECT_EQ(ui.messages()[0].kind, MessageKind::Plain);  // no icon
+      EXPECT_TRUE(ui.messages()[0].title.isEmpty());
+    }
     const auto row = clinic.db().select(
         "SELECT form_msg, form_line, form_prog, comp_name, room_id, user_id, basetype, success, "
         "patient_id, form_id, formdtl_id, form_time FROM form_log",

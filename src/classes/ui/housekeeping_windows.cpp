@@ -62,7 +62,7 @@ void global_variables::logformconnection(const QString& message, const QString& 
     message_box({QString(),
                  orx::i("Please verify logo.jpg exists in your main Orvex folder.") + "\n" +
                      orx::i("If problem persists please contact Support."),
-                 MessageKind::Information, MessageButtons::Ok, MessageAnswer::Ok},
+                 MessageKind::Plain, MessageButtons::Ok, MessageAnswer::Ok},
                 parent);
   insert_row(s.db, "form_log",
              {{"form_time", QDateTime::currentDateTime()},
