@@ -226,6 +226,21 @@ TEST_F(TimersTest, CloseWindowsSparesTheStartWindowAndWhatCameBeforeIt) {
   }
 }
 
+// A work screen opened and hidden since goes with the log-out as well.
+TEST_F(TimersTest, CloseWindowsTakesHiddenScreensToo) {
+  QPointer<form_bare> hidden = new form_bare(clinic.db(), *s.oGlobal);
+  hidden->setObjectName("patient_edit");
+  hidden->show();
+  hidden->hide();
+  QPointer<QWidget> after = window("notes", true);
+  auto t = timer(1);
+  t->close_windows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(hidden.isNull());
+  EXPECT_EQ(cancelled, QStringList{"notes"});
+  EXPECT_EQ(open_names(), QStringList{"chas"});
+}
+
 TEST_F(TimersTest, APreviewInFrontIsClosedFirstAndAnUnnamedOneStopsTheWarning) {
   QWidget* preview = window("previewtoolbar");
   auto* close = new QPushButton("Close", preview);

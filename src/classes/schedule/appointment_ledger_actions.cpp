@@ -1,7 +1,7 @@
 #include "classes/schedule/appointment_ledger_actions.h"
 
-#include "classes/session/activity_log.h"
 #include "classes/schedule/time_rules.h"
+#include "classes/session/activity_log.h"
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/text.h"

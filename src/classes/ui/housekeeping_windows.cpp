@@ -1,4 +1,5 @@
 // The housekeeping operations of oGlobal that work on windows, built with the widgets.
+#include <QApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
@@ -92,7 +93,8 @@ void global_variables::close_stickies() {
   for (qsizetype n = open.size() - 1; n >= 0; --n) {
     if (!moved.contains(open[n])) continue;
     const QString tag = "Sticky" + QString::number(open[n]);
-    for (QWidget* w : open_windows())
+    // Hidden note windows too: only the note's own tag matches.
+    for (QWidget* w : QApplication::topLevelWidgets())
       if (same_window_name(w->property("tag").toString(), tag)) {
         w->close();
         w->deleteLater();

@@ -125,7 +125,8 @@ void timerinactivity::eventtimeout() {
 }
 
 void timerinactivity::close_windows() {
-  const QList<QWidget*> windows = open_windows();
+  // A hidden work window goes with the log-out too.
+  const QList<QWidget*> windows = open_windows(true);
   qsizetype start = -1;
   for (qsizetype n = 0; n < windows.size(); ++n) {
     const QString name = windows[n]->objectName();
