@@ -102,6 +102,9 @@ TEST_F(TimersTest, OnlyReleasesOfKeysAndOfTheLeftOrRightButtonCountAsActivity) {
       {"left press only", [](QWidget* w) { QTest::mousePress(w, Qt::LeftButton); }, false},
       {"key press only", [](QWidget* w) { QTest::keyPress(w, Qt::Key_B); }, false},
       {"alt release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_Alt); }, false},
+      // F10 is a system key on the platform the suite was written for, as Alt is.
+      {"f10 release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_F10); }, false},
+      {"f9 release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_F9); }, true},
       {"alt+x release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_X, Qt::AltModifier); },
        false},
       {"wheel",

@@ -22,10 +22,11 @@ bool is_activity(const QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
-      // A held key repeats its release; the system key, and keys released under it, are
-      // menu keys, not typing.
+      // A held key repeats its release; the system keys (Alt, and F10 that opens the menu),
+      // and keys released under Alt, are menu keys, not typing.
       if (key->isAutoRepeat()) return false;
-      if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) return false;
+      if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_F10)
+        return false;
       return !(key->modifiers() & Qt::AltModifier);
     }
     case QEvent::MouseButtonRelease: {
