@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
@@ -94,6 +95,10 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
 }
 
 appointment_ledger::~appointment_ledger() = default;
+
+int appointment_ledger::fitting_width() const {
+  return horizontalHeader()->length() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+}
 
 void appointment_ledger::requery() {
   auto t =
