@@ -2,13 +2,22 @@
 
 namespace orx {
 
+QString program_version() { return QStringLiteral(ORX_VERSION); }
+
+QString version_text() { return "orx-icd10 " + program_version() + "\n"; }
+
 QString usage_text() {
   return "usage: orx-icd10 [--data DIR] [--settings FILE] [command]\n"
+         "       orx-icd10 -h | --help | --version\n"
          "commands:\n"
          "  (none)                    run the conversion utility\n"
          "  prepare                   prepare the conversion and print its outcome\n"
          "  import-gem FILE [--dotted]    load a CMS ICD-9 to ICD-10 GEM file into icdgem\n"
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
+         "  import-conversion FILE    load NCHS's ICD-10-CM Conversion Table (.xlsx or .csv)\n"
+         "                            into icd10_conversion\n"
+         "  audit-codes [--csv FILE]  list the ICD-10 codes in use that are not current with the\n"
+         "                            code set loaded (reads only; exit status 1 when any)\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
          "                            --csv writes the rows to FILE as CSV\n"
@@ -17,7 +26,6 @@ QString usage_text() {
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
-
          "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
          "                            server that orx.ini names\n";
 }
@@ -56,6 +64,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
         cl.error = "--patient needs a patient number";
     } else if (a == "-h" || a == "--help")
       cl.command = "help";
+    else if (a == "--version")
+      cl.command = "version";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
     else if (cl.command.isEmpty())
@@ -64,20 +74,33 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {
-      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
-      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+  static const QStringList known = {"",
+                                    "help",
+                                    "version",
+                                    "prepare",
+                                    "import-gem",
+                                    "import-icd10",
+                                    "demo",
+                                    "report",
+                                    "schedule",
+                                    "revalidate",
+                                    "appointments",
+                                    "migrate-to-server",
+                                    "import-conversion",
+                                    "audit-codes"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
-  else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
+  else if ((cl.command == "import-gem" || cl.command == "import-icd10" ||
+            cl.command == "import-conversion" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
   else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||
-            cl.command == "migrate-to-server" || cl.command.isEmpty()) &&
+            cl.command == "audit-codes" || cl.command == "migrate-to-server" ||
+            cl.command.isEmpty()) &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
-  else if (!cl.csv_file.isEmpty() && cl.command != "report")
-    cl.error = "--csv is an option of report only";
+  else if (!cl.csv_file.isEmpty() && cl.command != "report" && cl.command != "audit-codes")
+    cl.error = "--csv is an option of report and audit-codes only";
   else if (cl.patient_id != 0 && cl.command != "appointments")
     cl.error = "--patient is an option of appointments only";
   return cl;

@@ -5,7 +5,9 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/data_folder.h"
 #include "app/terminal_progress.h"
+#include "classes/spt/installation_settings.h"
 #include "classes/spt/orx_ini.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -161,7 +163,10 @@ int run_migrate_to_server(const CommandLine& cl) {
     return fail(
         "orx.ini in this folder does not select server mode: put the server's name on "
         "its first line and .t. on its second, then run migrate-to-server again.");
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  const QString folder =
+      cl.data_dir.isEmpty()
+          ? default_data_folder(InstallationSettings::load(cl.settings_file), QDir::currentPath())
+          : cl.data_dir;
   // Opening a folder without a database would make an empty one and copy nothing.
   if (!QFileInfo(QDir(folder).filePath("orxdb.db")).isFile())
     return fail(

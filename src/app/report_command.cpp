@@ -7,6 +7,9 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/data_folder.h"
+#include "classes/reference/code_set_record.h"
+#include "classes/spt/installation_settings.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -115,11 +118,13 @@ QByteArray report_csv(const ConversionReportResult& report) {
     text += line({QString::number(r.patient_id), r.lastname, r.firstname, r.old_code, r.old_desc,
                   r.new_code, r.new_desc, state_text(r.state), r.user_name,
                   when_text(r.when, "yyyy-MM-dd HH:mm:ss")});
-  return text.toUtf8();
+  // The byte order mark first: without it a spreadsheet reads the UTF-8 as the machine's own
+  // code page and garbles accented names.
+  return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
-bool write_report_csv(const ConversionReportResult& report, const QString& file,
-                      const QString& database_file, QString* error) {
+bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
+                    QString* error) {
   // The practice database and its journal files are never a report's place.
   const QFileInfo target(file);
   const QString db = QFileInfo(database_file).canonicalFilePath();
@@ -130,7 +135,6 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
         return false;
       }
   QSaveFile f(file);
-  const QByteArray data = report_csv(report);
   if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
     *error = QString("Cannot write the report to %1: %2").arg(file, f.errorString());
     return false;
@@ -138,20 +142,29 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
   return true;
 }
 
-int run_report(const CommandLine& cl) {
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
-  Database db;
-  // Read only: a report never prepares or changes the database it describes.
+bool write_report_csv(const ConversionReportResult& report, const QString& file,
+                      const QString& database_file, QString* error) {
+  return write_csv_file(report_csv(report), file, database_file, error);
+}
+
+bool open_practice_read_only(Database& db, const CommandLine& cl) {
+  const QString folder =
+      cl.data_dir.isEmpty()
+          ? default_data_folder(InstallationSettings::load(cl.settings_file), QDir::currentPath())
+          : cl.data_dir;
   const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  bool opened = false;
   if (ini.found && ini.server_mode()) {
     ServerLogin login = server_login(ini, InstallationSettings::load(cl.settings_file));
     login.read_only = true;
-    opened = db.open_server(login);
-  } else {
-    opened = db.open_read_only(folder);
+    return db.open_server(login);
   }
-  if (!opened) return fail(db.last_error());
+  return db.open_read_only(folder);
+}
+
+int run_report(const CommandLine& cl) {
+  Database db;
+  // Read only: a report never prepares or changes the database it describes.
+  if (!open_practice_read_only(db, cl)) return fail(db.last_error());
   const ConversionReportResult report = ConversionReport(db).read();
   if (!report.ok) return fail(report.error);
   if (cl.csv_file.isEmpty()) {
@@ -163,6 +176,7 @@ int run_report(const CommandLine& cl) {
     out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));
   }
   for (const QString& l : report_totals(report.totals)) out(l);
+  out(reference::icd10_code_set_line(db));
   return 0;
 }
 
