@@ -60,8 +60,6 @@ class ClockChangeTest : public ScheduleFixture,
 TEST_P(ClockChangeTest, TheDayIsTheSameInEveryZone) {
   const ClockChangeCase& c = GetParam();
   const ZoneScope zone(c.zone);
-  if (clinic.db().is_server() && !QDateTime(c.day, QTime::fromString(c.booked, "HH:mm")).isValid())
-    GTEST_SKIP() << "Qt's PostgreSQL driver reads a time this machine's clock skips as no time";
   // Two patients a timeslot, one appointment type of one block.
   const qint64 pro = provider("Ann", 30, 2, 0);
   hours(pro, c.day.dayOfWeek() % 7 + 1, c.from, c.to);

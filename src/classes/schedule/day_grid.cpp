@@ -107,8 +107,9 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
 
   // cApptsBlocks: one row per distinct start of the day's booked appointments.
   const auto summary = session_.db.select(
-      // ap_when comes back as the stored text, for read_wall.
-      "SELECT a.ap_date AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"
+      // ap_when comes back as text, for read_wall: the server's driver would make a local
+      // date-time of it, which is none for a time the machine's clock skips.
+      "SELECT CAST(a.ap_date AS TEXT) AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"
       " COUNT(*) AS appt_count FROM appointments a"
       " JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN pro_ap_types p ON p.pro_id = a.pro_id AND p.ap_type_id = a.ap_type_id"

@@ -115,9 +115,9 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   const auto errors = data.create("cErrors", error_columns());
 
   QString sql =
-      // ap_when, a name no table has, comes back as the stored text: see read_wall.
+      // ap_when, a name no table has, comes back as text on both back ends: see read_wall.
       // Names and descriptions are read afterwards for the invalid ones only.
-      "SELECT a.ap_id, a.ap_date AS ap_when, a.patient_id, a.pro_id, a.ap_type_id,"
+      "SELECT a.ap_id, CAST(a.ap_date AS TEXT) AS ap_when, a.patient_id, a.pro_id, a.ap_type_id,"
       " pr.time_interval FROM appointments a JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN providers pr ON pr.pro_id = a.pro_id"
       " WHERE a.ap_stat_id < 2 AND a.ap_date >= ?";
