@@ -103,7 +103,7 @@ bool PgServer::run(const QString& program, const QStringList& args, QString* out
   return true;
 }
 
-bool PgServer::start() {
+bool PgServer::start(const QStringList& settings) {
   if (running_) return true;
   if (!binaries_present()) {
     error_ = absent_message();
@@ -147,10 +147,11 @@ bool PgServer::start() {
       error_ = "No free loopback port.";
       return false;
     }
-    const QStringList cmd =
-        as_cluster_owner("postgres", {"-D", data_, "-p", QString::number(port_), "-k", sockets_,
-                                      "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-                                      "full_page_writes=off"});
+    QStringList args{"-D", data_,       "-p", QString::number(port_),
+                     "-k", sockets_,    "-c", "listen_addresses=127.0.0.1",
+                     "-c", "fsync=off", "-c", "full_page_writes=off"};
+    for (const QString& s : settings) args << "-c" << s;
+    const QStringList cmd = as_cluster_owner("postgres", args);
     server_.setWorkingDirectory(dir_.path());
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(log_, QIODevice::Append);

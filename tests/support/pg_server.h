@@ -27,7 +27,8 @@ class PgServer {
   static QString absent_message();
 
   // initdb, start, wait until it accepts connections, create orxdb. False with error() set.
-  bool start();
+  // settings: more of the server's settings, "name=value" each (a benchmark's statistics).
+  bool start(const QStringList& settings = {});
   void stop();
   bool running() const { return running_; }
   const QString& error() const { return error_; }
