@@ -175,12 +175,8 @@ class Database {
   bool hold_table_stamps(const QList<std::pair<QString, QString>>& tables);
   void release_table_stamps() { held_stamps_.clear(); }
 
-  // A cache slot per name, dropped when its stamp moves on: the whole database's change stamp,
-  // or, for read-only reference tables, that table's own.
-  template <class T, class Build>
-  std::shared_ptr<const T> cached(const QString& name, Build build) {
-    return cached_as<T>(name, change_stamp(), build);
-  }
+  // A cache slot per name for a read-only reference table, dropped when that table's stamp
+  // changes.
   template <class T, class Build>
   std::shared_ptr<const T> cached_table(const QString& name, const QString& table,
                                         const QString& key, Build build) {

@@ -117,11 +117,6 @@ void TimeRules::spans_on(const QDate& date, QVector<Hours> hours, bool date_time
   }
 }
 
-bool TimeRules::has_exception(qint64 pro_id, const QDate& date) const {
-  const auto p = exceptions_.constFind(pro_id);
-  return p != exceptions_.cend() && p->contains(date);
-}
-
 ProviderDay TimeRules::day(qint64 pro_id, const QDate& date, bool date_times) const {
   ProviderDay out;
   if (!date.isValid()) return out;

@@ -68,9 +68,8 @@ class appointment_ledger : public mygrid {
 
   const std::shared_ptr<WorkTable>& appointments_table() const { return table_; }
 
-  // For tests and the host: the clock, and the availability check used for a type change.
+  // For tests and the host: the clock.
   void set_clock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-  void set_availability(availability_check check) { availability_ = std::move(check); }
 
  signals:
   // A click in a cell of the Date column: the host's own handling.

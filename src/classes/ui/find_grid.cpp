@@ -23,8 +23,6 @@ inactive_normal::inactive_normal(QWidget* parent) : mybutton(parent) {
   show_state();
 }
 
-void inactive_normal::set_show_inactive(bool on) { setChecked(on); }
-
 void inactive_normal::set_messages(const QString& shown, const QString& not_shown) {
   cshowmessage = shown;
   cnotshownmessage = not_shown;
