@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "core/output_file.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -120,19 +120,9 @@ QByteArray report_csv(const ConversionReportResult& report) {
 
 bool write_report_csv(const ConversionReportResult& report, const QString& file,
                       const QString& database_file, QString* error) {
-  // The practice database and its journal files are never a report's place.
-  const QFileInfo target(file);
-  const QString db = QFileInfo(database_file).canonicalFilePath();
-  if (target.exists() && !db.isEmpty())
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-      if (target.canonicalFilePath() == db + suffix) {
-        *error = QString("Cannot write the report to %1: that is the practice database.").arg(file);
-        return false;
-      }
-  QSaveFile f(file);
-  const QByteArray data = report_csv(report);
-  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-    *error = QString("Cannot write the report to %1: %2").arg(file, f.errorString());
+  OutputFile f(file, {database_file});
+  if (!f.open() || !f.write(report_csv(report)) || !f.commit()) {
+    *error = f.error();
     return false;
   }
   return true;
@@ -159,7 +149,8 @@ int run_report(const CommandLine& cl) {
     out("");
   } else {
     QString error;
-    if (!write_report_csv(report, cl.csv_file, db.file_path(), &error)) return fail(error);
+    if (!write_report_csv(report, cl.csv_file, db.is_server() ? QString() : db.file_path(), &error))
+      return fail(error);
     out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));
   }
   for (const QString& l : report_totals(report.totals)) out(l);

@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "classes/session/session.h"
 #include "classes/util/table_insert.h"
+#include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -23,7 +23,7 @@ void curl_ready() {
 
 size_t write_to_file(char* data, size_t size, size_t count, void* file) {
   const qint64 n = qint64(size * count);
-  return static_cast<QSaveFile*>(file)->write(data, n) == n ? size * count : 0;
+  return static_cast<OutputFile*>(file)->write(data, n) ? size * count : 0;
 }
 
 struct CurlHandle {
@@ -106,8 +106,8 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
       curl_url_set(url.u, CURLUPART_PATH, path.constData(), CURLU_URLENCODE) != CURLUE_OK)
     return fail("the update server's address is not valid");
 
-  QSaveFile file(local);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString(), FtpResult::no_file);
+  OutputFile file(local);
+  if (!file.open()) return fail(file.error(), FtpResult::no_file);
 
   QByteArray user = server.user.toUtf8();
   QString password_text = server.password ? server.password() : QString();
@@ -126,11 +126,11 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   // libcurl keeps its own copy of the password until the handle goes; ours goes now.
   wipe(password);
   if (rc != CURLE_OK) {
-    file.cancelWriting();
+    file.cancel();
     return fail(QString::fromUtf8(curl_easy_strerror(rc)),
                 before_login(rc) ? FtpResult::no_connection : FtpResult::no_file);
   }
-  if (!file.commit()) return fail(file.errorString(), FtpResult::no_file);
+  if (!file.commit()) return fail(file.error(), FtpResult::no_file);
   return FtpResult::ok;
 }
 
