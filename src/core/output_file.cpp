@@ -34,6 +34,7 @@ OutputFile::OutputFile(QString target, QStringList guarded)
 OutputFile::~OutputFile() { cancel(); }
 
 bool OutputFile::fail(const QString& why) {
+  reason_ = why;
   error_ = QString("Cannot write %1: %2").arg(target_, why);
   cancel();
   return false;
@@ -44,6 +45,7 @@ bool OutputFile::open() {
   error_.clear();
   write_failed_ = false;
   if (target_.isEmpty()) {
+    reason_ = "no file was named.";
     error_ = "No file was named to write to.";
     return false;
   }
@@ -89,13 +91,17 @@ bool OutputFile::write(const char* data, qint64 size) {
   if (fd_ < 0) return false;
   if (file_.write(data, size) == size) return true;
   write_failed_ = true;
-  error_ = QString("Cannot write %1: %2").arg(target_, file_.errorString());
+  reason_ = file_.errorString();
+  error_ = QString("Cannot write %1: %2").arg(target_, reason_);
   return false;
 }
 
 bool OutputFile::commit() {
   if (fd_ < 0) {
-    if (error_.isEmpty()) error_ = QString("Cannot write %1: it was not opened.").arg(target_);
+    if (error_.isEmpty()) {
+      reason_ = "it was not opened.";
+      error_ = QString("Cannot write %1: %2").arg(target_, reason_);
+    }
     return false;
   }
   if (write_failed_) {

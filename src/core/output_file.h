@@ -29,7 +29,8 @@ class OutputFile {
   // flush to disk or the close failed.
   bool commit();
   void cancel();
-  const QString& error() const { return error_; }
+  const QString& error() const { return error_; }  // "Cannot write FILE: why"
+  const QString& reason() const { return reason_; }
   const QString& target() const { return target_; }
 
  private:
@@ -41,6 +42,7 @@ class OutputFile {
   int fd_ = -1;
   bool write_failed_ = false;
   QString error_;
+  QString reason_;
 };
 
 }  // namespace orx

@@ -1327,5 +1327,13 @@ Patient %2</translation>
         <source>It was changed at another workstation and is left as it is there; no new appointment was booked.</source>
         <translation>Il a été modifié à un autre poste de travail et y reste tel quel; aucun nouveau rendez-vous n&apos;a été pris.</translation>
     </message>
+    <message>
+        <source>The login cannot be checked now; try again.</source>
+        <translation>La connexion ne peut pas être vérifiée maintenant; réessayez.</translation>
+    </message>
+    <message>
+        <source>Too many failed logins: try again in %1 seconds.</source>
+        <translation>Trop de connexions échouées : réessayez dans %1 secondes.</translation>
+    </message>
 </context>
 </TS>

@@ -20,7 +20,7 @@ QString write_appts_invalid(const WorkTable& errors, const QString& clinic, cons
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return orx::i("The report cannot be drawn in a program without its graphics library.");
   OutputFile file(path, {database_file});
-  if (!file.open()) return file.error();
+  if (!file.open()) return orx::i("Cannot write the report to %1: %2").arg(path, file.reason());
   QPdfWriter pdf(file.device());
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageOrientation(QPageLayout::Landscape);
@@ -90,7 +90,7 @@ QString write_appts_invalid(const WorkTable& errors, const QString& clinic, cons
   }
   if (errors.visible_count() == 0) columns({orx::i("No appointments to list.")}, body);
   if (!painter.end()) return orx::i("Cannot write the report to %1").arg(path);
-  if (!file.commit()) return file.error();
+  if (!file.commit()) return orx::i("Cannot write the report to %1: %2").arg(path, file.reason());
   return {};
 }
 
