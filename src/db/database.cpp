@@ -58,6 +58,12 @@ QString network_file_system_of(const QString& folder) {
 #endif
 }
 
+// Our copy of a password: overwritten when no other text shares it.
+void wipe_text(QString& s) {
+  if (!s.isEmpty() && s.isDetached()) std::fill(s.begin(), s.end(), QChar(u' '));
+  s.clear();
+}
+
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
 QString statement_error(const QSqlError& e, const QString& sql) {
@@ -198,12 +204,13 @@ bool Database::open_server(const ServerLogin& login) {
       db.setPort(login.port);
       db.setDatabaseName(login.database);
       db.setUserName(login.user);
-      db.setConnectOptions("connect_timeout=15;application_name=orx-icd10");
+      // Keep-alives and a send timeout tell a server machine gone from the network.
+      db.setConnectOptions(
+          "connect_timeout=15;application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
+          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000");
       QString password = login.password ? login.password() : QString();
       db.setPassword(password);
-      if (!password.isEmpty() && password.isDetached())
-        std::fill(password.begin(), password.end(), QChar(u' '));
-      password.clear();
+      wipe_text(password);
       opened = db.open();
       // The driver keeps what it was given; the open connection needs it no more.
       db.setPassword(QString());
@@ -276,7 +283,8 @@ void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_notice_ms_ = std::max(0, notice_after_ms);
   if (server_ && is_open()) {
     QSqlQuery q(connection());
-    q.exec(QString("SET lock_timeout = %1").arg(lock_timeout_ms_));
+    q.exec(QString("SET lock_timeout = %1")
+               .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))));
   }
 }
 
@@ -346,17 +354,32 @@ bool Database::prepare_server_connection() {
   // numeric results (sums, averages) as numbers, as SQLite gives them.
   db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   QSqlQuery q(db);
-  // Dates come back as YYYY-MM-DD in texts; a row lock another workstation holds is waited for
-  // as long as a lock of the file; the server's notices about objects that exist are not news.
+  return server_settings(q);
+}
+
+bool Database::server_settings(QSqlQuery& q) {
+  // Dates come back as YYYY-MM-DD in texts; a row lock is waited for a notice delay at a time
+  // (execute_waiting tries again up to the lock limit); no statement runs without end; the
+  // server's notices about objects that exist are not news.
   for (const QString& sql :
        {QString("SET DateStyle = ISO, YMD"), QString("SET client_min_messages = warning"),
-        QString("SET lock_timeout = %1").arg(lock_timeout_ms_)}) {
+        QString("SET lock_timeout = %1")
+            .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))),
+        QString("SET statement_timeout = %1").arg(statement_timeout_ms_)}) {
     if (!q.exec(sql)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;
     }
   }
   return true;
+}
+
+void Database::set_statement_timeout(int timeout_ms) {
+  statement_timeout_ms_ = std::max(0, timeout_ms);
+  if (server_ && is_open()) {
+    QSqlQuery q(connection());
+    q.exec(QString("SET statement_timeout = %1").arg(statement_timeout_ms_));
+  }
 }
 
 void Database::register_functions() { dialect_->register_functions(connection()); }
@@ -696,8 +719,124 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }
 }  // namespace
 
+namespace {
+
+constexpr const char* kLostText =
+    "The connection to the server was lost; nothing of the last choice was stored.";
+
+// Statements that may wait for another workstation's row or table lock; a plain read never
+// does on the server.
+bool may_wait(const QString& sql) {
+  const QString s = sql.trimmed();
+  if (!s.startsWith("SELECT", Qt::CaseInsensitive) && !s.startsWith("WITH", Qt::CaseInsensitive))
+    return true;
+  return s.contains(" FOR UPDATE", Qt::CaseInsensitive) ||
+         s.contains("pg_advisory", Qt::CaseInsensitive);
+}
+
+bool is_lock_timeout(const QSqlError& e) { return e.nativeErrorCode() == "55P03"; }
+
+}  // namespace
+
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
                              bool* ok, bool keep) {
+  if (!server_) return execute_once(local, sql, params, ok, keep);
+  if (lost_ && (depth_ > 0 || !reconnect())) {
+    *ok = false;
+    local = QSqlQuery(connection());
+    return local;
+  }
+  QSqlQuery& q = may_wait(sql) ? execute_waiting(local, sql, params, ok, keep)
+                               : execute_once(local, sql, params, ok, keep);
+  if (!*ok) check_connection(q.lastError());
+  return q;
+}
+
+QSqlQuery& Database::execute_waiting(QSqlQuery& local, const QString& sql,
+                                     const QVariantList& params, bool* ok, bool keep) {
+  const bool in_transaction = depth_ > 0;
+  QSqlQuery mark(connection());
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (in_transaction && !mark.exec("SAVEPOINT orx_lock_wait")) {
+      *ok = false;
+      local = std::move(mark);
+      return local;
+    }
+    QSqlQuery& q = execute_once(local, sql, params, ok, keep);
+    if (*ok) {
+      if (in_transaction) mark.exec("RELEASE SAVEPOINT orx_lock_wait");
+      return q;
+    }
+    // Each try waits the session's lock timeout, the notice delay; the whole up to the limit.
+    const bool again = is_lock_timeout(q.lastError()) && clock.elapsed() < lock_timeout_ms_;
+    // Back to before the statement, so the transaction can still be committed or go on.
+    if (in_transaction && is_lock_timeout(q.lastError()))
+      mark.exec("ROLLBACK TO SAVEPOINT orx_lock_wait");
+    if (!again) return q;
+    if (!wait_clock_.isValid() || !wait_announced_) wait_clock_.start();
+    announce_wait();
+  }
+}
+
+void Database::announce_wait() {
+  if (!notice_ || in_notice_) return;
+  const bool first = !wait_announced_;
+  wait_announced_ = true;
+  in_notice_ = true;
+  notice_(first ? LockWait::started : LockWait::waiting);
+  in_notice_ = false;
+}
+
+void Database::check_connection(const QSqlError& e) {
+  const QString code = e.nativeErrorCode();
+  // SQL states of a failure of the statement itself leave the connection as it was.
+  if (!code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
+  // Qt's driver closes a connection it finds broken.
+  const bool lost = !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
+  if (lost) {
+    lost_ = true;
+    // Closed first, so that the kept statements are let go without asking the absent server.
+    connection().close();
+    prepared_.clear();
+  }
+}
+
+bool Database::reconnect() {
+  prepared_.clear();
+  caches_.clear();
+  QSqlDatabase db = connection();
+  db.close();
+  QString password = login_.password ? login_.password() : QString();
+  db.setPassword(password);
+  wipe_text(password);
+  const bool opened = db.open();
+  db.setPassword(QString());
+  if (!opened) return false;
+  QSqlQuery q(db);
+  if (!server_settings(q) ||
+      (login_.read_only && !q.exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+    return false;
+  lost_ = false;
+  rollback_only_ = false;
+  return true;
+}
+
+QString Database::failure_text(const QSqlError& e, const QString& sql) const {
+  if (server_) {
+    if (lost_) return kLostText;
+    if (is_lock_timeout(e))
+      return "Another workstation is changing the same rows and did not finish in time; "
+             "nothing of the last step was stored. Try again.";
+    if (e.nativeErrorCode() == "57014")
+      return "The server did not finish the last step in time; nothing of it was stored.";
+  }
+  return statement_error(e, sql);
+}
+
+QSqlQuery& Database::execute_once(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                                  bool* ok, bool keep) {
   local.setForwardOnly(true);
   if (params.isEmpty() && !keep) {
     *ok = run(local, sql, params, *dialect_);
@@ -750,7 +889,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("select", statement_error(q.lastError(), sql));
+    report("select", failure_text(q.lastError(), sql));
     return nullptr;
   }
   const QSqlRecord rec = q.record();
@@ -929,7 +1068,7 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("exec", statement_error(q.lastError(), sql));
+    report("exec", failure_text(q.lastError(), sql));
     return -1;
   }
   const qint64 affected = q.numRowsAffected();
@@ -944,7 +1083,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("scalar", statement_error(q.lastError(), sql));
+    report("scalar", failure_text(q.lastError(), sql));
     return {};
   }
   const QVariant v = q.next() ? q.value(0) : QVariant();
@@ -978,6 +1117,10 @@ bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
 
 bool Database::begin() {
   if (!usable("begin")) return false;
+  if (depth_ == 0 && server_ && lost_ && !reconnect()) {
+    report("begin", kLostText);
+    return false;
+  }
   if (depth_ == 0) {
     rollback_only_ = false;
     EndWait waited{*this};
@@ -995,6 +1138,11 @@ bool Database::commit() {
   if (depth_ <= 0) return false;
   if (--depth_ > 0) return !rollback_only_;
   EndWait waited{*this};
+  if (lost_) {
+    rollback_only_ = false;
+    report("commit", kLostText);
+    return false;
+  }
   QSqlQuery q(connection());
   if (rollback_only_) {
     q.exec("ROLLBACK");
@@ -1026,6 +1174,7 @@ void Database::rollback() {
     return;
   }
   rollback_only_ = false;
+  if (lost_) return;  // the server ended the transaction with the connection
   QSqlQuery q(connection());
   q.exec("ROLLBACK");
 }

@@ -147,6 +147,21 @@ bool PgServer::start() {
       error_ = "No free loopback port.";
       return false;
     }
+    launch();
+  }
+  if (!running_) return false;
+  return exec("CREATE DATABASE orxdb", "postgres");
+}
+
+bool PgServer::start_again() {
+  if (running_) return true;
+  if (data_.isEmpty()) return start();
+  launch();
+  return running_;
+}
+
+void PgServer::launch() {
+  {
     const QStringList cmd =
         as_cluster_owner("postgres", {"-D", data_, "-p", QString::number(port_), "-k", sockets_,
                                       "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
@@ -157,13 +172,11 @@ bool PgServer::start() {
     server_.start(cmd.first(), cmd.mid(1));
     if (!server_.waitForStarted(10000)) {
       error_ = "Cannot start postgres: " + server_.errorString();
-      return false;
+      return;
     }
     running_ = wait_ready();
     if (!running_) stop();
   }
-  if (!running_) return false;
-  return exec("CREATE DATABASE orxdb", "postgres");
 }
 
 bool PgServer::wait_ready() {

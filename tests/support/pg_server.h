@@ -29,6 +29,8 @@ class PgServer {
   // initdb, start, wait until it accepts connections, create orxdb. False with error() set.
   bool start();
   void stop();
+  // Starts the stopped cluster again on the same port, with what it held.
+  bool start_again();
   bool running() const { return running_; }
   const QString& error() const { return error_; }
 
@@ -47,6 +49,7 @@ class PgServer {
   QStringList as_cluster_owner(const QString& program, const QStringList& args) const;
   bool give_to_cluster_owner(const QString& path);
   bool wait_ready();
+  void launch();  // the server on port_; running_ says whether it came up
 
   QTemporaryDir dir_;
   QString data_, sockets_, log_;
