@@ -504,12 +504,12 @@ bool write_demo_settings(const QString& path) {
   return f.write(text) == text.size() && f.flush();
 }
 
-// orx.ini for a start in the demo folder: local tables in the folder target, where the demo
-// ends up.
-bool write_demo_orx_ini(const QString& dir, const QString& target) {
+// orx.ini for a start in the demo folder: local tables in the folder orx.ini is in, named so
+// that a copy of the folder uses its own tables, not the original's.
+bool write_demo_orx_ini(const QString& dir) {
   QFile f(QDir(dir).filePath("orx.ini"));
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QByteArray text = (target + "\n.f.\n").toUtf8();
+  const QByteArray text = QByteArray(".\n.f.\n");
   return f.write(text) == text.size() && f.flush();
 }
 
@@ -594,7 +594,7 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error,
   if (why.isEmpty() && progress) progress("Writing the installation settings");
   if (why.isEmpty() && !write_demo_settings(QDir(work).filePath(kDemoSettingsFile)))
     why = QString("cannot write the installation settings file %1").arg(kDemoSettingsFile);
-  if (why.isEmpty() && !write_demo_orx_ini(work, target)) why = "cannot write orx.ini";
+  if (why.isEmpty() && !write_demo_orx_ini(work)) why = "cannot write orx.ini";
   if (why.isEmpty() && progress) progress("Moving the demo clinic into place");
   if (why.isEmpty()) why = move_into_place(work, target);
   if (why.isEmpty()) return true;

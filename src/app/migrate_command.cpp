@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "app/data_location.h"
 #include "app/report_command.h"
 #include "app/terminal_progress.h"
 #include "classes/spt/orx_ini.h"
@@ -216,11 +217,13 @@ MigrationResult migrate_database(
 }
 
 int run_migrate_to_server(const CommandLine& cl) {
-  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  if (!ini.found || !ini.server_mode())
+  const DataLocation where = locate_data(cl);
+  const OrxIni& ini = where.ini;
+  if (!where.server())
     return fail(
         "orx.ini in this folder does not select server mode: put the server's name on "
         "its first line and .t. on its second, then run migrate-to-server again.");
+  // The file copied from: --data, else the default folder (orx.ini names the server here).
   const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
   // Opening a folder without a database would make an empty one and copy nothing.
   if (!QFileInfo(QDir(folder).filePath("orxdb.db")).isFile())
@@ -228,8 +231,9 @@ int run_migrate_to_server(const CommandLine& cl) {
         QString("There is no orxdb.db in %1 to copy.").arg(QDir::toNativeSeparators(folder)));
   Database from;
   if (!from.open(folder)) return fail(from.last_error());
-  const InstallationSettings settings = InstallationSettings::load(cl.settings_file);
+  const InstallationSettings settings = InstallationSettings::load(where.settings_file);
   for (const QString& w : settings.warnings) warn(w);
+  for (const QString& w : where.warnings) warn(w);
   Database to;
   if (!to.open_server(server_login(ini, settings))) return fail(to.last_error());
   // Beside the file, which keeps the whole texts: the list says which ones the server holds cut.

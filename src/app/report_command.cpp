@@ -129,26 +129,16 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
 }
 
 int run_report(const CommandLine& cl) {
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
   Database db;
   // Read only: a report never prepares or changes the database it describes.
-  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  bool opened = false;
-  if (ini.found && ini.server_mode()) {
-    ServerLogin login = server_login(ini, InstallationSettings::load(cl.settings_file));
-    login.read_only = true;
-    opened = db.open_server(login);
-  } else {
-    opened = db.open_read_only(folder);
-  }
-  if (!opened) return fail(db.last_error());
+  QString error;
+  if (!open_practice_database(db, cl, &error, warn, Access::read_only)) return fail(error);
   const ConversionReportResult report = ConversionReport(db).read();
   if (!report.ok) return fail(report.error);
   if (cl.csv_file.isEmpty()) {
     for (const QString& l : report_table(report)) out(l);
     out("");
   } else {
-    QString error;
     if (!write_report_csv(report, cl.csv_file, db.is_server() ? QString() : db.file_path(), &error))
       return fail(error);
     out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));

@@ -47,7 +47,7 @@ int run_revalidate(const CommandLine& cl) {
   // lacks; without questions nothing is written to the appointments.
   Database db;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   Session session(db);
   const QString report = o.values.value("--report");
   auto hooks = std::make_unique<RevalidateHooks>(!report.isEmpty());

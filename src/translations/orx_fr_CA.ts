@@ -1335,5 +1335,9 @@ Patient %2</translation>
         <source>Too many failed logins: try again in %1 seconds.</source>
         <translation>Trop de connexions échouées : réessayez dans %1 secondes.</translation>
     </message>
+    <message>
+        <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
+        <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
+    </message>
 </context>
 </TS>
