@@ -146,6 +146,8 @@ ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings
   login.port = settings.sql_port;
   login.user = settings.sql_user;
   login.password = settings.secret(Secret::sql_password);
+  login.sslmode = settings.sql_sslmode;
+  login.sslrootcert = settings.sql_sslrootcert;
   return login;
 }
 

@@ -64,6 +64,34 @@ void wipe_text(QString& s) {
   s.clear();
 }
 
+// libpq's TLS settings as connection options; a value libpq does not know is an error, never
+// a silent fall back to less protection.
+QString tls_options(const ServerLogin& login, QString* error) {
+  static const QStringList modes = {"disable", "allow",     "prefer",
+                                    "require", "verify-ca", "verify-full"};
+  QString options;
+  if (!login.sslmode.isEmpty()) {
+    if (!modes.contains(login.sslmode)) {
+      *error = QString("The SQL server setting sslmode \"%1\" is not one of %2.")
+                   .arg(login.sslmode, modes.join(", "));
+      return {};
+    }
+    options += ";sslmode=" + login.sslmode;
+  }
+  if (!login.sslrootcert.isEmpty()) {
+    // Qt splits the options at ';' and libpq reads quotes and backslashes.
+    if (login.sslrootcert.contains(';') || login.sslrootcert.contains('\'') ||
+        login.sslrootcert.contains('\\')) {
+      *error =
+          "The SQL server setting sslrootcert names a file with ; ' or \\ in its path; "
+          "move the certificate to a plain path.";
+      return {};
+    }
+    options += ";sslrootcert='" + login.sslrootcert + "'";
+  }
+  return options;
+}
+
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
 QString statement_error(const QSqlError& e, const QString& sql) {
@@ -205,16 +233,19 @@ bool Database::open_server(const ServerLogin& login) {
       db.setDatabaseName(login.database);
       db.setUserName(login.user);
       // Keep-alives and a send timeout tell a server machine gone from the network.
-      db.setConnectOptions(
+      QString options =
           "connect_timeout=15;application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
-          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000");
+          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000";
+      if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
+      db.setConnectOptions(options);
       QString password = login.password ? login.password() : QString();
       db.setPassword(password);
       wipe_text(password);
-      opened = db.open();
+      opened = error_.isEmpty() && db.open();
       // The driver keeps what it was given; the open connection needs it no more.
       db.setPassword(QString());
-      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
+      if (!opened && error_.isEmpty())
+        error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
     }
   }
   if (!opened) {

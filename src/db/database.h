@@ -40,6 +40,9 @@ struct ServerLogin {
   std::function<QString()> password;
   // Every transaction of the connection reads only, and the schema is left as it is.
   bool read_only = false;
+  // libpq's sslmode and the certificate authority's file; empty: libpq's own default (prefer).
+  QString sslmode;
+  QString sslrootcert;
 };
 
 class Database {

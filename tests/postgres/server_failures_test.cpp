@@ -53,6 +53,33 @@ TEST_F(ServerFailures, ALostConnectionIsToldAndTheNextStepConnectsAgain) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM patients WHERE first_name IS NOT NULL").toInt(), 0);
 }
 
+TEST_F(ServerFailures, TheConnectionsProtectionIsTheSettingsNeverLess) {
+  // The test cluster offers no TLS: asking for it must refuse to connect, not fall back.
+  struct Case {
+    QString sslmode, sslrootcert;
+    bool opens;
+    const char* says;
+  } const cases[] = {
+      {"", "", true, ""},
+      {"disable", "", true, ""},
+      {"prefer", "", true, ""},
+      {"require", "", false, "SSL"},
+      {"verify-full", "/nonexistent/root.crt", false, ""},
+      {"verify-everything", "", false, "sslmode \"verify-everything\" is not one of"},
+      {"require", "/tmp/a;sslmode=disable", false, "sslrootcert names a file with"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.sslmode + " " + c.sslrootcert).toStdString());
+    ServerLogin login = server->login();
+    login.sslmode = c.sslmode;
+    login.sslrootcert = c.sslrootcert;
+    Database db;
+    EXPECT_EQ(db.open_server(login), c.opens) << db.last_error().toStdString();
+    EXPECT_TRUE(db.last_error().contains(c.says)) << db.last_error().toStdString();
+    EXPECT_FALSE(db.last_error().contains(server->password()));
+  }
+}
+
 class RowHeldElsewhere : public test::PgSuite {
  protected:
   void SetUp() override {
