@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
+#include <QUrl>
 #include <QUuid>
 #include <set>
 
@@ -189,20 +190,49 @@ bool Database::open_read_only(const QString& folder) {
     error_ = QString("There is no practice database in %1 (no orxdb.db).").arg(folder);
     return false;
   }
-  bool opened = false;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
-    if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
-    db.setDatabaseName(file_);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
-    opened = db.open();
-    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
-  }
-  if (opened) {
-    QSqlQuery q(connection());
-    // Reading the header tells a foreign file apart; the journal mode is left as the file has it.
-    opened = q.exec("SELECT count(*) FROM sqlite_master");
-    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+  auto attempt = [this](bool immutable) {
+    bool opened = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+      if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
+      if (immutable) {
+        db.setDatabaseName(QUrl::fromLocalFile(file_).toString(QUrl::FullyEncoded) +
+                           "?immutable=1");
+        db.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+      } else {
+        db.setDatabaseName(file_);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
+      }
+      opened = db.open();
+      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+    }
+    if (opened) {
+      QSqlQuery q(connection());
+      // Reading the header tells a foreign file apart; the journal mode is left as the file has
+      // it.
+      opened = q.exec("SELECT count(*) FROM sqlite_master");
+      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+    }
+    if (!opened) close();
+    return opened;
+  };
+  bool opened = attempt(false);
+  // A folder that cannot take the write-ahead log's shared-memory file (a read-only medium):
+  // nobody can be writing there, so the file is read as it stands, unless its log holds changes
+  // that reading it so would miss.
+  if (!opened && !QFileInfo(folder_).isWritable()) {
+    const QFileInfo log(file_ + "-wal");
+    if (log.exists() && log.size() > 0) {
+      error_ = QString(
+                   "Cannot open %1: its folder cannot be written and %2 holds changes not "
+                   "yet in the database; open it once where it can be written.")
+                   .arg(file_, log.fileName());
+    } else {
+      const QString first = error_;
+      start_open(folder_);
+      opened = attempt(true);
+      if (!opened) error_ = first;
+    }
   }
   if (!opened) {
     const QString e = error_;

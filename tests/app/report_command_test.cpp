@@ -3,9 +3,11 @@
 #include "app/report_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "classes/business/obtreatment_diag.h"
@@ -257,4 +259,39 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
   EXPECT_TRUE(r.err.contains("practice database")) << r.err.toStdString();
   EXPECT_EQ(QFileInfo(db_file).size(), size);
   EXPECT_EQ(clinic.count("remainingpatdiag"), 1);
+}
+
+// A data folder that cannot be written (a read-only medium, a folder of another user): the
+// report reads it all the same and leaves nothing behind.
+TEST(ReportCommand, ReadsAFolderThatCannotBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther));
+  const QString clinic = dir.filePath("clinic");
+  ASSERT_EQ(run({"demo", clinic}).code, 0);
+  ASSERT_EQ(run({"--data", clinic, "prepare"}).code, 0);
+  const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  const QFile::Permissions exec = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  for (const QString& f : QDir(clinic).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::setPermissions(QDir(clinic).filePath(f), read));
+  ASSERT_TRUE(QFile::setPermissions(clinic, read | exec));
+  const QStringList before = QDir(clinic).entryList(QDir::Files | QDir::Hidden);
+
+  // Root may write anywhere: the report then runs as nobody, who may not.
+  QStringList command = {ORX_ICD10_BIN};
+  if (::geteuid() == 0) {
+    if (!QFile::exists("/usr/sbin/runuser")) GTEST_SKIP() << "runuser is needed as root";
+    command = QStringList{"/usr/sbin/runuser", "-u", "nobody", "--"} + command;
+  }
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(command.first(), command.mid(1) + QStringList{"--data", clinic, "report"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("Patients complete: 0 of")) << out.toStdString() << err.toStdString();
+  EXPECT_EQ(QDir(clinic).entryList(QDir::Files | QDir::Hidden), before);
+  QFile::setPermissions(clinic, read | exec | QFile::WriteOwner);
 }
