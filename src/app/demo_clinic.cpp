@@ -1,5 +1,8 @@
 #include "app/demo_clinic.h"
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QUuid>
 #include <QVariantMap>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "app/demo_facts.h"
@@ -513,6 +517,23 @@ bool write_demo_orx_ini(const QString& dir) {
   return f.write(text) == text.size() && f.flush();
 }
 
+// Work folders of demo runs whose process has ended (killed halfway).
+void remove_abandoned_work(const QString& parent, const QString& prefix) {
+  const QStringList left =
+      QDir(parent).entryList({prefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& name : left) {
+    bool number = false;
+    const qint64 pid = name.mid(prefix.size()).section('-', 0, 0).toLongLong(&number);
+    if (!number || pid <= 0) continue;
+#ifdef Q_OS_UNIX
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // still running, or not ours
+#else
+    continue;
+#endif
+    QDir(QDir(parent).filePath(name)).removeRecursively();
+  }
+}
+
 // The finished demo from work into target: the whole folder when target is new, else its files,
 // the database last. An orx.ini already in target is the installation's own choice and stays.
 QString move_into_place(const QString& work, const QString& target) {
@@ -565,10 +586,14 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error,
                      QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(parent)));
 
   // The demo is built in a folder of its own beside the target and moved into place at the
-  // end, so a run killed halfway leaves nothing in the target that blocks the next one.
-  const QString work = QDir(parent).filePath(
-      QString(".%1.demo-%2")
-          .arg(QFileInfo(target).fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+  // end, so a run killed halfway leaves nothing in the target that blocks the next one. The
+  // folder names its process, so that the next run clears what a killed one left.
+  const QString prefix = QString(".%1.demo-").arg(QFileInfo(target).fileName());
+  remove_abandoned_work(parent, prefix);
+  const QString work =
+      QDir(parent).filePath(prefix + QString("%1-%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
   if (!QDir().mkdir(work))
     return set_error(error,
                      QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(work)));

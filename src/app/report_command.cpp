@@ -30,12 +30,20 @@ QString when_text(const QDateTime& t, const char* format) {
   return t.isValid() ? t.toString(format) : QString();
 }
 
-// Control characters (line ends, tabs, escapes) become blanks on the terminal.
+// Direction marks, embeddings, overrides and isolates: they reorder what a terminal shows.
+bool changes_direction(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+         (u >= 0x2066 && u <= 0x2069);
+}
+
+// Control characters (line ends, tabs, escapes) and direction changes become blanks on the
+// terminal.
 QString printable(const QString& s) {
   QString out = s;
   for (QChar& c : out)
     if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator)
+        c == QChar::ParagraphSeparator || changes_direction(c))
       c = ' ';
   return out;
 }
@@ -100,6 +108,7 @@ QString csv_field(const QString& text) {
   static const QString formula_leads = "=+-@\t\r";
   if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
   s.replace('"', "\"\"");
+  s.replace(QChar(0), QChar(0x2400));  // a spreadsheet would end the field there
   return '"' + s + '"';
 }
 

@@ -41,6 +41,9 @@ int run_revalidate(const CommandLine& cl) {
   if (o.error.isEmpty() && pro_id < 0) o.error = "--provider needs a provider number, or 0 for all";
   if (o.error.isEmpty() && from.isValid() && to.isValid() && to < from)
     o.error = "--to is before --from";
+  if (o.error.isEmpty() && o.values.contains("--report") &&
+      o.values.value("--report").trimmed().isEmpty())
+    o.error = "--report needs a file name";
   if (!o.error.isEmpty()) return fail(o.error);
 
   // Opened as the utility opens it, so that a database another tool made gets the tables it

@@ -269,7 +269,8 @@ bool Database::open_server(const ServerLogin& login) {
       if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
       db.setConnectOptions(options);
       QString password = login.password ? login.password() : QString();
-      db.setPassword(password);
+      // Qt gets a copy of its own: a shared text could not be wiped here.
+      db.setPassword(QString(password.constData(), password.size()));
       wipe_text(password);
       opened = error_.isEmpty() && db.open();
       // The driver keeps what it was given; the open connection needs it no more.
@@ -870,7 +871,7 @@ bool Database::reconnect() {
   QSqlDatabase db = connection();
   db.close();
   QString password = login_.password ? login_.password() : QString();
-  db.setPassword(password);
+  db.setPassword(QString(password.constData(), password.size()));
   wipe_text(password);
   const bool opened = db.open();
   db.setPassword(QString());

@@ -93,6 +93,8 @@ TEST(ReportCsv, FieldsRoundTripAndFormulasAreNeutralised) {
       {"a=b", "a=b"},  // only a leading sign is a formula
       {"", ""},
       {"Zoë Ñúñez", "Zoë Ñúñez"},
+      // A spreadsheet ends a field at code 0: it is shown as its symbol, the rest kept.
+      {QString("Nul") + QChar(0) + "after", QString("Nul") + QChar(0x2400) + "after"},
   };
   ConversionReportResult report;
   for (const Case& c : cases) report.rows << row(c.text, "Ann", "Lumbago");
@@ -124,13 +126,16 @@ TEST(ReportCsv, FieldsRoundTripAndFormulasAreNeutralised) {
 TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
   ConversionReportResult report;
   report.rows << row("Smith", "Ann", QString(60, 'x'));
-  report.rows << row("Two\nLines", "Esc\x1b[2J", "Short");
+  report.rows << row("Two\nLines", "Esc\x1b[2J", QString("evil") + QChar(0x202E) + "txt.exe");
   report.rows.last().state = ReportState::Open;
   report.rows.last().patient_id = 12345;
   const QStringList lines = report_table(report);
   ASSERT_EQ(lines.size(), 4);
   for (const QString& l : lines) {
     EXPECT_FALSE(l.contains('\n') || l.contains(QChar(0x1b))) << l.toStdString();
+    // Direction overrides would make a terminal show the line in another order.
+    for (const char16_t c : {u'\u202E', u'\u202D', u'\u2066', u'\u200F'})
+      EXPECT_FALSE(l.contains(QChar(c))) << l.toStdString();
   }
   // Every column starts where its header does.
   const qsizetype icd10 = lines[0].indexOf("ICD 10");
