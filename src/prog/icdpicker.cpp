@@ -335,6 +335,11 @@ bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
   const qint64 diag_id = oDiagnosis->get_diag_id(code);
+  if (diag_id == 0 && oDiagnosis->lError) {
+    // Not read (the connection lost): the error was told; the code may well be there.
+    lblStatus->setText(orx::i("Nothing was changed: %1").arg(oDiagnosis->cErrorMsg));
+    return false;
+  }
   if (diag_id == 0) {
     tell_error(i(kArea),
                orx::i("The code %1 is not in the diagnosis list (it may have been changed at "

@@ -1339,5 +1339,9 @@ Patient %2</translation>
         <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
         <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
     </message>
+    <message>
+        <source>Nothing was changed: %1</source>
+        <translation>Rien n&apos;a été modifié : %1</translation>
+    </message>
 </context>
 </TS>
