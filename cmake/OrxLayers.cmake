@@ -39,6 +39,11 @@ function(orx_layer name)
     list(APPEND headers ${ORX_LAYER_${L_BELOW}_HEADERS})
   endif()
   target_link_libraries(${name} PUBLIC ${L_LIBS})
+  # The include check cannot see a declaration written by hand; linking every object of the
+  # layer without the layers above makes a call that points up fail the build as well.
+  add_executable(${name}_links_alone ${PROJECT_SOURCE_DIR}/cmake/links_alone.cpp)
+  target_link_libraries(${name}_links_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  set_target_properties(${name}_links_alone PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   set(ORX_LAYER_${name}_DIRS ${dirs} PARENT_SCOPE)
   set(ORX_LAYER_${name}_HEADERS ${headers} PARENT_SCOPE)
 

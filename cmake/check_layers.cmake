@@ -59,6 +59,18 @@ foreach(layer ${layers})
       foreach(include ${includes})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" path
                              "${include}")
+        # A quoted include is looked for beside the file first, as the compiler does: judge the
+        # folder it really names, so "../ui/x.h" is the ui folder's header.
+        if(include MATCHES "#[ \t]*include[ \t]*\"")
+          get_filename_component(here ${file} DIRECTORY)
+          if(EXISTS ${here}/${path} OR path MATCHES "^\\.\\.?/")
+            get_filename_component(resolved ${path} ABSOLUTE BASE_DIR ${here})
+            file(RELATIVE_PATH inside ${SOURCE_DIR} ${resolved})
+            if(NOT inside MATCHES "^\\.\\./")
+              set(path ${inside})
+            endif()
+          endif()
+        endif()
         starts_with_any(project "${path}" "${project_dirs}")
         if(project)
           starts_with_any(allowed "${path}" "${dirs_${layer}}")

@@ -141,7 +141,10 @@ int main(int argc, char** argv) {
   // The login is 460 x 330; the logo shows at 150 x 44 and is drawn at twice that.
   const bool ok = save(brushed_alu(460, 330), folder, "brushed_alu.png") &&
                   save(small_logo(300, 88), folder, "smalllogo.png") &&
-                  save(program_icon(256), folder, "orx-icd10.png") &&
-                  save(program_icon(32), folder, "orx-icd10-32.png");
-  return ok ? 0 : 1;
+                  save(program_icon(256), folder, "orx-icd10.png");
+  if (!ok) return 1;
+  // The sizes of the desktop's icon theme, for the menu entry (packaging/CMakeLists.txt).
+  for (const int size : {16, 22, 24, 32, 48, 64, 128})
+    if (!save(program_icon(size), folder, QString("orx-icd10-%1.png").arg(size))) return 1;
+  return 0;
 }

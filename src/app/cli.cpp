@@ -2,8 +2,13 @@
 
 namespace orx {
 
+QString program_version() { return QStringLiteral(ORX_VERSION); }
+
+QString version_text() { return "orx-icd10 " + program_version() + "\n"; }
+
 QString usage_text() {
   return "usage: orx-icd10 [--data DIR] [--settings FILE] [command]\n"
+         "       orx-icd10 -h | --help | --version\n"
          "commands:\n"
          "  (none)                    run the conversion utility\n"
          "  prepare                   prepare the conversion and print its outcome\n"
@@ -59,6 +64,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
         cl.error = "--patient needs a patient number";
     } else if (a == "-h" || a == "--help")
       cl.command = "help";
+    else if (a == "--version")
+      cl.command = "version";
     else if (a.startsWith("--"))
       cl.error = "unknown option " + a;
     else if (cl.command.isEmpty())
@@ -68,8 +75,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
     if (!cl.error.isEmpty()) return cl;
   }
   static const QStringList known = {
-      "",       "help",     "prepare",    "import-gem",   "import-icd10",     "demo",
-      "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+      "",     "help",   "version",  "prepare",    "import-gem",   "import-icd10",
+      "demo", "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&

@@ -19,5 +19,8 @@ struct CommandLine {
 
 CommandLine parse_command_line(const QStringList& arguments);
 QString usage_text();
+// The version the build was given, and the line --version prints with it.
+QString program_version();
+QString version_text();
 
 }  // namespace orx

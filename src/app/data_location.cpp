@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/data_folder.h"
+#include "classes/spt/installation_settings.h"
 #include "classes/util/translate.h"
 
 namespace orx {
@@ -51,7 +53,14 @@ DataLocation locate_data(const CommandLine& cl) {
   }
   if (where.ini.found)
     if (const QString w = changeable_warning(ini_path); !w.isEmpty()) where.warnings << w;
-  if (where.server()) return where;
+  if (where.server()) {
+    // orx.ini names the server: the folder is only where a migration copies from.
+    where.folder =
+        cl.data_dir.isEmpty()
+            ? default_data_folder(InstallationSettings::load(where.settings_file), working)
+            : cl.data_dir;
+    return where;
+  }
 
   if (!cl.data_dir.isEmpty()) {
     where.folder = cl.data_dir;
@@ -65,7 +74,7 @@ DataLocation locate_data(const CommandLine& cl) {
           QString("The data folder %1 named in %2 does not exist.")
               .arg(QDir::toNativeSeparators(where.ini.server), QDir::toNativeSeparators(ini_path));
   } else {
-    where.folder = QDir(working).filePath("data");
+    where.folder = default_data_folder(InstallationSettings::load(where.settings_file), working);
     where.default_folder = true;
   }
   return where;

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::fputs(orx::usage_text().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  if (cl.command == "version") {
+    std::fputs(orx::version_text().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   // Everything but the utility and the appointment ledger runs without a display.
   std::unique_ptr<QCoreApplication> app;
   const bool screens = cl.command.isEmpty() || cl.command == "appointments";
@@ -37,6 +41,9 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName("orx-icd10");
   QCoreApplication::setOrganizationName("Orvex");
+  QCoreApplication::setApplicationVersion(orx::program_version());
+  // Lets the desktop match the windows to the menu entry and its icon.
+  if (screens) QGuiApplication::setDesktopFileName("orx-icd10");
   // The utility speaks the workstation's language where it has a translation, else English.
   if (screens) orx::install_translation();
   return orx::run_command(cl);

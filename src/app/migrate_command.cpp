@@ -9,6 +9,7 @@
 #include "app/data_location.h"
 #include "app/report_command.h"
 #include "app/terminal_progress.h"
+#include "classes/spt/installation_settings.h"
 #include "classes/spt/orx_ini.h"
 #include "core/output_file.h"
 #include "core/text.h"
@@ -223,8 +224,8 @@ int run_migrate_to_server(const CommandLine& cl) {
     return fail(
         "orx.ini in this folder does not select server mode: put the server's name on "
         "its first line and .t. on its second, then run migrate-to-server again.");
-  // The file copied from: --data, else the default folder (orx.ini names the server here).
-  const QString folder = cl.data_dir.isEmpty() ? QDir::current().filePath("data") : cl.data_dir;
+  // The file copied from: --data, else the default data folder (orx.ini names the server).
+  const QString& folder = where.folder;
   // Opening a folder without a database would make an empty one and copy nothing.
   if (!QFileInfo(QDir(folder).filePath("orxdb.db")).isFile())
     return fail(

@@ -7,6 +7,45 @@
 
 namespace orx {
 
+bool is_integer_type(int type_id) {
+  switch (type_id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_number_type(int type_id) {
+  return is_integer_type(type_id) || type_id == QMetaType::Double || type_id == QMetaType::Float;
+}
+
+FieldType field_type_of(int type_id) {
+  if (is_integer_type(type_id)) return FieldType::Integer;
+  switch (type_id) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return FieldType::Number;
+    case QMetaType::Bool:
+      return FieldType::Logical;
+    case QMetaType::QDate:
+      return FieldType::Date;
+    case QMetaType::QDateTime:
+      return FieldType::DateTime;
+    default:
+      return FieldType::Text;
+  }
+}
+
 bool to_bool(const QVariant& v) {
   // Stored logicals are integers: read in place, as lists of every patient ask this per row.
   if (v.typeId() == QMetaType::LongLong) return *static_cast<const qint64*>(v.constData()) != 0;

@@ -9,6 +9,14 @@ namespace orx {
 
 enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo };
 
+// Whether a Qt type is an integer of any width, or any number (integers and floating point).
+// A logical is neither; nor is a text that holds digits.
+bool is_integer_type(int type_id);
+bool is_number_type(int type_id);
+inline bool is_number(const QVariant& v) { return is_number_type(v.typeId()); }
+// The field type a value of this Qt type is stored as; Text for any other.
+FieldType field_type_of(int type_id);
+
 // Reads a value as the given type, tolerating the forms older data uses
 // (0/1, "T"/"F", ".T.", dates with a 'T' separator or blanks, empty texts for empty dates).
 QVariant to_type(const QVariant& v, FieldType type);

@@ -12,22 +12,8 @@ namespace {
 bool is_text(const QVariant& v) {
   return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
 }
-bool is_numeric(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-      return true;
-    default:
-      return false;
-  }
-}
+// Keys compared by their numeric value: numbers, and logicals as 0 and 1.
+bool sorts_as_number(const QVariant& v) { return is_number(v) || v.typeId() == QMetaType::Bool; }
 }  // namespace
 
 int compare_keys(const QVariant& a, const QVariant& b) {
@@ -45,7 +31,7 @@ int compare_keys(const QVariant& a, const QVariant& b) {
     // An empty date or text sorts first, as a blank key does.
     return an ? -1 : 1;
   }
-  if (is_numeric(a) && is_numeric(b)) {
+  if (sorts_as_number(a) && sorts_as_number(b)) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
@@ -546,7 +532,7 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
     bool texts = true, numbers = true;
     for (int r : o.sorted) {
       texts = texts && held_text(key(r));
-      numbers = numbers && is_numeric(key(r));
+      numbers = numbers && sorts_as_number(key(r));
     }
     o.uniform = texts || numbers;
     if (texts) {

@@ -110,25 +110,6 @@ QString read_error(const SqliteRows& read, const QString& sql) {
   return text;
 }
 
-FieldType infer_type(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-      return FieldType::Integer;
-    case QMetaType::Double:
-      return FieldType::Number;
-    case QMetaType::Bool:
-      return FieldType::Logical;
-    case QMetaType::QDate:
-      return FieldType::Date;
-    case QMetaType::QDateTime:
-      return FieldType::DateTime;
-    default:
-      return FieldType::Text;
-  }
-}
-
 }  // namespace
 
 Database::Database()
@@ -976,7 +957,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     if (!inferred[i]) continue;
     for (const auto& row : rows) {
       if (!row[i].isNull()) {
-        columns[i].type = infer_type(row[i]);
+        columns[i].type = field_type_of(row[i].typeId());
         break;
       }
     }

@@ -53,6 +53,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
        "prepare",
        "--patient is an option of appointments only"},
       {{"x", "appointments", "12"}, "appointments", "unexpected argument 12"},
+      {{"x", "--version"}, "version", ""},
+      {{"x", "--data", "d", "--version"}, "version", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

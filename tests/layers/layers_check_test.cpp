@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"classes/ui/a.cpp", "\"classes/business/obcolours.h\"", false},
         Case{"classes/ui/a.cpp", "\"prog/icdpicker.h\"", true},
         Case{"prog/a.cpp", "\"app/cli.h\"", true}, Case{"prog/a.cpp", "<QtTest/QTest>", true},
-        Case{"app/a.cpp", "\"prog/icdselpat.h\"", false}));
+        Case{"app/a.cpp", "\"prog/icdselpat.h\"", false},
+        // A relative include is judged by the folder it reaches.
+        Case{"core/a.cpp", "\"../prog/icdpicker.h\"", true},
+        Case{"classes/business/a.cpp", "\"../ui/message_box.h\"", true},
+        Case{"db/a.cpp", "\"./../classes/session/session.h\"", true},
+        Case{"classes/ui/a.cpp", "\"../business/obgem.h\"", false},
+        Case{"db/a.cpp", "\"../core/value.h\"", false}));
 
 }  // namespace

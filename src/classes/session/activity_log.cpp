@@ -7,24 +7,6 @@ namespace orx {
 
 namespace {
 
-bool is_number(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-      return !v.isNull();
-    default:
-      return false;
-  }
-}
-
 QVariant stamp(const QDateTime& when) { return to_storage(when, FieldType::DateTime); }
 
 }  // namespace
@@ -55,7 +37,7 @@ ChangeRow make_change_row(qint64 user_id, const QString& action, const QString& 
       mod_field.typeId() == QMetaType::QString ? mod_field.toString() : QString("Unknown");
   row.old_val = activity_log_text(old_val);
   row.new_val = activity_log_text(new_val);
-  row.rec_id = is_number(rec_id) ? to_int(rec_id) : 0;
+  row.rec_id = is_number(rec_id) && !rec_id.isNull() ? to_int(rec_id) : 0;
   if (orig_date.typeId() == QMetaType::QDate || orig_date.typeId() == QMetaType::QDateTime)
     row.orig_date = to_datetime(orig_date);
   row.comp_name = comp_name;

@@ -7,6 +7,7 @@
 
 #include "classes/util/translate.h"
 #include "core/text.h"
+#include "core/value.h"
 
 namespace orx {
 
@@ -25,24 +26,6 @@ QString date_parts(const QDate& d) {
 
 QString time_parts(const QTime& t) {
   return QString("%1:%2:%3").arg(t.hour()).arg(t.minute()).arg(t.second());
-}
-
-bool is_integer_type(int id) {
-  switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Whole numbers, halves away from zero; integers keep every digit.
@@ -95,8 +78,7 @@ QVariant etoc_literal(const QVariant& value, SptBackend backend, QString* error)
     return QString("");
   }
   const int id = value.typeId();
-  if (is_integer_type(id) || id == QMetaType::Double || id == QMetaType::Float)
-    return number_literal(value, error);
+  if (is_number_type(id)) return number_literal(value, error);
   switch (id) {
     case QMetaType::Bool:
       if (server) return QString(value.toBool() ? "TRUE" : "FALSE");

@@ -124,8 +124,7 @@ QString InstallationSettings::platform_default_data_folder() {
 #ifdef Q_OS_WIN
   return QStringLiteral("c:\\orx\\data\\");
 #else
-  return with_separator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        "/orx/data");
+  return with_separator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 #endif
 }
 

@@ -53,7 +53,8 @@ struct InstallationSettings {
   static InstallationSettings load(const QString& path_option = {});
   static InstallationSettings load(const QString& path_option, const QProcessEnvironment& env);
 
-  // c:\orx\data\ on Windows; the user's data location elsewhere.
+  // c:\orx\data\ on Windows; the program's folder in the user's data location elsewhere
+  // (~/.local/share/Orvex/orx-icd10/).
   static QString platform_default_data_folder();
 
  private:

@@ -8,28 +8,11 @@ namespace orx {
 namespace {
 
 Column column_of(const QSqlField& f) {
-  switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return {f.name(), FieldType::Integer, 0};
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return {f.name(), FieldType::Number, 0};
-    case QMetaType::Bool:
-      return {f.name(), FieldType::Logical, 0};
-    case QMetaType::QDate:
-      return {f.name(), FieldType::Date, 0};
-    case QMetaType::QDateTime:
-      return {f.name(), FieldType::DateTime, 0};
-    default:
-      // Short character columns keep their width; long and unsized ones are memos.
-      if (f.length() > 0 && f.length() <= 254) return {f.name(), FieldType::Text, int(f.length())};
-      return {f.name(), FieldType::Memo, 0};
-  }
+  const FieldType type = field_type_of(f.metaType().id());
+  if (type != FieldType::Text) return {f.name(), type, 0};
+  // Short character columns keep their width; long and unsized ones are memos.
+  if (f.length() > 0 && f.length() <= 254) return {f.name(), FieldType::Text, int(f.length())};
+  return {f.name(), FieldType::Memo, 0};
 }
 
 }  // namespace

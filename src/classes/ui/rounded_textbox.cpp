@@ -4,24 +4,11 @@
 
 #include "classes/ui/control_sources.h"
 #include "core/text.h"
+#include "core/value.h"
 
 namespace orx {
 
 namespace {
-
-bool is_number(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString mask_text(const QVariant& mask) {
   return is_number(mask) ? QString::number(mask.toLongLong()) : mask.toString();
