@@ -1,6 +1,7 @@
 // Account IDs and passwords that look like SQL, quoting, wildcards or that run to thousands of
 // characters are plain text: they find exactly the account spelled so and change no statement.
 #include "login_fixture.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -56,8 +57,11 @@ TEST_F(HostileInput, HostileAccountIdsFindNoAccountAndChangeNothing) {
 
 TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText) {
   const QString long_id(4000, 'Q');
-  const QStringList codes = {
+  QStringList codes = {
       "O'BRIEN", "' OR '1'='1", "[X]", "\"Q\"", "100%", "A_B", "R'); DROP TABLE USERS;--", long_id};
+  // The server's column holds 10 characters: longer codes exist only in a file another program
+  // wrote.
+  if (on_server()) codes.removeIf([](const QString& c) { return c.size() > 10; });
   QHash<QString, qint64> ids;
   for (const QString& code : codes) ids[code] = account(code, "pw of " + code.left(20));
   for (const QString& code : codes) {
