@@ -1139,17 +1139,23 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
   if (!usable("exec_batch")) return false;
+  if (server_ && lost_ && (depth_ > 0 || !reconnect())) {
+    report("exec_batch", kLostText);
+    return false;
+  }
   EndWait waited{*this};
   QSqlQuery q(connection());
   if (!q.prepare(sql)) {
-    report("exec_batch", statement_error(q.lastError(), sql));
+    if (server_) check_connection(q.lastError());
+    report("exec_batch", failure_text(q.lastError(), sql));
     return false;
   }
   for (qsizetype r = 0; r < rows.size(); ++r) {
     const QVariantList& params = rows[r];
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
     if (!q.exec()) {
-      report("exec_batch", statement_error(q.lastError(), sql));
+      if (server_) check_connection(q.lastError());
+      report("exec_batch", failure_text(q.lastError(), sql));
       return false;
     }
     if (progress && (r % 4096 == 0)) progress(r);

@@ -33,6 +33,8 @@ TEST_F(ServerFailures, ALostConnectionIsToldAndTheNextStepConnectsAgain) {
   EXPECT_TRUE(db.connection_lost());
   EXPECT_EQ(db.select("SELECT * FROM patients", {}, "cPat", "patients"), nullptr);
   EXPECT_EQ(db.last_error(), kLost);
+  EXPECT_FALSE(db.exec_batch("INSERT INTO patients (last_name) VALUES (?)", {{"Batch"}}));
+  EXPECT_EQ(db.last_error(), kLost);
 
   ASSERT_TRUE(own.start_again()) << own.error().toStdString();
   EXPECT_EQ(count_patients(db), 1) << db.last_error().toStdString();  // nothing retried
