@@ -767,14 +767,16 @@ namespace {
 constexpr const char* kLostText =
     "The connection to the server was lost; nothing of the last choice was stored.";
 
-// Statements that may wait for another workstation's row or table lock; a plain read never
-// does on the server.
+// Statements that may wait for another workstation's row or table lock. A plain read never
+// does on the server, nor a plain insert of new keys (a bulk load must not pay for a savepoint
+// at each row).
 bool may_wait(const QString& sql) {
   const QString s = sql.trimmed();
-  if (!s.startsWith("SELECT", Qt::CaseInsensitive) && !s.startsWith("WITH", Qt::CaseInsensitive))
-    return true;
+  for (const char* lead : {"UPDATE", "DELETE", "LOCK", "ALTER", "CREATE", "DROP"})
+    if (s.startsWith(lead, Qt::CaseInsensitive)) return true;
   return s.contains(" FOR UPDATE", Qt::CaseInsensitive) ||
-         s.contains("pg_advisory", Qt::CaseInsensitive);
+         s.contains("pg_advisory", Qt::CaseInsensitive) ||
+         s.contains("ON CONFLICT", Qt::CaseInsensitive);
 }
 
 bool is_lock_timeout(const QSqlError& e) { return e.nativeErrorCode() == "55P03"; }
