@@ -171,7 +171,8 @@ bool Database::open_read_only(const QString& folder) {
     error_ = QString("There is no practice database in %1 (no orxdb.db).").arg(folder);
     return false;
   }
-  auto attempt = [this](bool immutable) {
+  int code = 0;  // SQLite's primary result code of the last failure
+  auto attempt = [this, &code](bool immutable) {
     bool opened = false;
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
@@ -185,29 +186,39 @@ bool Database::open_read_only(const QString& folder) {
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
       }
       opened = db.open();
-      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+      if (!opened) {
+        error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+        code = db.lastError().nativeErrorCode().toInt() & 0xff;
+      }
     }
     if (opened) {
       QSqlQuery q(connection());
       // Reading the header tells a foreign file apart; the journal mode is left as the file has
       // it.
       opened = q.exec("SELECT count(*) FROM sqlite_master");
-      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+      if (!opened) {
+        error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+        code = q.lastError().nativeErrorCode().toInt() & 0xff;
+      }
     }
     if (!opened) close();
     return opened;
   };
   bool opened = attempt(false);
-  // A folder that cannot take the write-ahead log's shared-memory file (a read-only medium):
-  // nobody can be writing there, so the file is read as it stands, unless its log holds changes
-  // that reading it so would miss.
-  if (!opened && !QFileInfo(folder_).isWritable()) {
+  // The write-ahead log's shared-memory file cannot be made (a read-only medium, a full disk):
+  // no one can be writing, so the file is read as it stands, unless a log or journal holds
+  // changes that reading it so would miss. A busy file is never read so.
+  const bool no_shared_memory = code == SQLITE_CANTOPEN || code == SQLITE_READONLY ||
+                                code == SQLITE_IOERR || code == SQLITE_FULL ||
+                                code == SQLITE_PROTOCOL;
+  if (!opened && (no_shared_memory || !QFileInfo(folder_).isWritable())) {
     const QFileInfo log(file_ + "-wal");
-    if (log.exists() && log.size() > 0) {
-      error_ = QString(
-                   "Cannot open %1: its folder cannot be written and %2 holds changes not "
-                   "yet in the database; open it once where it can be written.")
-                   .arg(file_, log.fileName());
+    if ((log.exists() && log.size() > 0) || QFileInfo::exists(file_ + "-journal")) {
+      error_ =
+          QString(
+              "Cannot open %1: it cannot be read where it is, and %2 holds changes not "
+              "yet in the database; open it once where it can be written.")
+              .arg(file_, log.exists() ? log.fileName() : QFileInfo(file_).fileName() + "-journal");
     } else {
       const QString first = error_;
       start_open(folder_);

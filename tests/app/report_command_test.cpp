@@ -300,3 +300,24 @@ TEST(ReportCommand, ReadsAFolderThatCannotBeWritten) {
   EXPECT_EQ(QDir(clinic).entryList(QDir::Files | QDir::Hidden), before);
   QFile::setPermissions(clinic, read | exec | QFile::WriteOwner);
 }
+
+// A folder where SQLite's shared-memory file cannot be made (a full disk does that): the report
+// still reads, and a log holding changes is refused, never read past.
+TEST(ReportCommand, ReadsWhereTheSharedMemoryFileCannotBeMade) {
+  QTemporaryDir dir;
+  const QString clinic = dir.filePath("clinic");
+  ASSERT_EQ(run({"demo", clinic}).code, 0);
+  ASSERT_EQ(run({"--data", clinic, "prepare"}).code, 0);
+  ASSERT_TRUE(QDir(clinic).mkdir("orxdb.db-shm"));  // a folder where the file would go
+  Outcome r = run({"--data", clinic, "report"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("Patients complete: 0 of")) << r.out.toStdString();
+
+  QFile log(QDir(clinic).filePath("orxdb.db-wal"));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write(QByteArray(4096, 'w'));
+  log.close();
+  r = run({"--data", clinic, "report"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains("holds changes not yet in the database")) << r.err.toStdString();
+}
