@@ -8,6 +8,9 @@
 #include "bench_common.h"
 #include "classes/business/obgem.h"
 #include "classes/conversion/preparation.h"
+#include "classes/reference/conversion_table_import.h"
+#include "classes/reference/gem_import.h"
+#include "classes/reference/icd10_import_file.h"
 #include "core/datasession.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -36,11 +39,23 @@ struct Prepared {
   QString error;
   std::unique_ptr<Stmt> sql;
 
-  Prepared() {
+  // today: with the FY2026 list, the FY2018 GEM and the FY2026 Conversion Table loaded before
+  // the preparation, as a clinic converting today has them.
+  explicit Prepared(bool today = false) {
     if (!ClinicStore::instance().copy_into(kClinic, dir.path(), error)) return;
     if (!db.open(dir.path())) {
       error = db.last_error();
       return;
+    }
+    if (today) {
+      for (const ImportResult& r :
+           {import_icd10(db, shared_data("cdc/2026/icd10cm-order-2026.txt")),
+            import_gem(db, shared_data("cdc/2018/2018_I9gem.txt")),
+            import_conversion(db, shared_data("cdc/2026/ICD-10-CM-CONVERSION-TABLE-FY2026.xlsx"))})
+        if (!r.ok) {
+          error = r.error;
+          return;
+        }
     }
     const PreparationResult r = prepare_conversion(db, session, clinic_today());
     if (!r.ok) {
@@ -53,9 +68,11 @@ struct Prepared {
     sql = std::make_unique<Stmt>(handle_of(db), kSql);
     if (!sql->ok()) error = QString::fromStdString(sql->error());
   }
-  static Prepared& get() {
-    static Prepared p;
-    return p;
+  static Prepared& get(bool today = false) {
+    static Prepared then;
+    if (!today) return then;
+    static Prepared now(true);
+    return now;
   }
 };
 
@@ -100,7 +117,9 @@ bool same_rows(Prepared& p, obgem& gem, const QString& code, QString& why) {
   return false;
 }
 
-enum class Way { Ours, OursAfterWrite, Sql, SqlAfterWrite };
+// Ranked: the picker's list (get_ranked_matches, with its successor stage); RankedToday the same
+// with today's code set, where more of the GEM's targets are not current.
+enum class Way { Ours, OursAfterWrite, Sql, SqlAfterWrite, Ranked, RankedToday };
 const char* way_name(Way w) {
   switch (w) {
     case Way::Ours:
@@ -111,10 +130,35 @@ const char* way_name(Way w) {
       return "sql";
     case Way::SqlAfterWrite:
       return "sql_after_write";
+    case Way::Ranked:
+      return "ranked";
+    case Way::RankedToday:
+      return "ranked_fy2026";
   }
   return "";
 }
 std::string key(Way w, const char* code) { return std::string(way_name(w)) + "/" + code; }
+
+void run_ranked(benchmark::State& state, Way way, const char* code) {
+  Prepared& p = Prepared::get(way == Way::RankedToday);
+  if (!p.error.isEmpty()) {
+    state.SkipWithError(p.error.toStdString().c_str());
+    return;
+  }
+  obgem gem(p.db, p.session);
+  int rows = 0;
+  Section section;
+  int64_t n = 0;
+  for (auto _ : state) {
+    rows = gem.get_ranked_matches("cMatch", code);
+    ++n;
+  }
+  section.stop(key(way, code));
+  Measure& m = measures()[key(way, code)];
+  m.seconds.back() /= double(n);
+  m.cpu_seconds.back() /= double(n);
+  state.counters["rows"] = rows;
+}
 
 void run_way(benchmark::State& state, Way way, const char* code) {
   Prepared& p = Prepared::get();
@@ -174,6 +218,20 @@ void summary() {
                 shown(t(Way::OursAfterWrite)).c_str(), shown(t(Way::SqlAfterWrite)).c_str(),
                 ratio_text(t(Way::SqlAfterWrite), t(Way::OursAfterWrite)).c_str());
   }
+  std::printf("\nget_ranked_matches (the picker's list, with the successor stage), per call\n");
+  std::printf("%-7s %8s %11s %12s %14s\n", "code", "rows", "ranked", "rows fy2026",
+              "ranked_fy2026");
+  for (const char* code : kCodes) {
+    auto t = [&](Way w) {
+      const Measure* m = measured(key(w, code));
+      return m && m->seconds.size() ? human(median(m->seconds)) : std::string("-");
+    };
+    obgem then(Prepared::get().db, Prepared::get().session);
+    obgem now(Prepared::get(true).db, Prepared::get(true).session);
+    std::printf("%-7s %8d %11s %12d %14s\n", code, then.get_ranked_matches("cMatch", code),
+                t(Way::Ranked).c_str(), now.get_ranked_matches("cMatch", code),
+                t(Way::RankedToday).c_str());
+  }
   double peak = 0;
   for (const auto& entry : measures()) peak = std::max(peak, entry.second.peak_mb);
   std::printf("target: sql/ours >= 10x, also after a write; peak resident memory %.1f MB\n", peak);
@@ -197,6 +255,11 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
     }
+    for (Way w : {Way::Ranked, Way::RankedToday})
+      benchmark::RegisterBenchmark(("gem/" + key(w, code)).c_str(),
+                                   [w, code](benchmark::State& s) { run_ranked(s, w, code); })
+          ->Repetitions(5)
+          ->Unit(benchmark::kMicrosecond);
   }
   return run_benchmarks(argc, argv, summary);
 }

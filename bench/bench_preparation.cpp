@@ -11,6 +11,9 @@
 #include "bench_common.h"
 #include "classes/business/obtreatment_plans.h"
 #include "classes/conversion/preparation.h"
+#include "classes/reference/conversion_table_import.h"
+#include "classes/reference/gem_import.h"
+#include "classes/reference/icd10_import_file.h"
 #include "core/datasession.h"
 #include "core/dates.h"
 #include "db/database.h"
@@ -290,14 +293,30 @@ Done ours(Database& db, StageTimes* times) {
   return {r.ok, r.error, r.count};
 }
 
-enum class Way { Ours, RowByRow, SetBased, Floor, FloorIndexAfter, FloorUnordered };
-const Way kWays[] = {Way::Ours,  Way::RowByRow,        Way::SetBased,
+// OursToday: ours on the same clinic with today's code set loaded (the FY2026 list, the FY2018
+// GEM and the FY2026 Conversion Table), so that the successors of the codes no longer billable
+// are added too.
+enum class Way { Ours, OursToday, RowByRow, SetBased, Floor, FloorIndexAfter, FloorUnordered };
+const Way kWays[] = {Way::Ours,  Way::OursToday,       Way::RowByRow,      Way::SetBased,
                      Way::Floor, Way::FloorIndexAfter, Way::FloorUnordered};
+
+// Today's code set into the copy, before the clock starts.
+QString load_todays_codes(Database& db) {
+  const ImportResult list = import_icd10(db, shared_data("cdc/2026/icd10cm-order-2026.txt"));
+  if (!list.ok) return list.error;
+  const ImportResult gem = import_gem(db, shared_data("cdc/2018/2018_I9gem.txt"));
+  if (!gem.ok) return gem.error;
+  const ImportResult table =
+      import_conversion(db, shared_data("cdc/2026/ICD-10-CM-CONVERSION-TABLE-FY2026.xlsx"));
+  return table.ok ? QString() : table.error;
+}
 
 const char* way_name(Way w) {
   switch (w) {
     case Way::Ours:
       return "ours";
+    case Way::OursToday:
+      return "ours_fy2026";
     case Way::RowByRow:
       return "sql_row_by_row";
     case Way::SetBased:
@@ -359,6 +378,12 @@ void run_way(benchmark::State& state, Way way, int size) {
       state.SkipWithError(c.error.toStdString().c_str());
       return;
     }
+    if (way == Way::OursToday) {
+      if (const QString e = load_todays_codes(c.db); !e.isEmpty()) {
+        state.SkipWithError(e.toStdString().c_str());
+        return;
+      }
+    }
     if (way == Way::RowByRow || way == Way::SetBased) {
       Section indexes;
       const std::string e = exec_sql(handle_of(c.db), kLookupIndexes);
@@ -373,6 +398,9 @@ void run_way(benchmark::State& state, Way way, int size) {
       switch (way) {
         case Way::Ours:
           done = ours(c.db, &stage_times()[size]);
+          break;
+        case Way::OursToday:
+          done = ours(c.db, nullptr);
           break;
         case Way::RowByRow:
           done = row_by_row(c.db);
@@ -409,7 +437,9 @@ void run_way(benchmark::State& state, Way way, int size) {
       state.SkipWithError(error.toStdString().c_str());
       return;
     }
-    const bool same = way == Way::Floor || way == Way::FloorIndexAfter || way == Way::FloorUnordered
+    // The floor leaves only the work list; today's code set adds other codes.
+    const bool same = way == Way::Floor || way == Way::FloorIndexAfter ||
+                              way == Way::FloorUnordered || way == Way::OursToday
                           ? o.work_rows == want->work_rows && o.work_hash == want->work_hash
                           : o == *want;
     if (!same) {

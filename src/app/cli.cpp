@@ -14,6 +14,10 @@ QString usage_text() {
          "  prepare                   prepare the conversion and print its outcome\n"
          "  import-gem FILE [--dotted]    load a CMS ICD-9 to ICD-10 GEM file into icdgem\n"
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
+         "  import-conversion FILE    load NCHS's ICD-10-CM Conversion Table (.xlsx or .csv)\n"
+         "                            into icd10_conversion\n"
+         "  audit-codes [--csv FILE]  list the ICD-10 codes in use that are not current with the\n"
+         "                            code set loaded (reads only; exit status 1 when any)\n"
          "  demo DIR                  make a demo clinic in DIR\n"
          "  report [--csv FILE]       list the work list's conversions and totals (reads only);\n"
          "                            --csv writes the rows to FILE as CSV\n"
@@ -74,20 +78,33 @@ CommandLine parse_command_line(const QStringList& arguments) {
       cl.args << a;
     if (!cl.error.isEmpty()) return cl;
   }
-  static const QStringList known = {
-      "",     "help",   "version",  "prepare",    "import-gem",   "import-icd10",
-      "demo", "report", "schedule", "revalidate", "appointments", "migrate-to-server"};
+  static const QStringList known = {"",
+                                    "help",
+                                    "version",
+                                    "prepare",
+                                    "import-gem",
+                                    "import-icd10",
+                                    "demo",
+                                    "report",
+                                    "schedule",
+                                    "revalidate",
+                                    "appointments",
+                                    "migrate-to-server",
+                                    "import-conversion",
+                                    "audit-codes"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
-  else if ((cl.command == "import-gem" || cl.command == "import-icd10" || cl.command == "demo") &&
+  else if ((cl.command == "import-gem" || cl.command == "import-icd10" ||
+            cl.command == "import-conversion" || cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
   else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||
-            cl.command == "migrate-to-server" || cl.command.isEmpty()) &&
+            cl.command == "audit-codes" || cl.command == "migrate-to-server" ||
+            cl.command.isEmpty()) &&
            !cl.args.isEmpty())
     cl.error = "unexpected argument " + cl.args.first();
-  else if (!cl.csv_file.isEmpty() && cl.command != "report")
-    cl.error = "--csv is an option of report only";
+  else if (!cl.csv_file.isEmpty() && cl.command != "report" && cl.command != "audit-codes")
+    cl.error = "--csv is an option of report and audit-codes only";
   else if (cl.cut_to_width && cl.command != "migrate-to-server")
     cl.error = "--cut-to-width is an option of migrate-to-server only";
   else if (cl.patient_id != 0 && cl.command != "appointments")

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/appointments_command.h"
+#include "app/audit_command.h"
 #include "app/console.h"
 #include "app/data_location.h"
 #include "app/demo_clinic.h"
@@ -16,6 +17,7 @@
 #include "app/terminal_progress.h"
 #include "app/utility.h"
 #include "classes/conversion/preparation.h"
+#include "classes/reference/conversion_table_import.h"
 #include "classes/reference/gem_import.h"
 #include "classes/reference/icd10_import_file.h"
 #include "classes/reference/reference_import.h"
@@ -73,17 +75,27 @@ int run_import(const CommandLine& cl) {
   QString error;
   if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   const bool gem = cl.command == "import-gem";
+  const bool conversion = cl.command == "import-conversion";
   const QString file = cl.args.first();
   TerminalProgress progress;
   ImportOptions opt;
   opt.dotted = cl.dotted;
   opt.progress = [&](qint64 done, qint64 total) { progress.show("Loading " + file, done, total); };
-  const ImportResult r = gem ? import_gem(db, file, opt) : import_icd10(db, file, opt);
+  const ImportResult r = gem          ? import_gem(db, file, opt)
+                         : conversion ? import_conversion(db, file, opt)
+                                      : import_icd10(db, file, opt);
   progress.finish();
   if (!r.ok)
     return fail(QString("%1: %2 (%3 left as it was)")
-                    .arg(reference::printable(file), r.error, gem ? "icdgem" : "icd10_import"));
-  if (gem)
+                    .arg(reference::printable(file), r.error,
+                         gem          ? "icdgem"
+                         : conversion ? "icd10_conversion"
+                                      : "icd10_import"));
+  if (conversion)
+    out(QString("%1 codes loaded into icd10_conversion, %2 without a previous code")
+            .arg(r.loaded)
+            .arg(r.skipped));
+  else if (gem)
     out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
             .arg(r.loaded)
             .arg(r.skipped));
@@ -157,7 +169,10 @@ int run_command(const CommandLine& cl) {
     StartUp start;
     return run_prepare(cl, start);
   }
-  if (cl.command == "import-gem" || cl.command == "import-icd10") return run_import(cl);
+  if (cl.command == "import-gem" || cl.command == "import-icd10" ||
+      cl.command == "import-conversion")
+    return run_import(cl);
+  if (cl.command == "audit-codes") return run_audit_codes(cl);
   if (cl.command == "report") return run_report(cl);
   if (cl.command == "schedule") return run_schedule(cl);
   if (cl.command == "revalidate") return run_revalidate(cl);

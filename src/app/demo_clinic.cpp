@@ -256,6 +256,18 @@ class DemoWriter {
       insert("icdgem", {{"icd9", g.icd9}, {"icd10", g.icd10}, {"flags", g.flags}});
     for (const DemoIcd10& c : demo_icd10_codes())
       insert("icd10_import", {{"diag_code", c.code}, {"diag_desc", c.desc}, {"valid", c.valid}});
+    // The files these rows were taken from, as an import records them; only the rows the
+    // clinic's codes need were taken, so there is no size or checksum to give.
+    const QDateTime now(today_, QTime(8, 0));
+    for (const auto& [table, file, rows] :
+         {std::tuple{"icdgem", "2018_I9gem.txt (extract)", demo_gem_pairs().size()},
+          {"icd10_import", "icd10cm-order-2026.txt (extract)", demo_icd10_codes().size()}})
+      insert("code_sets", {{"table_name", table},
+                           {"file_name", file},
+                           {"file_size", 0},
+                           {"checksum", ""},
+                           {"row_count", qint64(rows)},
+                           {"loaded_at", now}});
   }
 
   // --- Patients --------------------------------------------------------------------------

@@ -30,7 +30,8 @@ const QList<DemoDiagnosis>& demo_diagnoses() {
 }
 
 const QList<DemoGemPair>& demo_gem_pairs() {
-  // The FY2013 ICD-9 -> ICD-10 GEM rows of the codes in use (FY2016 gives the same rows).
+  // The FY2018 ICD-9 -> ICD-10 GEM rows of the codes in use, the last GEM CMS published (FY2013
+  // and FY2016 give the same rows for these codes).
   static const QList<DemoGemPair> list = {
       {"7242", "M545", "00000"},
       {"7241", "M546", "00000"},
@@ -61,8 +62,9 @@ const QList<DemoGemPair>& demo_gem_pairs() {
 }
 
 const QList<DemoIcd10>& demo_icd10_codes() {
-  // FY2016 long descriptions of the GEM targets above and of their header codes, with the
-  // order file's flag for a header. S138XXA is
+  // FY2026 long descriptions of the GEM targets above, of their header codes and of the billable
+  // codes below the targets that have since become headers (M545 in FY2022, R51 in FY2021),
+  // with the order file's flag for a header. S138XXA is
   // left out on purpose: the preparation then describes it by its header S138, as it does
   // for any target an outdated code list lacks.
   static const QList<DemoIcd10> list = {
@@ -89,7 +91,10 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"M542", "Cervicalgia"},
       {"M543", "Sciatica", false},
       {"M5430", "Sciatica, unspecified side"},
-      {"M545", "Low back pain"},
+      {"M545", "Low back pain", false},
+      {"M5450", "Low back pain, unspecified"},
+      {"M5451", "Vertebrogenic low back pain"},
+      {"M5459", "Other low back pain"},
       {"M546", "Pain in thoracic spine"},
       {"M79", "Other and unspecified soft tissue disorders, not elsewhere classified", false},
       {"M796", "Pain in limb, hand, foot, fingers and toes", false},
@@ -102,7 +107,9 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"M9901", "Segmental and somatic dysfunction of cervical region"},
       {"M9902", "Segmental and somatic dysfunction of thoracic region"},
       {"M9903", "Segmental and somatic dysfunction of lumbar region"},
-      {"R51", "Headache"},
+      {"R51", "Headache", false},
+      {"R510", "Headache with orthostatic component, not elsewhere classified"},
+      {"R519", "Headache, unspecified"},
       {"S13", "Dislocation and sprain of joints and ligaments at neck level", false},
       {"S134", "Sprain of ligaments of cervical spine", false},
       {"S134XXA", "Sprain of ligaments of cervical spine, initial encounter"},

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/console.h"
+#include "classes/reference/code_set_record.h"
 #include "core/output_file.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -124,17 +125,24 @@ QByteArray report_csv(const ConversionReportResult& report) {
     text += line({QString::number(r.patient_id), r.lastname, r.firstname, r.old_code, r.old_desc,
                   r.new_code, r.new_desc, state_text(r.state), r.user_name,
                   when_text(r.when, "yyyy-MM-dd HH:mm:ss")});
-  return text.toUtf8();
+  // The byte order mark first: without it a spreadsheet reads the UTF-8 as the machine's own
+  // code page and garbles accented names.
+  return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
-bool write_report_csv(const ConversionReportResult& report, const QString& file,
-                      const QString& database_file, QString* error) {
+bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
+                    QString* error) {
   OutputFile f(file, {database_file});
-  if (!f.open() || !f.write(report_csv(report)) || !f.commit()) {
+  if (!f.open() || !f.write(data) || !f.commit()) {
     *error = f.error();
     return false;
   }
   return true;
+}
+
+bool write_report_csv(const ConversionReportResult& report, const QString& file,
+                      const QString& database_file, QString* error) {
+  return write_csv_file(report_csv(report), file, database_file, error);
 }
 
 int run_report(const CommandLine& cl) {
@@ -153,6 +161,7 @@ int run_report(const CommandLine& cl) {
     out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));
   }
   for (const QString& l : report_totals(report.totals)) out(l);
+  out(reference::icd10_code_set_line(db));
   return 0;
 }
 

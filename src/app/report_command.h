@@ -20,12 +20,16 @@ QStringList report_totals(const ReportTotals& totals);
 // One CSV field: always quoted, inner quotes doubled, and a text a spreadsheet would take for a
 // formula (= + - @, tab, carriage return first) led by an apostrophe.
 QString csv_field(const QString& text);
-// The whole CSV file (RFC 4180: UTF-8, CRLF line ends, a header line).
+// The whole CSV file (RFC 4180: UTF-8 after a byte order mark, CRLF line ends, a header line).
 QByteArray report_csv(const ConversionReportResult& report);
 
-// Writes the CSV through a temporary file beside it that is renamed into place, so a failure
-// leaves no half file and an older report whole. False with *error naming the file.
+// Writes the CSV through the one output writer (core/output_file.h): never onto the practice
+// database, a device or a folder, and a failure leaves an older report whole. False with
+// *error naming the file.
 bool write_report_csv(const ConversionReportResult& report, const QString& file,
                       const QString& database_file, QString* error);
+// The same for any CSV text.
+bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
+                    QString* error);
 
 }  // namespace orx

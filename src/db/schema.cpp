@@ -60,6 +60,26 @@ const QList<TableDef>& practice_tables() {
         // The order file's flag: 1 a billable code, 0 a category header; empty when the file
         // did not say.
         {"valid", Integer}}},
+      // NCHS's Conversion Table: each code added since the GEMs, with the codes it replaced, one
+      // row per code or range named (prev_to is the range's last code; empty for one code).
+      {"icd10_conversion",
+       "conv_id",
+       {{"conv_id", Integer},
+        {"diag_code", Text, 8},
+        {"fiscal_year", Integer},
+        {"prev_code", Text, 8},
+        {"prev_to", Text, 8},
+        {"prev_text", Text, 250}}},
+      // Which file each reference table was last loaded from, one row per import.
+      {"code_sets",
+       "set_id",
+       {{"set_id", Integer},
+        {"table_name", Text, 30},
+        {"file_name", Text, 250},
+        {"file_size", Integer},
+        {"checksum", Text, 64},
+        {"row_count", Integer},
+        {"loaded_at", DateTime}}},
 
       // Patients and their addresses.
       {"patients",

@@ -198,11 +198,12 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   connect(by_code, &QShortcut::activated, this, [this] { order_by(col_code); });
   auto* by_desc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
   connect(by_desc, &QShortcut::activated, this, [this] { order_by(col_desc); });
-  // Alt+X leaves whatever the exit button reads; while its caption carries its own access key
-  // this one is off, or the two would cancel each other out.
+  // Alt+X leaves whatever the exit button reads, but as Escape does: only the update button
+  // hands a diagnosis back. While the caption carries its own access key this one is off, or
+  // the two would cancel each other out.
   exit_key_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
   exit_key_->setEnabled(false);
-  connect(exit_key_, &QShortcut::activated, this, [this] { bExit->animateClick(); });
+  connect(exit_key_, &QShortcut::activated, this, [this] { cancel(); });
   return_value = diag_id_;
 }
 

@@ -7,9 +7,10 @@
 //   const qint64 chosen = search.selected_diag_id();  // 0 when the user chose none
 // open_modal's value is the same diag_id (an invalid value, read as 0, when the screen refused
 // to open because the clinic has no active ICD-10 diagnosis; the user was told so). The exit
-// button hands back the selection; Escape cancels and hands back 0; the title bar's close does
-// nothing. Everything works from the keyboard: Enter searches, Enter or Space in the grid
-// selects or clears the current row, Alt+C and Alt+D order the list.
+// button hands back the selection (Alt+U, Enter on it, a click); Escape and Alt+X cancel and
+// hand back 0; the title bar's close does nothing. Everything works from the keyboard: Enter
+// searches, Enter or Space in the grid selects or clears the current row, Alt+C and Alt+D order the
+// list.
 #include <QSet>
 #include <memory>
 

@@ -83,6 +83,10 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   txtSearch->setObjectName("txtSearch");
   txtSearch->setValidator(new capitals_validator(txtSearch));
   connect(txtSearch, &QLineEdit::textChanged, this, [this] { run_search(); });
+  // Enter takes the patient the typing found, as Enter in the list does.
+  connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
+    if (!search_->searched().eof()) choose_current();
+  });
 
   Optiongroup1 = new mycontainer(this);
   Optiongroup1->setObjectName("Optiongroup1");
@@ -287,10 +291,26 @@ void find_patient::set_mode(search_mode mode, const QString& order, const QStrin
 
 void find_patient::show_list(const QString& header) {
   WorkTableModel* old = model_;
+  const search_mode mode = search_->cur_search;
+  QList<ColumnBinding> columns = {text_column(header, find_patient_search::column_of(mode))};
+  // A number or an address alone does not tell whose it is: the name goes beside it.
+  const bool named = mode == search_mode::Phone || mode == search_mode::Email;
+  if (named) {
+    ColumnBinding name = text_column(orx::i("Name"), "patient_id");
+    name.alignment = Qt::AlignLeft | Qt::AlignVCenter;  // a text, though found by a number
+    // Read through the screen: the lists are let go on a worker thread when it closes.
+    name.format = [this](const QVariant& id) {
+      const WorkTable* patients = search_ ? search_->cPatients().get() : nullptr;
+      const int row = patients ? patients->find_any_by_order("patient_id", id) : -1;
+      return row < 0 ? QString() : rtrim(to_text(patients->value(row, "lastfirst")));
+    };
+    columns << name;
+  }
   model_ = new WorkTableModel(
-      search_->cur_search == search_mode::Phone ? search_->cPhones() : search_->cPatients(),
-      {text_column(header, find_patient_search::column_of(search_->cur_search))}, this);
+      mode == search_mode::Phone ? search_->cPhones() : search_->cPatients(), columns, this);
   gPatients->bind(model_);
+  // The numbers or addresses take a little more room than the names; both are always in view.
+  if (named) gPatients->setColumnWidth(0, gPatients->viewport()->width() * 11 / 20);
   delete old;
 }
 

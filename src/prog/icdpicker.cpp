@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "classes/business/code_successors.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obgem.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
 #include "classes/conversion/conversion_writer.h"
+#include "classes/reference/code_set_record.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/delegates.h"
@@ -95,6 +97,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   lblEffective = label(this, "lblEffective", orx::i("All changes effective October 1, 2015."));
   lblPatient = label(this, "lblPatient", orx::i("Patient Name"));
   lblStatus = label(this, "lblStatus", QString());
+  lblCodeSet = label(this, "lblCodeSet", QString());
   grdPatDiag = new mygrid(this);
   grdPatDiag->setObjectName("grdPatDiag");
   grdMatch = new mygrid(this);
@@ -186,7 +189,10 @@ void icdpicker::build_layout() {
   layout->addSpacing(6);
   layout->addWidget(lblSelect);
   layout->addWidget(grdMatch, 2);
-  layout->addWidget(lblStatus);
+  auto* status = new QHBoxLayout;
+  status->addWidget(lblStatus, 1);
+  status->addWidget(lblCodeSet);
+  layout->addLayout(status);
   layout->addLayout(buttons);
 }
 
@@ -213,6 +219,7 @@ bool icdpicker::Init() {
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
   match_model_->set_table(cMatch);
+  lblCodeSet->setText(reference::icd10_code_set_line(db()));
   return load_patient();
 }
 
@@ -305,11 +312,17 @@ void icdpicker::show_matches() {
         WorkTable::Row values;
         for (const Column& c : found->columns()) values << found->value(r, c.name);
         const bool same = to_bool(found->value(r, "same_code"));
-        values << (same ? orx::i("same code")
-                        : orx::i("GEM entry %1").arg(to_text(found->value(r, "gem_icd9"))));
+        const QString replaces = to_text(found->value(r, "replaces"));
+        values << (!replaces.isEmpty() ? orx::i("replaces %1").arg(replaces)
+                   : same              ? orx::i("same code")
+                          : orx::i("GEM entry %1").arg(to_text(found->value(r, "gem_icd9"))));
         QStringList notes;
         notes << gem_flags_text(to_text(found->value(r, "flags")));
-        if (!to_bool(found->value(r, "billable"))) notes << orx::i("Not billable (category)");
+        const QString why = to_text(found->value(r, "why"));
+        if (!why.isEmpty())
+          notes << orx::i("Not billable: %1").arg(why);
+        else if (!to_bool(found->value(r, "billable")))
+          notes << orx::i("Not billable (category)");
         notes.removeAll(QString());
         values << notes.join("; ");
         cMatch->append_row(values);
@@ -317,9 +330,27 @@ void icdpicker::show_matches() {
     }
     data_session().close("cMatch2");
   }
-  // Only a match of the code itself is offered as the first choice.
+  // Only a match of the code itself that may go on a claim is offered as the first choice.
   cMatch->go_top();
-  if (!cMatch->eof() && !to_bool(cMatch->field("same_code"))) cMatch->go_to(-1);
+  const bool own = !cMatch->eof() && to_bool(cMatch->field("same_code"));
+  QString hint;
+  if (own && !to_bool(cMatch->field("current"))) {
+    const QString code = rtrim(to_text(cMatch->field("new_diag")));
+    QStringList successors;
+    for (int r : cMatch->visible_rows())
+      if (to_text(cMatch->value(r, "replaces")) == code)
+        successors << rtrim(to_text(cMatch->value(r, "new_diag")));
+    if (!successors.isEmpty())
+      hint = orx::i("%1 is not billable with the code set loaded: choose among %2")
+                 .arg(code, successors.join(", "));
+  }
+  // The hint is about the diagnosis worked on; what the last choice did stays until then.
+  if (!hint.isEmpty())
+    lblStatus->setText(hint);
+  else if (!hint_.isEmpty() && lblStatus->text() == hint_)
+    lblStatus->clear();
+  hint_ = hint;
+  if (!own || !to_bool(cMatch->field("current"))) cMatch->go_to(-1);
   match_model_->refresh();
 }
 
@@ -334,11 +365,24 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
 bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
-  const qint64 diag_id = oDiagnosis->get_diag_id(code);
+  qint64 diag_id = oDiagnosis->get_diag_id(code);
   if (diag_id == 0 && oDiagnosis->lError) {
     // Not read (the connection lost): the error was told; the code may well be there.
     lblStatus->setText(orx::i("Nothing was changed: %1").arg(oDiagnosis->cErrorMsg));
     return false;
+  }
+  // A successor of a code no longer billable, which the diagnosis list may lack.
+  const bool successor = !to_text(cMatch->field("replaces")).isEmpty();
+  if (diag_id == 0 && successor) {
+    diag_id = oDiagnosis->add_icd10(code, rtrim(to_text(cMatch->field("new_desc"))));
+    if (diag_id == 0) {
+      tell_error(i(kArea),
+                 orx::i("The code %1 could not be added to the diagnosis list: %2\nNothing was "
+                        "changed.")
+                     .arg(code, oDiagnosis->cErrorMsg),
+                 this);
+      return false;
+    }
   }
   if (diag_id == 0) {
     tell_error(i(kArea),
@@ -348,13 +392,26 @@ bool icdpicker::choose_match(int match_row) {
                this);
     return false;
   }
+  if (!confirm_not_current(code)) return false;
   return set_diag(diag_id, code);
+}
+
+bool icdpicker::confirm_not_current(const QString& code) {
+  auto successors = CodeSuccessors::of(db());
+  if (!successors) return true;  // the code set cannot be read: nothing to warn of
+  const CodeStatus s = successors->status(code);
+  if (s.current()) return true;
+  QString text = orx::i("%1 is not billable with the code set loaded: %2.").arg(code, s.why());
+  if (!s.successors.isEmpty())
+    text += "\n" + orx::i("The codes that replace it: %1.").arg(s.successors.join(", "));
+  text += "\n\n" + orx::i("Record %1 all the same?").arg(code);
+  return ask(i(kArea), text, this, MessageAnswer::No);
 }
 
 void icdpicker::set_icd10(qint64 diag_id) {
   const QString code = oDiagnosis->get_diag_code(diag_id);
   if (code.isEmpty()) diag_id = 0;
-  if (diag_id != 0) set_diag(diag_id, rtrim(code));
+  if (diag_id != 0 && confirm_not_current(rtrim(code))) set_diag(diag_id, rtrim(code));
   icd10_ = diag_id;
 }
 
@@ -375,7 +432,8 @@ bool icdpicker::undo_row(int table_row) {
   // The row undone is the row worked on, as a click on it would make it.
   if (!cPatDiag || !cPatDiag->go_to(table_row)) return false;
   const bool ok = take(table_row, writer_->undo(current_row()), orx::i("%1 opened again"));
-  bExit->setFocus();
+  // The keys stay in the grid: on the exit button a second Space would leave the screen.
+  grdPatDiag->setFocus();
   return ok;
 }
 

@@ -79,6 +79,9 @@ class icdpicker : public form_base {
   bool rows_moved_on();
   bool grid_key(mygrid* grid, QKeyEvent* event);
   void refresh_selection();
+  // For a code that is not current with the code set loaded: asks, naming it and its
+  // successors, with No as the default. True to go on.
+  bool confirm_not_current(const QString& code);
   // Reads the patient's work rows into cPatDiag and lists the first row's matches.
   bool load_patient();
   void build_layout();
@@ -98,7 +101,8 @@ class icdpicker : public form_base {
   mygrid* grdMatch;
   mybutton* bSearch;
   mybutton* bEnd;
-  mylabel* lblStatus;  // what the last choice did
+  mylabel* lblStatus;   // what the last choice did
+  mylabel* lblCodeSet;  // the ICD-10 list in use
 
   Session& session_;
   qint64 patient_id_;
@@ -107,7 +111,9 @@ class icdpicker : public form_base {
   std::unique_ptr<conversion_writer> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
-  int matches_of_ = -1;  // the cPatDiag row whose matches cMatch holds
+  int matches_of_ = -1;
+  QString hint_;  // the status line's advice on the current row's matches, when it gave one  // the
+                  // cPatDiag row whose matches cMatch holds
   bool refreshed_ = false;
   bool swallow_release_ = false;
 };

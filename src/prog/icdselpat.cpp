@@ -147,6 +147,8 @@ bool icdselpat::Init() {
   model_->set_table(cRemPat);
   show_order();
   show_progress();
+  // Enter opens the highlighted patient from the start; on the exit button Space would quit.
+  grdPatients->setFocus();
   if (found == 0) {
     Message m;
     m.title = orvex_title(orx::i("Patient Selection"));
@@ -362,6 +364,7 @@ void icdselpat::bFindPatient_Click() {
   if (!cRemPat) return;
   find_patient find(session_, {}, this);
   const qint64 wanted = to_int(open_modal(find));
+  grdPatients->setFocus();
   // Closed without choosing anyone: nothing to look for, nothing to tell.
   if (wanted == 0) return;
   // Only the rows shown count: "Show Completed" decides whether a completed patient is found.

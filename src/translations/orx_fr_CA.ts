@@ -1340,6 +1340,60 @@ Patient %2</translation>
         <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
     </message>
     <message>
+        <source>a category in the code set loaded</source>
+        <translation>une catégorie dans la liste de codes chargée</translation>
+    </message>
+    <message>
+        <source>deleted in FY%1</source>
+        <translation>supprimé en AF%1</translation>
+    </message>
+    <message>
+        <source>deleted; replaced in FY%1 by %2</source>
+        <translation>supprimé; remplacé en AF%1 par %2</translation>
+    </message>
+    <message>
+        <source>not in the code set loaded</source>
+        <translation>absent de la liste de codes chargée</translation>
+    </message>
+    <message>
+        <source>ICD-10-CM: the file the code list came from is not recorded</source>
+        <translation>CIM-10-CM : le fichier d&apos;origine de la liste de codes n&apos;est pas connu</translation>
+    </message>
+    <message>
+        <source>ICD-10-CM: %1, loaded %2</source>
+        <translation>CIM-10-CM : %1, chargé le %2</translation>
+    </message>
+    <message>
+        <source>replaces %1</source>
+        <translation>remplace %1</translation>
+    </message>
+    <message>
+        <source>Not billable: %1</source>
+        <translation>Non facturable : %1</translation>
+    </message>
+    <message>
+        <source>%1 is not billable with the code set loaded: choose among %2</source>
+        <translation>%1 n&apos;est pas facturable avec la liste de codes chargée : choisissez parmi %2</translation>
+    </message>
+    <message>
+        <source>%1 is not billable with the code set loaded: %2.</source>
+        <translation>%1 n&apos;est pas facturable avec la liste de codes chargée : %2.</translation>
+    </message>
+    <message>
+        <source>The codes that replace it: %1.</source>
+        <translation>Les codes qui le remplacent : %1.</translation>
+    </message>
+    <message>
+        <source>Record %1 all the same?</source>
+        <translation>Enregistrer %1 quand même?</translation>
+    </message>
+    <message>
+        <source>The code %1 could not be added to the diagnosis list: %2
+Nothing was changed.</source>
+        <translation>Le code %1 n&apos;a pas pu être ajouté à la liste des diagnostics : %2
+Rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
         <source>Nothing was changed: %1</source>
         <translation>Rien n&apos;a été modifié : %1</translation>
     </message>

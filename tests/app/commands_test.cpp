@@ -53,6 +53,12 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
        "prepare",
        "--patient is an option of appointments only"},
       {{"x", "appointments", "12"}, "appointments", "unexpected argument 12"},
+      {{"x", "import-conversion", "t.xlsx"}, "import-conversion", ""},
+      {{"x", "import-conversion"},
+       "import-conversion",
+       "import-conversion needs exactly one file or folder"},
+      {{"x", "audit-codes", "--csv", "a.csv"}, "audit-codes", ""},
+      {{"x", "audit-codes", "extra"}, "audit-codes", "unexpected argument extra"},
       {{"x", "--version"}, "version", ""},
       {{"x", "--data", "d", "--version"}, "version", ""},
   };
@@ -107,6 +113,21 @@ TEST(Commands, DemoThenPrepareConvertsSomethingAndImportsReport) {
   r = run({"--data", demo, "import-gem", gem.fileName()});
   EXPECT_NE(r.code, 0);
   EXPECT_TRUE(r.err.contains("line 2")) << r.err.toStdString();
+
+  QFile table(dir.filePath("conversion.csv"));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write(
+      "Current code assignment,Effective,Previous Code(s) Assignment\r\nM54.50,2021,M54.5\r\n"
+      "X99.1,2020,None\r\n");
+  table.close();
+  r = run({"--data", demo, "import-conversion", table.fileName()});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed(), "2 codes loaded into icd10_conversion, 1 without a previous code");
+  r = run({"--data", demo, "import-conversion", gem.fileName()});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains("row 1: not the Conversion Table's column names") &&
+              r.err.contains("(icd10_conversion left as it was)"))
+      << r.err.toStdString();
 }
 
 TEST(Commands, FailuresAreOneLineNamingTheFileWithoutTheStatement) {

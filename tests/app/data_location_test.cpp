@@ -44,6 +44,7 @@ TEST_F(DataLocation, EveryCommandReachesTheServerThroughTheSameSettingsAndWarnsO
   const QList<QStringList> commands = {
       {"prepare"},
       {"report"},
+      {"audit-codes"},
       {"schedule", "--provider", "1", "--date", "2026-12-21"},
       {"revalidate"},
       {"import-gem", at("codes.txt")},

@@ -25,9 +25,14 @@ using test::run;
 
 namespace {
 
-// A strict RFC 4180 reader: fields quoted or bare, "" inside quotes, CRLF between records.
+// A strict RFC 4180 reader: fields quoted or bare, "" inside quotes, CRLF between records,
+// after the UTF-8 byte order mark by which spreadsheets know the text's encoding.
 QList<QStringList> parse_csv(const QByteArray& bytes, QString* problem) {
-  const QString s = QString::fromUtf8(bytes);
+  if (!bytes.startsWith("\xEF\xBB\xBF")) {
+    *problem = "no UTF-8 byte order mark first: a spreadsheet would garble accented names";
+    return {};
+  }
+  const QString s = QString::fromUtf8(bytes.mid(3));
   QList<QStringList> records;
   QStringList record;
   QString field;
@@ -196,6 +201,9 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
       r.out.contains("Converted: 1  Ended: 0  Open: 1  (2 diagnoses)\n"
                      "Patients complete: 1 of 2\n"))
       << r.out.toStdString();
+  // The code list in use, which the clinic loaded without an import that records its file.
+  EXPECT_TRUE(r.out.contains("ICD-10-CM: the file the code list came from is not recorded"))
+      << r.out.toStdString();
 
   QTemporaryDir out_dir;
   const QString csv = out_dir.filePath("report.csv");
@@ -232,7 +240,7 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
       {{"--data", dir.path(), "report"}, "no practice database"},
       {{"--data", unprepared.folder(), "report"}, "work list"},
       {{"report", "--csv"}, "--csv needs a value"},
-      {{"prepare", "--csv", "x.csv"}, "--csv is an option of report only"},
+      {{"prepare", "--csv", "x.csv"}, "--csv is an option of report and audit-codes only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

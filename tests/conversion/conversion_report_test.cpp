@@ -65,13 +65,13 @@ struct Clinic : test::TestClinic {
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     return r.row;
   }
-  void end(qint64 trtdiag_id, qint64 by) {
+  void end(qint64 trtdiag_id, qint64 by, const QDateTime& now = QDateTime::currentDateTime()) {
     db().log_user_id = by;
-    const WriteResult r = writer.end(work_row(trtdiag_id));
+    const WriteResult r = writer.end(work_row(trtdiag_id), now);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
   }
-  void undo(qint64 trtdiag_id) {
-    const WriteResult r = writer.undo(work_row(trtdiag_id));
+  void undo(qint64 trtdiag_id, const QDateTime& now = QDateTime::currentDateTime()) {
+    const WriteResult r = writer.undo(work_row(trtdiag_id), now);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
   }
 
@@ -197,6 +197,46 @@ TEST(ConversionReport, EndedRowTakesTheLatestChangeOfItsOwnPlanDiagnosis) {
   EXPECT_EQ(bare->state, ReportState::Ended);
   EXPECT_EQ(bare->user_name, "");
   EXPECT_FALSE(bare->when.isValid());
+}
+
+// A row's user and time are those of the choice that gave it its state, whatever came before:
+// ending a diagnosis that an undone conversion had ended already changes nothing in the plan.
+TEST(ConversionReport, EachRowTellsTheChoiceThatGaveItsState) {
+  Clinic c;
+  const QDateTime later = kMorning.addSecs(10), next_day = kMorning.addDays(1);
+  c.convert(c.ann_neck, c.s134, "S134XXA", c.front, kMorning);
+  c.undo(c.ann_neck, kMorning.addSecs(5));
+  c.end(c.ann_neck, c.back, later);
+  c.end(c.bob_neck, c.front, kMorning);
+  c.undo(c.bob_neck, later);
+  c.convert(c.bob_neck, c.s134, "S134XXA", c.back, next_day);
+  c.end(c.cy_lumbago, c.front, kMorning);
+  c.end(c.cy_lumbago, c.back, later);  // ended again: the first ending gave the state
+
+  const ConversionReportResult r = ConversionReport(c.db()).read();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  const struct {
+    qint64 trtdiag_id;
+    ReportState state;
+    QString user;
+    QDateTime when;
+  } cases[] = {
+      {c.ann_neck, ReportState::Ended, "Back Office", later},
+      {c.bob_neck, ReportState::Converted, "Back Office", next_day},
+      {c.cy_lumbago, ReportState::Ended, "Front Desk", kMorning},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.trtdiag_id);
+    const ReportRow* row = c.row_of(r, k.trtdiag_id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->state, k.state);
+    EXPECT_EQ(row->user_name, k.user);
+    EXPECT_EQ(row->when, k.when);
+  }
+  // An open row's code is stored empty, as the preparation leaves it, never null.
+  c.undo(c.ann_neck);
+  EXPECT_EQ(c.count("remainingpatdiag", "new_diag IS NULL"), 0);
+  EXPECT_EQ(c.count("remainingpatdiag", "new_diag = ''"), 3);  // Ann's, Bob's and Ann's lumbago
 }
 
 TEST(ConversionReport, NoWorkListIsAnError) {

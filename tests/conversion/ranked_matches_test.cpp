@@ -64,10 +64,12 @@ TEST_F(RankedMatches, TheCodesOwnEntriesComeFirstThenContainmentInStoredOrder) {
   EXPECT_EQ(matches(" 8470 "), (QList<Match>{{"S134XXA", "8470", true, true, "10000"},
                                              {"S138XXA", "8470", true, true, "10000"},
                                              {"J342", "470", false, true, "00000"}}));
+  // M54 is a category: the billable code below it follows it.
   EXPECT_EQ(matches("7242"), (QList<Match>{{"M545", "7242", true, true, "00000"},
                                            {"M54", "7242", true, false, "10111"},
+                                           {"M545", "7242", true, true, ""},
                                            {"Z3201", "V7242", false, true, "00000"}}));
-  // The same rows as the plain match, only ordered.
+  // The plain match has the GEM's rows alone, unordered.
   obgem gem(clinic.db(), session);
   EXPECT_EQ(gem.get_matching_codes("cPlain", "7242"), 3);
   EXPECT_TRUE(matches("99999").isEmpty());

@@ -258,17 +258,20 @@ QMultiHash<QString, QString> read_columns(const QString& path, int width, int re
 
 TEST(DemoFacts, AgreeWithTheCmsFiles) {
   const QString data = ORX_SHARED_DATA;
-  const QString gem_file = data + "/cms/2013_I9gem.txt";
+  // Today's code set and the last GEM published.
+  const QString gem_file = data + "/cdc/2018/2018_I9gem.txt";
   const QString titles_file = data + "/cms/CMS31_DESC_LONG_DX.txt";
-  const QString order_file = data + "/cdc/2016/icd10cm_order_2016.txt";
+  const QString order_file = data + "/cdc/2026/icd10cm-order-2026.txt";
   for (const QString& f : {gem_file, titles_file, order_file})
     if (!QFile::exists(f)) GTEST_SKIP() << "CMS data not found: " << f.toStdString();
 
   const auto gem = read_columns(gem_file, 5, 6);
   const auto titles = read_columns(titles_file, 5, 6, true);
-  QHash<QString, QString> long_desc;
+  QHash<QString, QString> long_desc, flag;
   for (const auto& [code, rest] : read_columns(order_file, 13, 77).asKeyValueRange())
     long_desc.insert(code.mid(6).trimmed(), rest);
+  for (const auto& [code, rest] : read_columns(order_file, 13, 14).asKeyValueRange())
+    flag.insert(code.mid(6).trimmed(), rest.left(1));
 
   for (const DemoDiagnosis& d : demo_diagnoses()) {
     EXPECT_EQ(str(titles.value(d.code)), str(d.title)) << str(d.code);
@@ -282,8 +285,10 @@ TEST(DemoFacts, AgreeWithTheCmsFiles) {
     have.sort();
     EXPECT_EQ(str(have.join(", ")), str(want.join(", "))) << str(d.code);
   }
-  for (const DemoIcd10& c : demo_icd10_codes())
+  for (const DemoIcd10& c : demo_icd10_codes()) {
     EXPECT_EQ(str(long_desc.value(c.code)), str(c.desc)) << str(c.code);
+    EXPECT_EQ(flag.value(c.code), c.valid ? "1" : "0") << str(c.code);
+  }
 }
 
 TEST(DemoClinicFolder, IsTheSameOnEveryRunAndMadeInMissingFolders) {

@@ -50,6 +50,8 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
   EXPECT_EQ(selection.current_patient(), cy);
   EXPECT_EQ(child<mygrid>(selection, "grdPatients")->currentIndex().row(), 1);
   EXPECT_TRUE(ui.messages().empty());
+  // The keys go back to the list, where Enter opens the patient found.
+  EXPECT_EQ(selection.focusWidget(), child<mygrid>(selection, "grdPatients"));
 
   const struct {
     QString typed;  // empty: the find screen is left without a choice
@@ -84,6 +86,7 @@ TEST_F(FindRoundTrip, FoundPatientBecomesCurrentOthersAreNotInTheList) {
       EXPECT_EQ(ui.messages().size(), told);
       EXPECT_EQ(selection.current_patient(), c.expected);
     }
+    EXPECT_EQ(selection.focusWidget(), child<mygrid>(selection, "grdPatients"));
   }
   EXPECT_TRUE(ui.all_used());
   EXPECT_EQ(ui.unexpected(), 0);

@@ -1,4 +1,6 @@
 // Typing into the find screen, switching its modes and its include groups.
+#include <QHeaderView>
+
 #include "find_fixture.h"
 
 namespace orx::test {
@@ -173,6 +175,67 @@ TEST_F(FindTyping, EnterClickAndTabInTheGrid) {
     click(child<mybutton>(f, "bExit"));
     EXPECT_EQ(f->return_value, QVariant(qint64(0)));  // leaving without choosing
     EXPECT_FALSE(f->isVisible());
+  }
+}
+
+// Enter in the search box takes the highlighted patient, as Enter in the list does, in every
+// mode; with nobody listed it takes nobody and the screen stays.
+TEST_F(FindTyping, EnterInTheSearchBoxChoosesTheHighlightedPatient) {
+  const struct {
+    int option;
+    QString typed;
+    qint64 expected;
+  } cases[] = {
+      {find_patient::opt_last, "smithers", smithers_al},
+      {find_patient::opt_first, "ann", smith_ann},
+      {find_patient::opt_phone, "555-12", adams},
+      {find_patient::opt_email, "al", smithers_al},
+      {find_patient::opt_id, "4", adams},
+      {find_patient::opt_last, "nobody", smith_jones},  // the first record stays highlighted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    auto f = open();
+    if (c.option != find_patient::opt_last) click(option_button(f, c.option));
+    type(*f, c.typed);
+    ASSERT_EQ(current(*f), c.expected);
+    QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_Return);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->return_value, QVariant(c.expected));
+  }
+  auto f = open();
+  QTest::keyClick(f.get(), Qt::Key_A, Qt::AltModifier);  // no group: nobody listed
+  ASSERT_TRUE(eventually([&] { return listed(*f).isEmpty(); }));
+  QTest::keyClick(child<mytextbox>(f, "txtSearch"), Qt::Key_Return);
+  EXPECT_TRUE(f->isVisible());
+}
+
+// A phone number or an e-mail address alone does not say whose it is: the name is beside it.
+TEST_F(FindTyping, NumbersAndAddressesShowWhoseTheyAre) {
+  auto f = open();
+  const struct {
+    int option;
+    QStringList names;  // the second column, row by row; empty: one column only
+  } cases[] = {
+      {find_patient::opt_phone, {"ADAMS, ZOE", "SMITH, ANN"}},
+      {find_patient::opt_email, {"SMITH, ANN", "SMITHERS, AL"}},
+      {find_patient::opt_last, {}},
+      {find_patient::opt_id, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    click(option_button(f, c.option));
+    auto* grid = child<mygrid>(f, "gPatients");
+    ASSERT_EQ(grid->model()->columnCount(), c.names.isEmpty() ? 1 : 2);
+    if (c.names.isEmpty()) continue;
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Name");
+    QStringList names;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      names << grid->model()->index(r, 1).data().toString();
+    EXPECT_EQ(names, c.names);
+    // Both columns are in view.
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_GT(grid->columnWidth(1), 0);
   }
 }
 

@@ -7,6 +7,48 @@ namespace {
 
 using LedgerActions = LedgerFixture;
 
+// A keyboard user reaches the ledger with Tab, moves with the arrows and opens the row's menu
+// with the Menu key or Shift+F10, as a right-click on its date would.
+TEST_F(LedgerActions, TheKeyboardReachesTheLedgerAndItsMenus) {
+  const qint64 first = appt(day_at(2, 10), 1);
+  const qint64 second = appt(day_at(4, 10), 1);
+  appointment_ledger* grid = open_host();
+  QApplication::setActiveWindow(host.get());
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+  ASSERT_TRUE(QApplication::focusWidget());
+  for (int i = 0; i < 4 && QApplication::focusWidget() != grid; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), grid) << "Tab never reaches the ledger";
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    qint64 ap_id;
+    const char* choice;
+    int status;  // afterwards; 1 when only the menu was looked at
+  } cases[] = {
+      {Qt::Key_Menu, {}, first, "", 1},
+      {Qt::Key_F10, Qt::ShiftModifier, second, "", 1},
+      {Qt::Key_Menu, {}, second, "Cancel", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Home);
+    if (c.ap_id == second) QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(current_ap_id(), c.ap_id);
+    ui.on_modal([](form_bare&) {});
+    const MenuSeen seen =
+        answer_menu([&] { QTest::keyClick(grid, c.key, c.mods); }, QString(c.choice));
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.items,
+              QStringList({"Cancel", "Reschedule", "Delete", "Info", "Adjustment", "Exam"}));
+    EXPECT_EQ(status(c.ap_id), c.status);
+  }
+  EXPECT_EQ(status(first), 1);
+}
+
 TEST_F(LedgerActions, CancelAddsARecallEntryForTheConfirmation) {
   const qint64 a = appt(day_at(2, 10), 1);
   const qint64 later = appt(day_at(9, 11), 0);

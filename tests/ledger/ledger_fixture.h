@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "classes/session/session.h"
@@ -35,9 +36,9 @@ struct MenuSeen {
   QStringList items;
 };
 
-// Right-clicks the cell and answers the menu that opens with the item of that caption, moving
-// to it with the arrow keys and pressing Enter; an empty or absent caption closes the menu.
-inline MenuSeen right_click(QTableView* grid, int row, const QString& choice, int column = 0) {
+// Runs what opens a menu and answers the menu with the item of that caption, moving to it with
+// the arrow keys and pressing Enter; an empty or absent caption closes the menu.
+inline MenuSeen answer_menu(const std::function<void()>& open, const QString& choice) {
   auto seen = std::make_shared<MenuSeen>();
   QTimer::singleShot(0, [seen, choice] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -52,10 +53,19 @@ inline MenuSeen right_click(QTableView* grid, int row, const QString& choice, in
     for (qsizetype i = 0; i <= at; ++i) QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
   });
-  QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier,
-                    grid->visualRect(grid->model()->index(row, column)).center());
+  open();
   settle();
   return *seen;
+}
+
+// Right-clicks the cell and answers the menu that opens.
+inline MenuSeen right_click(QTableView* grid, int row, const QString& choice, int column = 0) {
+  return answer_menu(
+      [=] {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row, column)).center());
+      },
+      choice);
 }
 
 // One userlog row, as a test compares it.

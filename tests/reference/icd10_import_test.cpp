@@ -11,14 +11,6 @@ using namespace orx::test;
 
 namespace {
 
-// An order-file line; the widths count bytes, as in the CMS files.
-QByteArray order_line(int number, const char* code, char valid, const QByteArray& short_desc,
-                      const QByteArray& long_desc) {
-  return QByteArray::number(number).rightJustified(5, '0') + ' ' +
-         QByteArray(code).leftJustified(7, ' ') + ' ' + valid + ' ' +
-         short_desc.leftJustified(60, ' ') + ' ' + long_desc;
-}
-
 const QList<QByteArray> kOrderLines = {
     order_line(1, "M54", '0', "Dorsalgia", "Dorsalgia"),
     order_line(2, "M545", '1', "Low back pain", "Low back pain"),

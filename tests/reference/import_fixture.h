@@ -30,6 +30,14 @@ inline QByteArray join_lines(const QList<QByteArray>& lines, const QByteArray& e
   return out;
 }
 
+// An order-file line; the widths count bytes, as in the CMS files.
+inline QByteArray order_line(int number, const char* code, char valid, const QByteArray& short_desc,
+                             const QByteArray& long_desc) {
+  return QByteArray::number(number).rightJustified(5, '0') + ' ' +
+         QByteArray(code).leftJustified(7, ' ') + ' ' + valid + ' ' +
+         short_desc.leftJustified(60, ' ') + ' ' + long_desc;
+}
+
 using Rows = std::vector<std::string>;
 
 inline Rows table_rows(Database& db, const QString& sql, const QString& table) {

@@ -85,7 +85,7 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
   EXPECT_EQ(plan_diag(ann_lumbago).ended, QDate(2015, 9, 30));
   EXPECT_EQ(stored(ann_lumbago), open_row());
   EXPECT_FALSE(ticked(*p, row));
-  EXPECT_EQ(p->focusWidget(), child<mybutton>(p, "bExit"));
+  EXPECT_EQ(p->focusWidget(), child<mygrid>(p, "grdPatDiag"));  // a Space must not leave
 
   // Converting again, to the other match.
   choose(*p, "7242", "M5450");

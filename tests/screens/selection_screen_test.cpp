@@ -197,7 +197,8 @@ TEST_F(Selection, AWholePatientByKeyboardAlone) {
   ASSERT_TRUE(show_and_activate(s.get()));
   EXPECT_EQ(child<mylabel>(s, "lblProgress")->text(),
             "Patients: 4 left, 0 done  \u2022  Diagnoses: 7 left, 0 done");
-  child<mygrid>(s, "grdPatients")->setFocus();
+  // The list has the keys from the start: Enter opens, Space never quits.
+  ASSERT_EQ(QApplication::focusWidget(), child<mygrid>(s, "grdPatients"));
   ScriptedUi ui;
   ui.on_modal([&](form_bare& screen) {
     auto& picker = dynamic_cast<icdpicker&>(screen);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "app/demo_clinic.h"
 #include "app/demo_facts.h"
@@ -126,8 +127,13 @@ TEST_F(Screenshots, EveryConversionScreen) {
   // Every diagnosis chosen or ended: the rows ticked, the patient complete.
   for (int row = 0; row < test::child<mygrid>(picker, "grdPatDiag")->model()->rowCount(); ++row) {
     click_cell(test::child<mygrid>(picker, "grdPatDiag"), row, 1);
-    if (test::child<mygrid>(picker, "grdMatch")->model()->rowCount() > 0)
-      click_cell(test::child<mygrid>(picker, "grdMatch"), 0, 1);
+    // A code that may go on a claim: one that is not would first be asked about.
+    auto matches = test::work_table(picker, "cMatch");
+    const QVector<int> shown = matches->visible_rows();
+    const auto current = std::find_if(shown.cbegin(), shown.cend(),
+                                      [&](int r) { return to_bool(matches->value(r, "current")); });
+    if (current != shown.cend())
+      click_cell(test::child<mygrid>(picker, "grdMatch"), int(current - shown.cbegin()), 1);
     else
       QTest::mouseClick(test::child<mybutton>(picker, "bEnd"), Qt::LeftButton);
   }
@@ -157,23 +163,61 @@ TEST_F(Screenshots, EveryConversionScreen) {
   // What a second workstation is told about a patient open here.
   {
     const qint64 patient = selection.current_patient();
+    // The name the screen shows on the current row, which must be that patient's.
+    const QTableView* grid = test::child<mygrid>(selection, "grdPatients");
+    const int row = grid->currentIndex().row();
+    const QString name = grid->model()->index(row, 2).data().toString() + " " +
+                         grid->model()->index(row, 1).data().toString();
+    const QVariant stored = db_.scalar(
+        "SELECT first_name || ' ' || last_name FROM patients WHERE patient_id = ?", {patient});
+    EXPECT_EQ(name, stored.toString().simplified());
     ClaimHolder holder{"FRONT", "RECEPTION-1", QDateTime::currentDateTime().addSecs(-240)};
     Message m;
     m.title = orvex_title("Patient Selection");
     m.kind = MessageKind::Warning;
-    m.text = held_claim_message(
-        patient,
-        test::child<mygrid>(selection, "grdPatients")->model()->index(0, 2).data().toString() +
-            " " +
-            test::child<mygrid>(selection, "grdPatients")->model()->index(0, 1).data().toString(),
-        holder);
+    m.text = held_claim_message(patient, name, holder);
     auto box = make_message_box(m, &selection);
     box->show();
     settle();
     shoot(*box, "08-patient-open-elsewhere");
   }
+  // Lumbago with today's code set: the GEM's M545 is a category, the codes below it follow, and
+  // choosing M545 asks first.
+  {
+    std::unique_ptr<icdpicker> lumbago;
+    for (int row = 0;
+         row < test::child<mygrid>(selection, "grdPatients")->model()->rowCount() && !lumbago;
+         ++row) {
+      const qint64 patient =
+          test::child<mygrid>(selection, "grdPatients")->model()->index(row, 0).data().toLongLong();
+      auto p = std::make_unique<icdpicker>(*session_, patient, &selection);
+      if (!show_and_activate(p.get())) continue;
+      QAbstractItemModel* rows = test::child<mygrid>(p, "grdPatDiag")->model();
+      int d = rows->rowCount() - 1;
+      while (d >= 0 && rows->index(d, 0).data().toString() != "7242") --d;
+      if (d < 0) continue;
+      click_cell(test::child<mygrid>(p, "grdPatDiag"), d, 1);
+      lumbago = std::move(p);
+    }
+    ASSERT_TRUE(lumbago) << "no patient with lumbago in the demo clinic";
+    shoot(*lumbago, "09-picker-todays-codes");
+    int asked = 0;
+    const MessageHandler scripted = set_message_handler([&](const Message& m, QWidget* parent) {
+      ++asked;
+      auto box = make_message_box(m, parent);
+      box->show();
+      settle();
+      shoot(*box, "10-question-not-current");
+      return MessageAnswer::No;
+    });
+    click_cell(test::child<mygrid>(lumbago, "grdMatch"), 0, 1);
+    set_message_handler(scripted);
+    EXPECT_EQ(asked, 1);
+    QTest::mouseClick(test::child<mybutton>(lumbago, "bExit"), Qt::LeftButton);
+    settle();
+  }
   EXPECT_EQ(ui.unexpected(), 0);
-  EXPECT_EQ(shot_.size(), 8);
+  EXPECT_EQ(shot_.size(), 10);
   std::printf("Screenshots in %s: %s\n", qPrintable(out_), qPrintable(shot_.join(", ")));
 }
 

@@ -89,7 +89,7 @@ TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
     EXPECT_EQ(QApplication::focusWidget(),
               child<mygrid>(screen, "grdDiagnosis"));  // the keys stay in the grid
     key(Qt::Key_Space);
-    key(Qt::Key_X, Qt::AltModifier);
+    key(Qt::Key_U, Qt::AltModifier);
     EXPECT_TRUE(closes());
   });
   EXPECT_EQ(after_space, thoracic);
@@ -117,16 +117,35 @@ TEST_F(SearchKeyboard, EscapeFromAnyControlReturnsZeroWhateverWasSelected) {
   }
 }
 
-TEST_F(SearchKeyboard, AltXAndAltULeaveWithTheSelection) {
-  for (Qt::Key k : {Qt::Key_X, Qt::Key_U}) {
-    SCOPED_TRACE(QKeySequence(k).toString().toStdString());
+// Only the update button hands the selection back; Alt+X leaves as Escape does, wherever the
+// focus is (the picker writes whatever comes back).
+TEST_F(SearchKeyboard, AltULeavesWithTheSelectionAndAltXWithNone) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int tabs;  // after the selection in the grid: 1 reaches the exit button
+    bool selected;
+  } cases[] = {
+      {Qt::Key_U, Qt::AltModifier, 0, true},  {Qt::Key_U, Qt::AltModifier, 1, true},
+      {Qt::Key_Return, {}, 1, true},          {Qt::Key_X, Qt::AltModifier, 0, false},
+      {Qt::Key_X, Qt::AltModifier, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString() + " after " +
+                 std::to_string(c.tabs) + " tabs");
     screen = std::make_unique<diagnosis_search>(session);
     const QVariant result = run_modal(*screen, [&] {
-      click_cell("S33.5XXA");
-      key(k, Qt::AltModifier);
+      QTest::keyClicks(QApplication::focusWidget(), "pain");
+      key(Qt::Key_Return);
+      tab_to_grid();
+      key(Qt::Key_Space);
+      ASSERT_EQ(screen->selected_diag_id(), low_back);
+      ASSERT_EQ(shown_caption(child<mybutton>(screen, "bExit")->text()), "Update Diagnosis");
+      for (int i = 0; i < c.tabs; ++i) key(Qt::Key_Tab);
+      key(c.key, c.mods);
       EXPECT_TRUE(closes());
     });
-    EXPECT_EQ(result.toLongLong(), sprain);
+    EXPECT_EQ(result.toLongLong(), c.selected ? low_back : 0);
   }
 }
 

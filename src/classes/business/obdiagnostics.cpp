@@ -1,6 +1,7 @@
 #include "classes/business/obdiagnostics.h"
 
 #include "core/text.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -39,6 +40,27 @@ qint64 obdiagnostics::get_diag_id(const QString& code) {
     return 0;
   }
   return found->physical_count() > 0 ? found->value(0, 0).toLongLong() : 0;
+}
+
+qint64 obdiagnostics::add_icd10(const QString& code, const QString& desc) {
+  Transaction tx(db());
+  if (!tx.ok() || !db().lock_table("diagnostics")) {
+    fail(db().last_error());
+    return 0;
+  }
+  qint64 id = get_diag_id(code);
+  if (id != 0) return tx.commit() ? id : 0;
+  GetBlankRecord();
+  oData.set("diag_code", alltrim(code));
+  oData.set("diag_desc", desc);
+  oData.set("icd10", true);
+  if (!Save()) return 0;
+  id = get_diag_id(code);
+  if (!tx.commit()) {
+    fail(db().last_error());
+    return 0;
+  }
+  return id;
 }
 
 int obdiagnostics::get_codes(const QString& cursor) {

@@ -3,7 +3,9 @@
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/obicd.h"
+#include "classes/business/successor_matches.h"
 #include "classes/util/translate.h"
+#include "core/datasession.h"
 #include "core/text.h"
 
 namespace orx {
@@ -43,7 +45,10 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
                                        {"same_code", FieldType::Logical},
                                        {"gem_icd9", FieldType::Text, 6},
                                        {"flags", FieldType::Text, 5},
-                                       {"billable", FieldType::Logical}});
+                                       {"billable", FieldType::Logical},
+                                       {"current", FieldType::Logical},
+                                       {"why", FieldType::Text, 120},
+                                       {"replaces", FieldType::Text, 8}});
   auto gem = GemIndex::of(db());
   auto diagnoses = DiagnosisIndex::of(db());
   if (!gem || !diagnoses) {
@@ -76,8 +81,11 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     out->append_row({m.diagnosis.diag_id, m.pair->icd10, m.diagnosis.diag_desc, m.same,
                      alltrim(m.pair->icd9), m.pair->flags, billable[i]});
   }
-  out->go_top();
-  return out->row_count();
+  if (!add_successor_rows(db(), session(), cursor)) {
+    fail(db().last_error());
+    return 0;
+  }
+  return session().table(cursor)->row_count();
 }
 
 QString gem_flags_text(const QString& flags) {

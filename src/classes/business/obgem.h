@@ -14,7 +14,8 @@ class obgem : public orxitemlist {
   // The same matches for a person to choose from: first the GEM rows whose ICD-9 code is the
   // given code itself, then those found only by containment, each in stored order. Adds how
   // each was found (same_code, gem_icd9), the GEM row's flags and whether the ICD-10 code is
-  // billable.
+  // billable; then each match that is not current with the code set loaded says why and is
+  // followed by its successors (current, why, replaces: add_successor_rows).
   int get_ranked_matches(const QString& cursor, const QString& icd9);
 };
 

@@ -17,26 +17,40 @@ ConversionReportResult failed(const QString& error) {
   return r;
 }
 
-// A converted row is told by the plan diagnosis it added. An ended row added none of its own, so
-// the last logged change of its old plan diagnosis (the ending) tells who and when; several
-// fields of one save share a time stamp, hence the grouping down to one row per diagnosis.
-const char* const kReportSql =
-    "SELECT r.rempat_id, r.patient_id, r.lastname, r.firstname, r.org_diag, r.diag_desc, "
-    "r.converted, r.new_diag, nd.diag_desc AS new_desc, eu.user_name AS entered_name, "
-    "td.entered_date AS entered_at, lu.user_name AS changed_name, lc.time_stamp AS changed_at "
-    "FROM remainingpatdiag r "
-    "LEFT JOIN diagnostics nd ON nd.diag_id = r.new_id "
-    "LEFT JOIN treatment_diag td ON td.trtdiag_id = r.newtrtdiag "
-    "LEFT JOIN users eu ON eu.user_id = td.entered_by "
-    "LEFT JOIN (SELECT l.rec_id, l.time_stamp, MAX(l.user_id) AS user_id FROM userlog l "
-    "  JOIN (SELECT rec_id, MAX(time_stamp) AS last_at FROM userlog "
-    "        WHERE form_name = ? AND user_action = ? AND rec_id IN "
-    "          (SELECT trtdiag_id FROM remainingpatdiag WHERE rtrim(new_diag) = ?) "
-    "        GROUP BY rec_id) m ON m.rec_id = l.rec_id AND m.last_at = l.time_stamp "
-    "  WHERE l.form_name = ? AND l.user_action = ? "
-    "  GROUP BY l.rec_id, l.time_stamp) lc ON lc.rec_id = r.trtdiag_id "
-    "LEFT JOIN users lu ON lu.user_id = lc.user_id "
-    "ORDER BY r.lastname, r.firstname, r.patient_id, r.rempat_id";
+// The latest change row of one table's field for each ended work row's key (rows of the log
+// that also meet the condition), with its user; rows of one save share a time stamp, hence the
+// grouping down to one row.
+QString latest_ended_change(const char* alias, const char* key_column, const char* condition) {
+  return QString(
+             "LEFT JOIN (SELECT l.rec_id, l.time_stamp, MAX(l.user_id) AS user_id FROM userlog l "
+             "  JOIN (SELECT rec_id, MAX(time_stamp) AS last_at FROM userlog "
+             "        WHERE form_name = ? AND user_action = 'Chg' AND mod_field = ? AND %3 "
+             "          AND rec_id IN (SELECT %2 FROM remainingpatdiag WHERE rtrim(new_diag) = "
+             "'ENDED') "
+             "        GROUP BY rec_id) m ON m.rec_id = l.rec_id AND m.last_at = l.time_stamp "
+             "  WHERE l.form_name = ? AND l.user_action = 'Chg' AND l.mod_field = ? "
+             "  GROUP BY l.rec_id, l.time_stamp) %1 ON %1.rec_id = r.%2 ")
+      .arg(alias, key_column, condition);
+}
+
+// A converted row is told by the plan diagnosis it added. An ended row by the work row's own
+// change to ENDED; a work list ended before those were logged by the last change of its old plan
+// diagnosis's end date.
+QString report_sql() {
+  return "SELECT r.rempat_id, r.patient_id, r.lastname, r.firstname, r.org_diag, r.diag_desc, "
+         "r.converted, r.new_diag, nd.diag_desc AS new_desc, eu.user_name AS entered_name, "
+         "td.entered_date AS entered_at, coalesce(wu.user_name, lu.user_name) AS changed_name, "
+         "coalesce(wc.time_stamp, lc.time_stamp) AS changed_at "
+         "FROM remainingpatdiag r "
+         "LEFT JOIN diagnostics nd ON nd.diag_id = r.new_id "
+         "LEFT JOIN treatment_diag td ON td.trtdiag_id = r.newtrtdiag "
+         "LEFT JOIN users eu ON eu.user_id = td.entered_by " +
+         latest_ended_change("wc", "rempat_id", "rtrim(new_val) = 'ENDED'") +
+         "LEFT JOIN users wu ON wu.user_id = wc.user_id " +
+         latest_ended_change("lc", "trtdiag_id", "1 = 1") +
+         "LEFT JOIN users lu ON lu.user_id = lc.user_id "
+         "ORDER BY r.lastname, r.firstname, r.patient_id, r.rempat_id";
+}
 
 const QString kEnded = "ENDED";
 
@@ -47,8 +61,9 @@ ConversionReportResult ConversionReport::read() const {
     return failed(orx::i("There is no conversion work list in %1; the conversion has not been "
                          "prepared yet.")
                       .arg(db_.is_server() ? db_.file_path() : db_.folder()));
-  const QString log_form = "treatment_diag", log_action = "Chg";
-  auto t = db_.select(kReportSql, {log_form, log_action, kEnded, log_form, log_action}, "cReport");
+  const QString work = "remainingpatdiag", code = "new_diag";
+  const QString plan = "treatment_diag", ended = "ended_date";
+  auto t = db_.select(report_sql(), {work, code, work, code, plan, ended, plan, ended}, "cReport");
   if (!t) return failed(orx::i("Cannot read the conversion work list: %1").arg(db_.last_error()));
   if (t->physical_count() == 0)
     return failed(orx::i("The conversion work list in %1 is empty; the conversion has not been "

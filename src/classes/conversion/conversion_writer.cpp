@@ -1,6 +1,7 @@
 #include "classes/conversion/conversion_writer.h"
 
 #include "classes/business/obtreatment_diag.h"
+#include "classes/session/activity_log.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -80,16 +81,19 @@ bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {
   return false;
 }
 
-bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QString* error) {
+bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
+                                  QString* error) {
+  // An open row's code is an empty text, as the preparation stores it, never a null.
+  const QString code = rtrim(next.new_diag);
   // The old state in the condition as well: on a server without a write lock held from the
   // check, a row changed in between is still not overwritten.
   const qint64 n = db_.exec(
       "UPDATE remainingpatdiag SET converted = ?, new_id = ?, new_diag = ?, newtrtdiag = ? "
       "WHERE rempat_id = ? AND coalesce(converted, FALSE) = ? AND coalesce(new_id, 0) = ? "
       "AND coalesce(rtrim(new_diag), '') = coalesce(?, '') AND coalesce(newtrtdiag, 0) = ?",
-      {next.converted, next.new_id, to_storage(next.new_diag, FieldType::Text), next.newtrtdiag,
+      {next.converted, next.new_id, code.isNull() ? QString("") : code, next.newtrtdiag,
        row.rempat_id, row.converted, row.new_id, rtrim(row.new_diag), row.newtrtdiag});
-  if (n == 1) return true;
+  if (n == 1) return log_row(row, next, now, error);
   *error =
       n < 0 ? orx::i("The work list could not be changed: %1\nNothing was changed.")
                   .arg(db_.last_error())
@@ -98,7 +102,24 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, QStri
   return false;
 }
 
-WriteResult conversion_writer::choose(const WorkRow& row, const Step& step) {
+bool conversion_writer::log_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
+                                QString* error) {
+  // The work row's own change row tells who gave it its state and when: ending a diagnosis
+  // ended before (then undone) changes nothing in the plan, so the plan's log cannot tell.
+  if (row.converted == next.converted && rtrim(row.new_diag) == rtrim(next.new_diag)) return true;
+  const qint64 patient = to_int(
+      db_.scalar("SELECT patient_id FROM remainingpatdiag WHERE rempat_id = ?", {row.rempat_id}));
+  const auto code = [](const QString& c) { return QVariant(QString("") + rtrim(c)); };
+  const ChangeRow change = make_change_row(db_.log_user_id, "Chg", "remainingpatdiag", patient,
+                                           "new_diag", code(row.new_diag), code(next.new_diag),
+                                           row.rempat_id, {}, db_.log_comp_name);
+  if (append_userlog(db_, change, now)) return true;
+  *error =
+      orx::i("The work list could not be changed: %1\nNothing was changed.").arg(db_.last_error());
+  return false;
+}
+
+WriteResult conversion_writer::choose(const WorkRow& row, const QDateTime& now, const Step& step) {
   Transaction tx(db_);
   if (!tx.ok())
     return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
@@ -106,7 +127,7 @@ WriteResult conversion_writer::choose(const WorkRow& row, const Step& step) {
   if (!still_as_known(row, &moved)) return moved;
   WorkRow next = row;
   QString error;
-  if (!step(next, &error) || !store_row(row, next, &error)) return failed(error);
+  if (!step(next, &error) || !store_row(row, next, now, &error)) return failed(error);
   if (!tx.commit())
     return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
@@ -114,7 +135,7 @@ WriteResult conversion_writer::choose(const WorkRow& row, const Step& step) {
 
 WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
                                        int order_offset, qint64 user_id, const QDateTime& now) {
-  return choose(row, [&](WorkRow& next, QString* error) {
+  return choose(row, now, [&](WorkRow& next, QString* error) {
     double disp_order = 0;
     if (!end_old(row, &disp_order, error)) return false;
     oTreatmentdiag_.GetBlankRecord();
@@ -138,8 +159,8 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
   });
 }
 
-WriteResult conversion_writer::end(const WorkRow& row) {
-  return choose(row, [&](WorkRow& next, QString* error) {
+WriteResult conversion_writer::end(const WorkRow& row, const QDateTime& now) {
+  return choose(row, now, [&](WorkRow& next, QString* error) {
     if (!end_old(row, nullptr, error)) return false;
     next.converted = true;
     next.new_diag = "ENDED";
@@ -147,8 +168,8 @@ WriteResult conversion_writer::end(const WorkRow& row) {
   });
 }
 
-WriteResult conversion_writer::undo(const WorkRow& row) {
-  return choose(row, [&](WorkRow& next, QString* error) {
+WriteResult conversion_writer::undo(const WorkRow& row, const QDateTime& now) {
+  return choose(row, now, [&](WorkRow& next, QString* error) {
     // A successor already gone (removed elsewhere) is the state undoing wants anyway.
     if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError) {
       *error = orx::i("The added diagnosis could not be removed: %1\nNothing was changed.")

@@ -52,10 +52,10 @@ class conversion_writer {
   WriteResult convert(const WorkRow& row, qint64 diag_id, const QString& code, int order_offset,
                       qint64 user_id, const QDateTime& now = QDateTime::currentDateTime());
   // Ends the old diagnosis without a successor; a successor added earlier stays.
-  WriteResult end(const WorkRow& row);
+  WriteResult end(const WorkRow& row, const QDateTime& now = QDateTime::currentDateTime());
   // Deletes the successor added for the row, if any, and opens the row again. The old diagnosis
   // stays ended.
-  WriteResult undo(const WorkRow& row);
+  WriteResult undo(const WorkRow& row, const QDateTime& now = QDateTime::currentDateTime());
   // The row as stored now; ok false (with the reason) when it cannot be read or is gone.
   WriteResult stored(const WorkRow& row);
 
@@ -63,13 +63,14 @@ class conversion_writer {
   // A choice's own writes, and the row's state after them; false with the reason.
   using Step = std::function<bool(WorkRow& next, QString* error)>;
   // Every choice: one transaction, the stored row still as this screen knows it, the step's
-  // writes, the row stored over the state it had, the commit.
-  WriteResult choose(const WorkRow& row, const Step& step);
+  // writes, the row stored over the state it had with its change row, the commit.
+  WriteResult choose(const WorkRow& row, const QDateTime& now, const Step& step);
   // Loads the old diagnosis's row and ends it; its disp_order in *disp_order.
   bool end_old(const WorkRow& row, double* disp_order, QString* error);
   bool still_as_known(const WorkRow& row, WriteResult* moved);
-  // Compare and set: writes next only over the state row.
-  bool store_row(const WorkRow& row, const WorkRow& next, QString* error);
+  // Compare and set: writes next only over the state row, and logs the change at now.
+  bool store_row(const WorkRow& row, const WorkRow& next, const QDateTime& now, QString* error);
+  bool log_row(const WorkRow& row, const WorkRow& next, const QDateTime& now, QString* error);
 
   Database& db_;
   obtreatment_diag& oTreatmentdiag_;

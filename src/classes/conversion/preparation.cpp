@@ -4,6 +4,7 @@
 #include <QSet>
 #include <optional>
 
+#include "classes/business/code_successors.h"
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/gem_index.h"
 #include "classes/business/obdiagnostics.h"
@@ -240,6 +241,22 @@ QStringList matched_icd10(const GemIndex& gem, const WorkTable& codes) {
   return out;
 }
 
+// The successors of every code matched that is not current with the code set loaded join the
+// codes to add, each once, so that the picker can offer them beside it.
+bool add_successor_codes(Database& db, QStringList& codes) {
+  auto successors = CodeSuccessors::of(db);
+  if (!successors) return false;
+  QSet<QString> have(codes.cbegin(), codes.cend());
+  const QStringList matched = codes;
+  for (const QString& code : matched)
+    for (const QString& next : successors->status(code).successors)
+      if (!have.contains(next)) {
+        have.insert(next);
+        codes << next;
+      }
+  return true;
+}
+
 }  // namespace
 
 PreparationResult prepare_conversion(Database& db, DataSession& session, const QDate& today,
@@ -288,7 +305,8 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!in_use) return failed(db.last_error());
   auto index = GemIndex::of(db);
   if (!index) return failed(db.last_error());
-  const QStringList codes = matched_icd10(*index, *in_use);
+  QStringList codes = matched_icd10(*index, *in_use);
+  if (!add_successor_codes(db, codes)) return failed(db.last_error());
 
   // The codes the diagnosis list lacks, compared as get_diag_id compares (trimmed, then
   // exactly), each once. A GEM row without a target offers no code to add.

@@ -1,5 +1,6 @@
 #include "classes/reference/gem_import.h"
 
+#include "classes/reference/code_set_record.h"
 #include "classes/reference/dotted_codes.h"
 #include "db/database.h"
 
@@ -98,8 +99,8 @@ ImportResult import_gem(Database& db, const QString& file, const ImportOptions& 
     return result;
   }
   const qint64 count = rows.size();
-  if (!reference::replace_rows(db, "icdgem", {"icd9", "icd10", "flags"}, std::move(rows),
-                               opt.progress, result.error))
+  if (!reference::replace_recorded(db, "icdgem", {"icd9", "icd10", "flags"}, std::move(rows),
+                                   opt.progress, file, data, result.error))
     return result;
   result.ok = true;
   result.loaded = count;

@@ -1,5 +1,6 @@
 #include "classes/reference/icd10_import_file.h"
 
+#include "classes/reference/code_set_record.h"
 #include "classes/reference/dotted_codes.h"
 #include "core/text.h"
 #include "db/database.h"
@@ -133,8 +134,8 @@ ImportResult import_icd10(Database& db, const QString& file, const ImportOptions
     return result;
   }
   const qint64 count = rows.size();
-  if (!reference::replace_rows(db, "icd10_import", {"diag_code", "diag_desc", "valid"},
-                               std::move(rows), opt.progress, result.error))
+  if (!reference::replace_recorded(db, "icd10_import", {"diag_code", "diag_desc", "valid"},
+                                   std::move(rows), opt.progress, file, data, result.error))
     return result;
   result.ok = true;
   result.loaded = count;

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -37,7 +38,7 @@ int shortcut_menu::ShowMenu(const QStringList& captions) {
   menu.setObjectName("mSchedule");
   QList<QAction*> actions;
   for (const QString& caption : captions) actions << menu.addAction(caption);
-  QAction* chosen = menu.exec(QCursor::pos());
+  QAction* chosen = menu.exec(at.isNull() ? QCursor::pos() : at);
   return int(actions.indexOf(chosen)) + 1;
 }
 
@@ -139,6 +140,19 @@ void appointment_ledger::mouseReleaseEvent(QMouseEvent* event) {
   mygrid::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && at.isValid() && at.column() == 0)
     emit date_clicked(at.row());
+}
+
+void appointment_ledger::keyPressEvent(QKeyEvent* event) {
+  const bool menu_key = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shift_f10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menu_key && !shift_f10) return mygrid::keyPressEvent(event);
+  // Accepted, so that the window does not turn the key into a second menu.
+  event->accept();
+  if (!currentIndex().isValid()) return;
+  shortcut_menu& menu = host_.mSchedule();
+  menu.at = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
+  right_click();
+  menu.at = QPoint();
 }
 
 void appointment_ledger::right_click() {

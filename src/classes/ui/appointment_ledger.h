@@ -4,6 +4,7 @@
 // It lives on a host screen, which hands it the current patient, its shortcut menu and, on a
 // daily-schedule screen, the day schedule to reload.
 #include <QDateTime>
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ class shortcut_menu {
  public:
   virtual ~shortcut_menu() = default;
   virtual int ShowMenu(const QStringList& captions);
+  // Where the menus open: a null point is the mouse pointer (a right-click); a menu opened from
+  // the keyboard opens at the row instead.
+  QPoint at;
 };
 
 // What the ledger needs of the screen that holds it.
@@ -72,6 +76,8 @@ class appointment_ledger : public mygrid {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The Menu key and Shift+F10 open the current row's menu, as a right-click on its date does.
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;

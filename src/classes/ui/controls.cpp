@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -29,6 +30,16 @@ class GridHeader : public QHeaderView {
 };
 
 }  // namespace
+
+void mybutton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !autoDefault()) {
+    event->accept();
+    animateClick();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
 
 bool myhyperlink::NavigateTo(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target);
@@ -90,6 +101,27 @@ mygrid::mygrid(QWidget* parent) : QTableView(parent) {
   setHorizontalHeader(new GridHeader(this));
   verticalHeader()->hide();
   setTabKeyNavigation(false);
+  QPalette p = palette();
+  p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(196, 206, 222));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+  setPalette(p);
+}
+
+void mygrid::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTableView::initViewItemOption(option);
+  // The row of a grid without the focus is drawn in the muted highlight, so that the grid the
+  // keys go to is the one with the strong colour.
+  if (!hasFocus()) option->state &= ~QStyle::State_Active;
+}
+
+void mygrid::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void mygrid::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void mygrid::bind(WorkTableModel* model) {
@@ -103,6 +135,9 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::modelReset, this, &mygrid::show_record_pointer);
   connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::show_record_pointer);
   connect(model, &WorkTableModel::record_moved, this, &mygrid::show_record_pointer);
+  // The pointer may have moved to a row before the model showed it.
+  connect(model, &QAbstractItemModel::rowsInserted, this, &mygrid::show_record_pointer);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &mygrid::show_record_pointer);
   // The sizes of the contents are forgotten before the model changes, so that whatever sizes
   // the columns while or after it changes measures the new contents.
   const auto forget = [this] { column_sizes_.clear(); };
@@ -115,11 +150,17 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
   connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, forget);
   connect(model, &QAbstractItemModel::dataChanged, this, forget);
-  // After the header's own handling of the reset, which would size the sections from a timer.
-  connect(model, &QAbstractItemModel::modelReset, this, [this] {
-    if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
-      h->size_sections_now();
-  });
+  // After the header's own handling of the change, which would size the sections from a timer
+  // or, for new rows and changed values, not at all: a column would keep the width of the list
+  // before and cut a longer code. A removed row never needs more room.
+  connect(model, &QAbstractItemModel::modelReset, this, &mygrid::size_to_contents);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &mygrid::size_to_contents);
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { fit_rows(first, last); });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+            fit_rows(top_left.row(), bottom_right.row());
+          });
   show_record_pointer();
 }
 
@@ -138,6 +179,25 @@ void mygrid::stretch_columns(std::initializer_list<int> columns) {
     updateGeometries();
     viewport()->update();
   });
+}
+
+void mygrid::size_to_contents() {
+  if (auto* h = dynamic_cast<GridHeader*>(horizontalHeader()); h && sized_by_contents_)
+    h->size_sections_now();
+}
+
+void mygrid::fit_rows(int first, int last) {
+  if (!sized_by_contents_ || !model_ || first < 0) return;
+  // Measuring the changed rows alone is cheap; a long run of them is sized as a new list.
+  if (last - first > 64) return size_to_contents();
+  const QHeaderView* h = horizontalHeader();
+  const int line = showGrid() ? 1 : 0;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (h->sectionResizeMode(c) != QHeaderView::ResizeToContents) continue;
+    for (int r = first; r <= last; ++r)
+      if (sizeHintForIndex(model_->index(r, c)).width() + line > h->sectionSize(c))
+        return size_to_contents();
+  }
 }
 
 int mygrid::sizeHintForColumn(int column) const {
@@ -160,6 +220,17 @@ void mygrid::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags mygrid::selectionCommand(const QModelIndex& index,
+                                                             const QEvent* event) const {
+  // The highlighted row is the one the screen's buttons act on: a click below the last row, or
+  // Ctrl on the highlighted one, must not take the highlight away while the row stays current.
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+  if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  return command;
+}
+
 void mygrid::show_record_pointer() {
   if (!model_ || !model_->table()) return;
   const int row = model_->model_row(model_->table()->recno());
@@ -177,6 +248,10 @@ void mygrid::show_record_pointer() {
   setCurrentIndex(model_->index(row, col));
   selectionModel()->select(model_->index(row, col),
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // The view scrolls only when the current index changes: a list ordered anew keeps its old
+  // place, though the row now current is another one. Not while a press moves the row (the
+  // view turns scrolling off then), or the release would land on another row.
+  if (hasAutoScroll()) scrollTo(model_->index(row, col));
   syncing_ = false;
 }
 

@@ -43,10 +43,15 @@ class myeditbox : public QPlainTextEdit {
   explicit myeditbox(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
 };
 
+// A command button. Enter presses the button that has the focus, as Space does; no button is a
+// screen's default, so Enter elsewhere never presses one by surprise.
 class mybutton : public QPushButton {
   Q_OBJECT
  public:
   explicit mybutton(QWidget* parent = nullptr) : QPushButton("Command1", parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class myoptionbutton : public QRadioButton {
@@ -211,8 +216,18 @@ class mygrid : public QTableView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+  void initViewItemOption(QStyleOptionViewItem* option) const override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // Sizes the columns that keep their contents' width to the list shown.
+  void size_to_contents();
+  // Sizes them again only when one of these rows needs more room than its column has.
+  void fit_rows(int first, int last);
+
   WorkTableModel* model_ = nullptr;
   bool syncing_ = false;
   // The widths of the columns' contents, by column and the rows measured.
