@@ -509,6 +509,13 @@ void bm_picker(benchmark::State& state, int size) {
   }
 }
 
+// What the process holds more than before the find-patient screen opened, once it is closed and
+// its lists are let go, in MB by size.
+std::map<int, std::vector<double>>& kept_after_find() {
+  static std::map<int, std::vector<double>> m;
+  return m;
+}
+
 // The find-patient screen from the selection screen's button until it is shown ready, and its
 // closing back to the selection screen.
 void bm_find(benchmark::State& state, int size) {
@@ -536,6 +543,7 @@ void bm_find(benchmark::State& state, int size) {
       closing.emplace();  // the user leaves without choosing
     });
     ready.emplace();
+    const double held_before = status_mb("VmRSS:");
     w->selection->bFindPatient_Click();
     settle();
     if (!closing || rows == 0) return state.SkipWithError("the find screen did not open");
@@ -543,6 +551,7 @@ void bm_find(benchmark::State& state, int size) {
     // The closed screen's lists are let go on a worker thread; a user opens the screen again only
     // after working with the chosen patient.
     QThreadPool::globalInstance()->waitForDone();
+    kept_after_find()[size].push_back(status_mb("VmRSS:") - held_before);
     if (!unexpected(ui).empty()) return state.SkipWithError(unexpected(ui).c_str());
     state.SetIterationTime(ready_s);
     state.counters["listed"] = rows;
@@ -617,6 +626,11 @@ void summary() {
                   f ? ratio_text(om, fm).c_str() : "", target);
     }
   }
+  for (const auto& [size, kept] : kept_after_find())
+    std::printf(
+        "find patient at %d patients, closed: the process holds %.1f MB more than before "
+        "it opened (median; target <= 50 MB)\n",
+        size, median(kept));
   std::printf(
       "floors: SQLite's C interface on a copy of the same clinic, with an index on the "
       "work list's patient_id (picker_read_unindexed: the same read without it)\n");

@@ -26,7 +26,8 @@ QString usage_text() {
          "  revalidate [--provider ID] [--from DATE] [--to DATE] [--report FILE.pdf] [--csv]\n"
          "                            list booked appointments outside the hours\n"
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
-
+         "  import-legacy FOLDER      read the clinic's xBase tables (orxdb.dbc and its .dbf\n"
+         "                            files) into an empty practice database\n"
          "  migrate-to-server [--cut-to-width]  copy the data folder's orxdb.db to the empty\n"
          "                            orxdb of the server that orx.ini names; texts wider than\n"
          "                            the server's columns are refused, or cut and listed\n";
@@ -91,11 +92,13 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                     "appointments",
                                     "migrate-to-server",
                                     "import-conversion",
-                                    "audit-codes"};
+                                    "audit-codes",
+                                    "import-legacy"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" ||
-            cl.command == "import-conversion" || cl.command == "demo") &&
+            cl.command == "import-conversion" || cl.command == "import-legacy" ||
+            cl.command == "demo") &&
            cl.args.size() != 1)
     cl.error = cl.command + " needs exactly one file or folder";
   else if ((cl.command == "prepare" || cl.command == "report" || cl.command == "appointments" ||

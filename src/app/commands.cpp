@@ -9,6 +9,7 @@
 #include "app/console.h"
 #include "app/data_location.h"
 #include "app/demo_clinic.h"
+#include "app/import_legacy_command.h"
 #include "app/migrate_command.h"
 #include "app/report_command.h"
 #include "app/revalidate_command.h"
@@ -178,6 +179,7 @@ int run_command(const CommandLine& cl) {
   if (cl.command == "revalidate") return run_revalidate(cl);
   if (cl.command == "appointments") return run_appointments(cl);
   if (cl.command == "migrate-to-server") return run_migrate_to_server(cl);
+  if (cl.command == "import-legacy") return run_import_legacy(cl);
   if (cl.command == "demo") {
     QString error;
     TerminalProgress progress;

@@ -13,6 +13,7 @@
 #include "classes/spt/orx_ini.h"
 #include "core/output_file.h"
 #include "core/text.h"
+#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/schema.h"
@@ -29,8 +30,8 @@ MigrationResult failed(const QString& error) {
 
 QString quoted(const QString& name) { return "\"" + name + "\""; }
 
-// Rows go over in statements of many rows each: one round trip to the server per chunk.
-constexpr int kParamsPerStatement = 8000;
+// Rows go over in parts of this many, each streamed to the server at once.
+constexpr qint64 kRowsPerPart = 50000;
 
 // A table's fields that the local file holds (a file made by another program may lack some).
 QList<FieldDef> shared_fields(Database& from, const TableDef& table) {
@@ -96,14 +97,17 @@ bool copy_table(Database& from, Database& to, const TableDef& table, MigrationRe
     return false;
   }
   const qint64 total = rows->physical_count();
-  const int per_statement = std::max(1, kParamsPerStatement / int(fields.size()));
-  const QString one = "(" + QStringList(QList<QString>(fields.size(), "?")).join(", ") + ")";
+  QStringList columns;
+  for (const FieldDef& f : fields) columns << f.name;
   const Dialect& d = to.dialect();
-  for (qint64 first = 0; first < total; first += per_statement) {
-    const qint64 n = std::min<qint64>(per_statement, total - first);
-    QVariantList params;
-    params.reserve(int(n * fields.size()));
+  // In parts, so that the values are not held twice over for a large table.
+  for (qint64 first = 0; first < total; first += kRowsPerPart) {
+    const qint64 n = std::min<qint64>(kRowsPerPart, total - first);
+    QVector<QVariantList> part;
+    part.reserve(n);
     for (qint64 r = first; r < first + n; ++r) {
+      QVariantList values;
+      values.reserve(fields.size());
       for (int c = 0; c < fields.size(); ++c) {
         const FieldDef& f = fields[c];
         QVariant v = rows->value(int(r), c);
@@ -112,19 +116,16 @@ bool copy_table(Database& from, Database& to, const TableDef& table, MigrationRe
           QString text = v.isNull() ? QString() : v.toString();
           if (f.type == FieldType::Text && f.width > 0) text = text.left(f.width);
           if (text.contains(QChar(0))) ++result->code_zero;
-          params << (v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
+          values << (v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
         } else if (v.isNull()) {
-          params << d.bound(QVariant(), f.type);
+          values << d.bound(QVariant(), f.type);
         } else {
-          params << v;
+          values << v;
         }
       }
+      part << values;
     }
-    QStringList values;
-    for (qint64 r = 0; r < n; ++r) values << one;
-    if (to.exec(QString("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(quoted(table.name), names.join(", "), values.join(", ")),
-                params) < 0) {
+    if (!bulk_insert(to, table.name, columns, part)) {
       result->error = QString("Cannot write %1 on the server: %2").arg(table.name, to.last_error());
       return false;
     }

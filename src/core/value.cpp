@@ -124,6 +124,8 @@ QVariant blank_value(FieldType type) {
     case FieldType::Text:
     case FieldType::Memo:
       return QVariant(QString(""));
+    case FieldType::Bytes:
+      return QVariant(QByteArray());
   }
   return {};
 }
@@ -143,6 +145,8 @@ QVariant to_type(const QVariant& v, FieldType type) {
     case FieldType::Text:
     case FieldType::Memo:
       return QVariant(v.isNull() ? QString("") : to_text(v));
+    case FieldType::Bytes:
+      return QVariant(v.toByteArray());
   }
   return v;
 }
@@ -166,6 +170,8 @@ QVariant to_storage(const QVariant& v, FieldType type) {
     case FieldType::Text:
     case FieldType::Memo:
       return QVariant(rtrim(to_text(v)));
+    case FieldType::Bytes:
+      return v.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(v.toByteArray());
   }
   return v;
 }
@@ -185,6 +191,8 @@ bool same_value(const QVariant& a, const QVariant& b, FieldType type) {
     case FieldType::Text:
     case FieldType::Memo:
       return equals_trimmed(to_text(a), to_text(b));
+    case FieldType::Bytes:
+      return a.toByteArray() == b.toByteArray();
   }
   return false;
 }

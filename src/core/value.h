@@ -7,7 +7,8 @@
 
 namespace orx {
 
-enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo };
+// Bytes: pictures and other binary values kept as they are (files brought from older systems).
+enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo, Bytes };
 
 // Whether a Qt type is an integer of any width, or any number (integers and floating point).
 // A logical is neither; nor is a text that holds digits.

@@ -178,6 +178,12 @@ class Database {
   // are never reused, so its lowest and highest keys move on, in this process or another. Two
   // index look-ups, not a scan. -1 on error.
   qint64 table_stamp(const QString& table, const QString& key);
+  // The stamps of several such tables read in one statement and answered by table_stamp until
+  // release_table_stamps: for a step that only reads and asks the same tables several times
+  // (one diagnosis's matches), one round trip to the server instead of one a table. False (and
+  // nothing held) on error. HeldTableStamps below holds them for a scope.
+  bool hold_table_stamps(const QList<std::pair<QString, QString>>& tables);
+  void release_table_stamps() { held_stamps_.clear(); }
 
   // A cache slot per name, dropped when its stamp moves on: the whole database's change stamp,
   // or, for read-only reference tables, that table's own.
@@ -255,6 +261,7 @@ class Database {
     std::shared_ptr<const void> value;
   };
   std::map<QString, CacheSlot> caches_;
+  std::map<QString, qint64> held_stamps_;  // by table and key, while held
   QString connection_name_;
   const Dialect* dialect_;  // set in the constructor, then by the driver an open uses
   QString folder_;
@@ -279,6 +286,21 @@ class Database {
   QElapsedTimer wait_clock_;
   bool wait_announced_ = false;
   bool in_notice_ = false;
+};
+
+// Reference tables' stamps read once for a scope that only reads (see hold_table_stamps); a
+// failed read leaves each stamp to be asked on its own.
+class HeldTableStamps {
+ public:
+  HeldTableStamps(Database& db, const QList<std::pair<QString, QString>>& tables) : db_(db) {
+    db_.hold_table_stamps(tables);
+  }
+  ~HeldTableStamps() { db_.release_table_stamps(); }
+  HeldTableStamps(const HeldTableStamps&) = delete;
+  HeldTableStamps& operator=(const HeldTableStamps&) = delete;
+
+ private:
+  Database& db_;
 };
 
 // Commits of this scope do not wait for the disk (see Database::set_commits_wait).

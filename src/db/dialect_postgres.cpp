@@ -24,6 +24,8 @@ class PostgresDialect : public Dialect {
         return "timestamp(0)";
       case FieldType::Memo:
         return "text";
+      case FieldType::Bytes:
+        return "bytea";
       case FieldType::Text:
         return f.width > 0 ? QString("varchar(%1)").arg(f.width) : QString("text");
     }

@@ -42,6 +42,8 @@ class SqliteDialect : public Dialect {
         return "INTEGER";
       case FieldType::Number:
         return "REAL";
+      case FieldType::Bytes:
+        return "BLOB";
       default:
         return "TEXT";  // texts, and dates as YYYY-MM-DD [HH:MM:SS]
     }

@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "db/bulk_insert.h"
 #include "db/dialect.h"
 #include "db/schema.h"
 
@@ -164,16 +165,62 @@ QStringList orxbusiness::never_written() const {
   return skip;
 }
 
-bool orxbusiness::insert_record() {
+void orxbusiness::insert_values(const Record& record, QStringList* names,
+                                QVariantList* params) const {
   const QStringList skip = never_written();
+  for (int i = 0; i < record.columns().size(); ++i) {
+    const Column& c = record.columns()[i];
+    if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
+    *names << c.name;
+    *params << stored(db_.dialect(), record.value(i), c);
+  }
+}
+
+bool orxbusiness::insert_all(const QVector<Record>& records) {
+  SetError();
+  if (llogchanges) {
+    for (const Record& r : records) {
+      GetBlankRecord();
+      oData = r;
+      if (!Save()) return false;
+    }
+    return true;
+  }
+  QStringList names;
+  QVector<QVariantList> rows;
+  rows.reserve(records.size());
+  for (const Record& r : records) {
+    oData = r;
+    if (!Validate()) return false;
+    QStringList these;
+    rows.push_back({});
+    insert_values(r, &these, &rows.back());
+    if (names.isEmpty()) names = these;
+    if (these != names) return fail("The records to insert have different fields");
+  }
+  Clear();
+  if (rows.isEmpty()) return true;
+  Transaction tx(db_);
+  if (!tx.ok()) return fail(db_.last_error());
+  if (assigned_key() && db_.assigns_keys(cfilename)) {
+    // A plain integer key column: keys above the highest, under the transaction's write lock.
+    const qint64 first = db_.next_key(cfilename, cpkfield);
+    if (first < 0) return fail(db_.last_error());
+    names.prepend(cpkfield);
+    for (qsizetype i = 0; i < rows.size(); ++i) rows[i].prepend(first + i);
+  }
+  if (!bulk_insert(db_, cfilename, names, rows)) return fail(db_.last_error());
+  if (!tx.commit()) return fail(db_.last_error());
+  return true;
+}
+
+bool orxbusiness::insert_record() {
   QStringList names, marks;
   QVariantList params;
-  for (int i = 0; i < oData.columns().size(); ++i) {
-    const Column& c = oData.columns()[i];
-    if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
-    names << "\"" + c.name + "\"";
+  insert_values(oData, &names, &params);
+  for (QString& n : names) {
+    n = "\"" + n + "\"";
     marks << "?";
-    params << stored(db_.dialect(), oData.value(i), c);
   }
   auto insert = [&] {
     return QString("INSERT INTO \"%1\" (%2) VALUES (%3)")

@@ -38,6 +38,10 @@ class orxbusiness {
   virtual bool Load(const QVariant& key);
   void GetBlankRecord();
   virtual bool Save();
+  // New records (each as GetBlankRecord made it, then filled) saved in one bulk insert, all or
+  // none, each validated as Save validates it. Their keys are not read back; a logged object
+  // saves each with Save instead, so that every change row names its record.
+  bool insert_all(const QVector<Record>& records);
   bool Delete(const QVariant& key);
   // First row satisfying a condition written by the program, with bound values.
   bool Find(const QString& condition, const QVariantList& params = {});
@@ -81,6 +85,8 @@ class orxbusiness {
   int counted(const std::function<bool(int& rows)>& read);
   bool assigned_key() const;  // cpkfield is the table's integer key, assigned on insert
   QStringList never_written() const;
+  // A record's written fields and their stored values, for an insert.
+  void insert_values(const Record& record, QStringList* names, QVariantList* params) const;
   bool insert_record();
   bool update_record();
   // The stored row with this key; an empty record when there is none.

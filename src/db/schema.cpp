@@ -176,8 +176,8 @@ const QList<TableDef>& practice_tables() {
         {"is_locked", Logical},
         // Ours, beside the suite's check value: a verifier of the whole password, and the check
         // value it was made under (another program changing the password makes it stale).
-        {"pass_verifier", Text, 120},
-        {"pass_verified", Text, 10}}},
+        {"pass_kdf", Text, 120},
+        {"pass_kdf_of", Text, 10}}},
       // Failed logins per account, seen by every workstation and after a restart; UTC times.
       {"login_failures",
        "fail_id",

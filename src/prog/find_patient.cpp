@@ -195,7 +195,9 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
 
 find_patient::~find_patient() {
   // The lists hold a row for every patient and number: they are let go on a worker thread, so
-  // that leaving the screen does not wait for their memory to be given back.
+  // that leaving the screen does not wait for their memory to be given back, and the memory is
+  // then handed back to the system (freed blocks stay with the process otherwise: over a
+  // gigabyte at a million patients).
   if (model_) model_->set_table(nullptr);
   search_.reset();
   std::vector<std::shared_ptr<WorkTable>> lists;
@@ -203,7 +205,10 @@ find_patient::~find_patient() {
     if (auto t = data_session().table(name)) lists.push_back(std::move(t));
     data_session().close(name);
   }
-  QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists.clear(); });
+  QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable {
+    lists.clear();
+    global_variables::reduce_memory();
+  });
 }
 
 void find_patient::place_controls() {

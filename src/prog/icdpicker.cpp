@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -302,6 +303,10 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
+  // The matches read the GEM, the diagnosis list and the code list through caches that each ask
+  // whether their table changed: asked together, one round trip to the server.
+  HeldTableStamps stamps(
+      session_.db, {{"icdgem", "gem_id"}, {"diagnostics", "diag_id"}, {"icd10_import", "icd_id"}});
   cMatch->zap();
   matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {
@@ -438,14 +443,27 @@ bool icdpicker::undo_row(int table_row) {
 }
 
 bool icdpicker::rows_moved_on() {
-  QStringList changed;
+  // The patient's rows read at once: one round trip to the server, not one a row.
+  QVector<WorkRow> known, now;
+  QHash<qint64, int> table_row;
   for (int r = 0; cPatDiag && r < cPatDiag->physical_count(); ++r) {
     if (cPatDiag->is_deleted(r)) continue;
-    const WorkRow known = row_at(r);
-    const WriteResult now = writer_->stored(known);
-    if (!now.ok || now.row.same_state(known)) continue;
-    apply(r, now.row);
-    changed << alltrim(known.org_diag);
+    known << row_at(r);
+    table_row.insert(known.back().rempat_id, r);
+  }
+  QString error;
+  if (!writer_->stored_rows(known, &now, &error)) return false;
+  // In the screen's order, as they are named to the user.
+  std::sort(now.begin(), now.end(), [&](const WorkRow& a, const WorkRow& b) {
+    return table_row.value(a.rempat_id) < table_row.value(b.rempat_id);
+  });
+  QStringList changed;
+  for (const WorkRow& stored : now) {
+    const int r = table_row.value(stored.rempat_id);
+    const WorkRow before = row_at(r);
+    if (stored.same_state(before)) continue;
+    apply(r, stored);
+    changed << alltrim(before.org_diag);
   }
   if (changed.isEmpty()) return false;
   lblStatus->setText(orx::i("%1 changed at another workstation").arg(changed.join(", ")));

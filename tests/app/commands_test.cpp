@@ -61,6 +61,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
       {{"x", "audit-codes", "extra"}, "audit-codes", "unexpected argument extra"},
       {{"x", "--version"}, "version", ""},
       {{"x", "--data", "d", "--version"}, "version", ""},
+      {{"x", "import-legacy", "old"}, "import-legacy", ""},
+      {{"x", "import-legacy"}, "import-legacy", "import-legacy needs exactly one file or folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -130,9 +130,9 @@ TEST(ManualPage, DifferencesNameTheCommandOrOptionAndWhereItIsMissing) {
   const Case cases[] = {
       {"the same", help, page, {}},
       {"a command missing from the page",
-       help + "  import-legacy DIR  copy\n",
+       help + "  import-other DIR  copy\n",
        page,
-       {"command import-legacy: in --help, missing from packaging/orx-icd10.1's COMMANDS "
+       {"command import-other: in --help, missing from packaging/orx-icd10.1's COMMANDS "
         "section"}},
       {"an option of a command missing from the page",
        QString(help).replace("  prepare ", "  prepare [--dry-run]"),

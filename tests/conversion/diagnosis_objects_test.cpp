@@ -4,7 +4,9 @@
 #include "classes/business/obgem.h"
 #include "classes/business/obicd.h"
 #include "classes/business/obrempatdiag.h"
+#include "classes/business/obtreatment_diag.h"
 #include "classes/business/obtreatment_plans.h"
+#include "core/value.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -182,4 +184,34 @@ TEST(obicd, OnlyACodeFlaggedZeroIsACategoryHeader) {
     EXPECT_EQ(icd.is_billable(c.code), c.billable);
   }
   EXPECT_EQ(icd.is_billable(QStringList{"S13", "M54 ", "M545"}), QList<bool>({true, false, true}));
+}
+
+// Ending an old diagnosis writes its end date alone: a field another workstation changed since
+// the row was loaded keeps that change, and the log names the plan's patient for every row.
+TEST(obtreatment_diag, SaveWritesOnlyWhatChangedAndLogsThePlansPatient) {
+  test::TestClinic clinic;
+  DataSession s;
+  const qint64 patient = clinic.patient("Adams", "Ann");
+  const qint64 plan = clinic.plan(patient);
+  const qint64 row = clinic.diagnosis(plan, clinic.diag("7242", "Lumbago"), {}, {}, 2);
+  obtreatment_diag diag(clinic.db(), s);
+  ASSERT_TRUE(diag.Load(row));
+  Database other;
+  ASSERT_TRUE(other.open_like(clinic.db())) << other.last_error().toStdString();
+  ASSERT_EQ(other.exec("UPDATE treatment_diag SET disp_order = 7 WHERE trtdiag_id = ?", {row}), 1);
+  diag.oData.set("ended_date", QDate(2015, 9, 30));
+  ASSERT_TRUE(diag.Save()) << diag.cErrorMsg.toStdString();
+  EXPECT_EQ(clinic.db()
+                .scalar("SELECT disp_order FROM treatment_diag WHERE trtdiag_id = ?", {row})
+                .toDouble(),
+            7);
+  EXPECT_EQ(to_date(clinic.db().scalar("SELECT ended_date FROM treatment_diag WHERE trtdiag_id = ?",
+                                       {row})),
+            QDate(2015, 9, 30));
+  diag.GetBlankRecord();
+  diag.oData.set("trtplan_id", plan);
+  diag.oData.set("diag_id", 1);
+  ASSERT_TRUE(diag.Save()) << diag.cErrorMsg.toStdString();
+  EXPECT_EQ(clinic.count("userlog", "patient_id = ?", {patient}), clinic.count("userlog", "1 = 1"));
+  EXPECT_GE(clinic.count("userlog", "1 = 1"), 2);
 }

@@ -45,7 +45,7 @@ TEST_F(LoginGuard, AfterOneCorrectLoginOnlyTheWholePasswordLogsIn) {
   const qint64 id = account("FRONT", "riverside");
   ASSERT_TRUE(log_in("FRONT", "riverside"));
   const QString verifier =
-      to_text(clinic.db().scalar("SELECT pass_verifier FROM users WHERE user_id = ?", {id}));
+      to_text(clinic.db().scalar("SELECT pass_kdf FROM users WHERE user_id = ?", {id}));
   EXPECT_TRUE(verifier.startsWith("pbkdf2-sha256$600000$")) << verifier.toStdString();
   EXPECT_FALSE(verifier.contains("riverside"));
 
@@ -64,7 +64,7 @@ TEST_F(LoginGuard, APasswordChangedByAnotherProgramMakesTheVerifierStale) {
             1);
   EXPECT_FALSE(log_in("FRONT", "riverside"));
   EXPECT_TRUE(log_in("FRONT", "lakeshore"));
-  EXPECT_EQ(to_text(clinic.db().scalar("SELECT pass_verified FROM users WHERE user_id = ?", {id})),
+  EXPECT_EQ(to_text(clinic.db().scalar("SELECT pass_kdf_of FROM users WHERE user_id = ?", {id})),
             stored_value("lakeshore"));
   EXPECT_FALSE(log_in("FRONT", look_alike("lakeshore")));
 }

@@ -103,8 +103,9 @@ bool PgServer::run(const QString& program, const QStringList& args, QString* out
   return true;
 }
 
-bool PgServer::start() {
+bool PgServer::start(const QStringList& settings) {
   if (running_) return true;
+  settings_ = settings;
   if (!binaries_present()) {
     error_ = absent_message();
     return false;
@@ -155,17 +156,18 @@ bool PgServer::start() {
 
 bool PgServer::start_again() {
   if (running_) return true;
-  if (data_.isEmpty()) return start();
+  if (data_.isEmpty()) return start(settings_);
   launch();
   return running_;
 }
 
 void PgServer::launch() {
   {
-    const QStringList cmd =
-        as_cluster_owner("postgres", {"-D", data_, "-p", QString::number(port_), "-k", sockets_,
-                                      "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-                                      "full_page_writes=off"});
+    QStringList args{"-D", data_,       "-p", QString::number(port_),
+                     "-k", sockets_,    "-c", "listen_addresses=127.0.0.1",
+                     "-c", "fsync=off", "-c", "full_page_writes=off"};
+    for (const QString& s : settings_) args << "-c" << s;
+    const QStringList cmd = as_cluster_owner("postgres", args);
     server_.setWorkingDirectory(dir_.path());
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(log_, QIODevice::Append);

@@ -27,7 +27,8 @@ class PgServer {
   static QString absent_message();
 
   // initdb, start, wait until it accepts connections, create orxdb. False with error() set.
-  bool start();
+  // settings: more of the server's settings, "name=value" each (a benchmark's statistics).
+  bool start(const QStringList& settings = {});
   void stop();
   // Starts the stopped cluster again on the same port, with what it held.
   bool start_again();
@@ -55,6 +56,7 @@ class PgServer {
   QString data_, sockets_, log_;
   QString password_;
   int port_ = 0;
+  QStringList settings_;  // the server's own settings given to start()
   bool as_root_ = false;
   bool running_ = false;
   QProcess server_;

@@ -1,5 +1,8 @@
 #pragma once
-// One diagnosis row of a treatment plan; its saves are logged.
+// One diagnosis row of a treatment plan; its saves are logged, and write only the fields that
+// changed since the row was loaded, so that another workstation's change of another field stays.
+#include <QHash>
+
 #include "db/orxbusiness.h"
 
 namespace orx {
@@ -9,11 +12,16 @@ class obtreatment_diag : public orxbusiness {
   obtreatment_diag(Database& db, DataSession& session)
       : orxbusiness(db, session, "treatment_diag", "trtdiag_id") {
     llogchanges = true;
+    lcompareupdates = true;
   }
 
  protected:
   // A plan diagnosis has no patient of its own: it is the plan's patient.
   qint64 log_patient_id(const Record& row) override;
+
+ private:
+  // A plan's patient, asked once: a choice logs the old row and the new one of the same plan.
+  QHash<qint64, qint64> plan_patients_;
 };
 
 }  // namespace orx

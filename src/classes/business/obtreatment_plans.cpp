@@ -18,13 +18,14 @@ QString in_effect_condition(const QString& a) {
       .arg(a);
 }
 
-QString rem_diag_source() {
+QString rem_diag_source(const QString& join) {
+  // Rows of one description in the order they were added, the same on every back end.
   return "FROM treatment_diag td "
          "JOIN treatment_plans tp ON tp.trtplan_id = td.trtplan_id "
          "JOIN patients p ON p.patient_id = tp.patient_id "
-         "JOIN diagnostics d ON d.diag_id = td.diag_id "
-         "WHERE p.status_id = 1 AND " +
-         in_effect_condition("td") + " ORDER BY d.diag_desc";
+         "JOIN diagnostics d ON d.diag_id = td.diag_id " +
+         (join.isEmpty() ? QString() : join + " ") + "WHERE p.status_id = 1 AND " +
+         in_effect_condition("td") + " ORDER BY d.diag_desc, td.trtdiag_id";
 }
 
 int obtreatment_plans::get_rem_diag(const QString& cursor, const QDate& day) {

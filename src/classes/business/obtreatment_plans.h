@@ -16,9 +16,10 @@ class obtreatment_plans : public orxbusiness {
   int get_pat_diag(const QString& cursor, qint64 patient_id, const QDate& day);
 };
 
-// FROM, WHERE and ORDER BY of get_rem_diag over td, tp, p and d; binds the day twice. Shared with
-// the preparation, which copies the same rows into the work list in one statement.
-QString rem_diag_source();
+// FROM, WHERE and ORDER BY of get_rem_diag over td, tp, p and d, with a further join after d's
+// when given; binds the day twice. Shared with the preparation, which copies the same rows into
+// the work list in one statement.
+QString rem_diag_source(const QString& join = {});
 
 // The SQL condition "treatment_diag row td in effect on the day bound twice".
 QString in_effect_condition(const QString& alias);

@@ -1,5 +1,7 @@
 #include "classes/conversion/conversion_writer.h"
 
+#include <QHash>
+
 #include "classes/business/obtreatment_diag.h"
 #include "classes/session/activity_log.h"
 #include "classes/util/translate.h"
@@ -62,6 +64,40 @@ WriteResult conversion_writer::stored(const WorkRow& row) {
   r.row.new_diag = rtrim(to_text(t->value(0, 2)));
   r.row.newtrtdiag = to_int(t->value(0, 3));
   return r;
+}
+
+bool conversion_writer::stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now,
+                                    QString* error) {
+  now->clear();
+  if (rows.isEmpty()) return true;
+  QStringList marks;
+  QVariantList keys;
+  QHash<qint64, const WorkRow*> by_key;
+  for (const WorkRow& r : rows) {
+    marks << "?";
+    keys << r.rempat_id;
+    by_key.insert(r.rempat_id, &r);
+  }
+  auto t = db_.select(
+      "SELECT rempat_id, converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag "
+      "WHERE rempat_id IN (" +
+          marks.join(", ") + ")",
+      keys, "_rempat", "remainingpatdiag");
+  if (!t) {
+    *error = orx::i("The work list cannot be read: %1").arg(db_.last_error());
+    return false;
+  }
+  for (int i = 0; i < t->physical_count(); ++i) {
+    const WorkRow* known = by_key.value(to_int(t->value(i, 0)));
+    if (!known) continue;
+    WorkRow r = *known;
+    r.converted = to_bool(t->value(i, 1));
+    r.new_id = to_int(t->value(i, 2));
+    r.new_diag = rtrim(to_text(t->value(i, 3)));
+    r.newtrtdiag = to_int(t->value(i, 4));
+    *now << r;
+  }
+  return true;
 }
 
 bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {

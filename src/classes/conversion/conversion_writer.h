@@ -58,6 +58,9 @@ class conversion_writer {
   WriteResult undo(const WorkRow& row, const QDateTime& now = QDateTime::currentDateTime());
   // The row as stored now; ok false (with the reason) when it cannot be read or is gone.
   WriteResult stored(const WorkRow& row);
+  // Several rows as stored now, read at once and without a lock (for showing what moved on);
+  // rows the work list no longer holds are left out. False with *error set when it cannot read.
+  bool stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now, QString* error);
 
  private:
   // A choice's own writes, and the row's state after them; false with the reason.

@@ -14,6 +14,7 @@
 #include "classes/util/translate.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/schema.h"
@@ -94,6 +95,16 @@ qint64 write_work_list(Database& db, const QDate& today) {
   auto text = [&params](const TextField& f, bool change) {
     return change ? work_list_text(f, &params) : QString(f.expr);
   };
+  // A diagnosis's code and description trimmed once, not again for every row that names it.
+  const bool codes = code_change.toBool(), descs = desc_change.toBool();
+  QString with, join;
+  if (codes || descs) {
+    QStringList cleaned{"d.diag_id"};
+    if (codes) cleaned << text(kCode, true) + " AS org_diag";
+    if (descs) cleaned << text(kDescription, true) + " AS diag_desc";
+    with = "WITH dt AS MATERIALIZED (SELECT " + cleaned.join(", ") + " FROM diagnostics d) ";
+    join = "JOIN dt ON dt.diag_id = d.diag_id";
+  }
   QString key_column, key_value;
   if (db.assigns_keys("remainingpatdiag")) {
     const qint64 next = db.next_key("remainingpatdiag", "rempat_id");
@@ -105,12 +116,12 @@ qint64 write_work_list(Database& db, const QDate& today) {
   // One statement at a time, so that the values are bound in the order of their marks.
   const QString last = text(kLastName, names_change.toBool());
   const QString first = text(kFirstName, names_change.toBool());
-  const QString code = text(kCode, code_change.toBool());
-  const QString desc = text(kDescription, desc_change.toBool());
-  const QString select = "SELECT " + key_value +
+  const QString code = codes ? QString("dt.org_diag") : QString(kCode.expr);
+  const QString desc = descs ? QString("dt.diag_desc") : QString(kDescription.expr);
+  const QString select = with + "SELECT " + key_value +
                          "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " + last + ", " +
                          first + ", " + code + ", COALESCE(d.diag_id, 0), " + desc +
-                         ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source();
+                         ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source(join);
   const QString day = format_date(today);
   params << day << day;
   return db.exec("INSERT INTO remainingpatdiag (" + key_column +
@@ -203,7 +214,7 @@ std::optional<QStringList> descriptions_of(Database& db, const QStringList& code
   for (const QString& w : wanted) rows << QVariantList{w};
   QHash<QString, QString> found;
   const bool read =
-      db.exec_batch("INSERT INTO orx_wanted_codes (code) VALUES (?)", rows) &&
+      bulk_insert(db, "orx_wanted_codes", {"code"}, rows) &&
       db.select_each(
           "SELECT i.diag_code, i.diag_desc FROM icd10_import i WHERE trim(i.diag_code, ?) IN "
           "(SELECT code FROM orx_wanted_codes) ORDER BY i.icd_id",
@@ -323,15 +334,18 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   }
   const std::optional<QStringList> descs = descriptions_of(db, to_add);
   if (!descs) return failed(db.last_error());
+  say(orx::i("Adding ICD-10 codes"), 0, to_add.size());
+  QVector<Record> records;
+  records.reserve(to_add.size());
   for (int n = 0; n < to_add.size(); ++n) {
-    say(orx::i("Adding ICD-10 codes"), n, to_add.size());
     diagnostics.GetBlankRecord();
     diagnostics.oData.set("diag_code", to_add[n]);
     diagnostics.oData.set("diag_desc", (*descs)[n]);
     diagnostics.oData.set("icd10", true);
-    if (!diagnostics.Save()) return failed(diagnostics.cErrorMsg);
-    ++result.codes_added;
+    records << diagnostics.oData;
   }
+  if (!diagnostics.insert_all(records)) return failed(diagnostics.cErrorMsg);
+  result.codes_added = int(records.size());
   say(orx::i("Adding ICD-10 codes"), to_add.size(), to_add.size());
   if (!tx.commit()) return failed(db.last_error());
   return result;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/schema.h"
 
@@ -239,13 +240,9 @@ bool replace_rows(Database& db, const QString& table, const QStringList& columns
     error = QString("cannot clear %1: %2").arg(table, db.last_error());
     return false;
   }
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << "?";
-  const QString sql =
-      QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
   std::function<void(qsizetype)> step;
   if (progress) step = [&](qsizetype done) { progress(done, total); };
-  if (!db.exec_batch(sql, rows, step)) {
+  if (!bulk_insert(db, table, columns, rows, step)) {
     error = QString("cannot write %1: %2").arg(table, db.last_error());
     return false;
   }

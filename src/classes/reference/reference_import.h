@@ -82,8 +82,8 @@ bool is_icd9_code(QByteArrayView code);
 // dotted form (M54.5, S13.4XXA). Upper case expected.
 bool is_icd10_code(QByteArrayView code, bool dotted = false);
 
-// Deletes every row of table and inserts rows (values in the order of columns) with one
-// prepared statement, all in one transaction; on failure the table is as it was. Texts are cut
+// Deletes every row of table and inserts rows (values in the order of columns) in one bulk
+// insert, all in one transaction; on failure the table is as it was. Texts are cut
 // to their field's width.
 bool replace_rows(Database& db, const QString& table, const QStringList& columns,
                   QVector<QVariantList> rows, const ImportProgress& progress, QString& error);

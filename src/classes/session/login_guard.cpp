@@ -46,15 +46,15 @@ int login_guard::wait_seconds(qint64 user_id) {
 
 bool login_guard::check(qint64 user_id, const QString& typed, int pass_start) {
   const auto user =
-      db_.select("SELECT user_pass, pass_verifier, pass_verified FROM users WHERE user_id = ?",
-                 {user_id}, "_pass", "users");
+      db_.select("SELECT user_pass, pass_kdf, pass_kdf_of FROM users WHERE user_id = ?", {user_id},
+                 "_pass", "users");
   if (!user || user->physical_count() == 0) return false;
   const QVariant stored = user->value(0, "user_pass");
   // Cut as the login reads it: a check character may have the code 0.
   const QVariant check_value = stored.isNull() ? QVariant() : QVariant(to_text(stored).left(5));
-  const QString verifier = to_text(user->value(0, "pass_verifier"));
+  const QString verifier = to_text(user->value(0, "pass_kdf"));
   const bool current = !verifier.trimmed().isEmpty() && !stored.isNull() &&
-                       to_text(user->value(0, "pass_verified")) == to_text(stored);
+                       to_text(user->value(0, "pass_kdf_of")) == to_text(stored);
   bool ok = false;
   if (current) {
     const std::optional<bool> verified = check_verifier(typed, verifier);
@@ -66,7 +66,7 @@ bool login_guard::check(qint64 user_id, const QString& typed, int pass_start) {
       // Only over the row as read: a password changed meanwhile keeps its own verifier.
       if (!made.isEmpty())
         db_.exec(
-            "UPDATE users SET pass_verifier = ?, pass_verified = ? WHERE user_id = ? AND "
+            "UPDATE users SET pass_kdf = ?, pass_kdf_of = ? WHERE user_id = ? AND "
             "user_pass = ?",
             {made, stored, user_id, stored});
     }
