@@ -29,6 +29,7 @@ QDate clinic_today() { return QDate(2016, 6, 1); }
 namespace {
 
 const char* const kGemFile = "cdc/2016/2016_I9gem.txt";
+const char* const kBackwardGemFile = "cdc/2016/2016_I10gem.txt";
 const char* const kOrderFile = "cdc/2016/icd10cm_order_2016.txt";
 const char* const kIcd9Titles = "cms/CMS31_DESC_LONG_DX.txt";
 
@@ -62,9 +63,14 @@ bool replace(Database& db, const QString& table, const QString& insert,
 
 bool load_gem(Database& db, QString& error) {
 #ifdef ORX_BENCH_REAL_IMPORTER
-  const ImportResult r = import_gem(db, shared_data(kGemFile));
-  if (!r.ok) error = r.error;
-  return r.ok;
+  for (const char* file : {kGemFile, kBackwardGemFile}) {
+    const ImportResult r = import_gem(db, shared_data(file));
+    if (!r.ok) {
+      error = r.error;
+      return false;
+    }
+  }
+  return true;
 #else
   QList<QByteArray> lines;
   if (!read_lines(shared_data(kGemFile), lines, error)) return false;

@@ -12,7 +12,8 @@ QString usage_text() {
          "commands:\n"
          "  (none)                    run the conversion utility\n"
          "  prepare                   prepare the conversion and print its outcome\n"
-         "  import-gem FILE [--dotted]    load a CMS ICD-9 to ICD-10 GEM file into icdgem\n"
+         "  import-gem FILE [--dotted]    load a CMS GEM file: ICD-9 to ICD-10 into icdgem,\n"
+         "                            ICD-10 to ICD-9 into icdgem_backward\n"
          "  import-icd10 FILE [--dotted]  load a CMS ICD-10 order or codes file into icd10_import\n"
          "  import-conversion FILE    load NCHS's ICD-10-CM Conversion Table (.xlsx or .csv)\n"
          "                            into icd10_conversion\n"
@@ -28,6 +29,8 @@ QString usage_text() {
          "  appointments [--patient ID]  a patient's appointment ledger, after the login\n"
          "  import-legacy FOLDER      read the clinic's xBase tables (orxdb.dbc and its .dbf\n"
          "                            files) into an empty practice database\n"
+         "  matches CODE [--csv]      the ICD-10 codes the picker offers for an ICD-9 code, in\n"
+         "                            its order, with how each was found (reads only)\n"
          "  migrate-to-server [--cut-to-width]  copy the data folder's orxdb.db to the empty\n"
          "                            orxdb of the server that orx.ini names; texts wider than\n"
          "                            the server's columns are refused, or cut and listed\n";
@@ -38,8 +41,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     // These two read their own options.
-    if ((cl.command == "schedule" || cl.command == "revalidate") && a != "--data" &&
-        a != "--settings") {
+    if ((cl.command == "schedule" || cl.command == "revalidate" || cl.command == "matches") &&
+        a != "--data" && a != "--settings") {
       cl.args << a;
       continue;
     }
@@ -93,7 +96,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                     "migrate-to-server",
                                     "import-conversion",
                                     "audit-codes",
-                                    "import-legacy"};
+                                    "import-legacy",
+                                    "matches"};
   if (!known.contains(cl.command))
     cl.error = "unknown command " + cl.command;
   else if ((cl.command == "import-gem" || cl.command == "import-icd10" ||

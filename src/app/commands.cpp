@@ -10,6 +10,7 @@
 #include "app/data_location.h"
 #include "app/demo_clinic.h"
 #include "app/import_legacy_command.h"
+#include "app/matches_command.h"
 #include "app/migrate_command.h"
 #include "app/report_command.h"
 #include "app/revalidate_command.h"
@@ -89,12 +90,18 @@ int run_import(const CommandLine& cl) {
   if (!r.ok)
     return fail(QString("%1: %2 (%3 left as it was)")
                     .arg(reference::printable(file), r.error,
-                         gem          ? "icdgem"
-                         : conversion ? "icd10_conversion"
-                                      : "icd10_import"));
+                         !r.table.isEmpty() ? r.table
+                         : gem              ? QString("icdgem")
+                         : conversion       ? QString("icd10_conversion")
+                                            : QString("icd10_import")));
   if (conversion)
     out(QString("%1 codes loaded into icd10_conversion, %2 without a previous code")
             .arg(r.loaded)
+            .arg(r.skipped));
+  else if (r.table == gem_table(GemDirection::Backward))
+    out(QString("%1 backward GEM pairs loaded into %2, %3 no-map entries skipped")
+            .arg(r.loaded)
+            .arg(r.table)
             .arg(r.skipped));
   else if (gem)
     out(QString("%1 GEM pairs loaded into icdgem, %2 no-map entries skipped")
@@ -175,6 +182,7 @@ int run_command(const CommandLine& cl) {
     return run_import(cl);
   if (cl.command == "audit-codes") return run_audit_codes(cl);
   if (cl.command == "report") return run_report(cl);
+  if (cl.command == "matches") return run_matches(cl);
   if (cl.command == "schedule") return run_schedule(cl);
   if (cl.command == "revalidate") return run_revalidate(cl);
   if (cl.command == "appointments") return run_appointments(cl);

@@ -254,6 +254,8 @@ class DemoWriter {
     }
     for (const DemoGemPair& g : demo_gem_pairs())
       insert("icdgem", {{"icd9", g.icd9}, {"icd10", g.icd10}, {"flags", g.flags}});
+    for (const DemoGemPair& g : demo_backward_gem_pairs())
+      insert("icdgem_backward", {{"icd10", g.icd10}, {"icd9", g.icd9}, {"flags", g.flags}});
     for (const DemoIcd10& c : demo_icd10_codes())
       insert("icd10_import", {{"diag_code", c.code}, {"diag_desc", c.desc}, {"valid", c.valid}});
     // The files these rows were taken from, as an import records them; only the rows the

@@ -61,6 +61,17 @@ const QList<DemoGemPair>& demo_gem_pairs() {
   return list;
 }
 
+const QList<DemoGemPair>& demo_backward_gem_pairs() {
+  // The FY2018 ICD-10 -> ICD-9 GEM rows naming codes in use that the forward rows leave out:
+  // right, left and bilateral carpal tunnel, sciatica by side and with lumbago, the neck strain.
+  static const QList<DemoGemPair> list = {
+      {"3540", "G5601", "10000"}, {"3540", "G5602", "10000"}, {"3540", "G5603", "10000"},
+      {"7243", "M5431", "10000"}, {"7243", "M5432", "10000"}, {"7243", "M5440", "10000"},
+      {"7243", "M5441", "10000"}, {"7243", "M5442", "10000"}, {"8470", "S161XXA", "10000"},
+  };
+  return list;
+}
+
 const QList<DemoIcd10>& demo_icd10_codes() {
   // FY2026 long descriptions of the GEM targets above, of their header codes and of the billable
   // codes below the targets that have since become headers (M545 in FY2022, R51 in FY2021),
@@ -77,6 +88,9 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"G56", "Mononeuropathies of upper limb", false},
       {"G560", "Carpal tunnel syndrome", false},
       {"G5600", "Carpal tunnel syndrome, unspecified upper limb"},
+      {"G5601", "Carpal tunnel syndrome, right upper limb"},
+      {"G5602", "Carpal tunnel syndrome, left upper limb"},
+      {"G5603", "Carpal tunnel syndrome, bilateral upper limbs"},
       {"M51", "Thoracic, thoracolumbar, and lumbosacral intervertebral disc disorders", false},
       {"M512", "Other thoracic, thoracolumbar and lumbosacral intervertebral disc displacement",
        false},
@@ -91,6 +105,12 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"M542", "Cervicalgia"},
       {"M543", "Sciatica", false},
       {"M5430", "Sciatica, unspecified side"},
+      {"M5431", "Sciatica, right side"},
+      {"M5432", "Sciatica, left side"},
+      {"M544", "Lumbago with sciatica", false},
+      {"M5440", "Lumbago with sciatica, unspecified side"},
+      {"M5441", "Lumbago with sciatica, right side"},
+      {"M5442", "Lumbago with sciatica, left side"},
       {"M545", "Low back pain", false},
       {"M5450", "Low back pain, unspecified"},
       {"M5451", "Vertebrogenic low back pain"},
@@ -113,10 +133,17 @@ const QList<DemoIcd10>& demo_icd10_codes() {
       {"S13", "Dislocation and sprain of joints and ligaments at neck level", false},
       {"S134", "Sprain of ligaments of cervical spine", false},
       {"S134XXA", "Sprain of ligaments of cervical spine, initial encounter"},
+      {"S134XXD", "Sprain of ligaments of cervical spine, subsequent encounter"},
+      {"S134XXS", "Sprain of ligaments of cervical spine, sequela"},
       {"S138", "Sprain of joints and ligaments of other parts of neck", false},
       {"S33", "Dislocation and sprain of joints and ligaments of lumbar spine and pelvis", false},
       {"S338", "Sprain of other parts of lumbar spine and pelvis", false},
       {"S338XXA", "Sprain of other parts of lumbar spine and pelvis, initial encounter"},
+      {"S16", "Injury of muscle, fascia and tendon at neck level", false},
+      {"S161", "Strain of muscle, fascia and tendon at neck level", false},
+      {"S161XXA", "Strain of muscle, fascia and tendon at neck level, initial encounter"},
+      {"S161XXD", "Strain of muscle, fascia and tendon at neck level, subsequent encounter"},
+      {"S161XXS", "Strain of muscle, fascia and tendon at neck level, sequela"},
   };
   return list;
 }

@@ -81,6 +81,7 @@ struct DemoFirstName {
 
 const QList<DemoDiagnosis>& demo_diagnoses();
 const QList<DemoGemPair>& demo_gem_pairs();
+const QList<DemoGemPair>& demo_backward_gem_pairs();
 const QList<DemoIcd10>& demo_icd10_codes();
 const QList<DemoProvider>& demo_providers();
 const QList<DemoGroup>& demo_groups();

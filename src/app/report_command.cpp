@@ -104,15 +104,6 @@ QStringList report_totals(const ReportTotals& t) {
           QString("Patients complete: %1 of %2").arg(t.patients_complete).arg(t.patients)};
 }
 
-QString csv_field(const QString& text) {
-  QString s = text;
-  static const QString formula_leads = "=+-@\t\r";
-  if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
-  s.replace('"', "\"\"");
-  s.replace(QChar(0), QChar(0x2400));  // a spreadsheet would end the field there
-  return '"' + s + '"';
-}
-
 QByteArray report_csv(const ConversionReportResult& report) {
   auto line = [](const QStringList& fields) {
     QStringList quoted;

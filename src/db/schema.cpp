@@ -52,6 +52,11 @@ const QList<TableDef>& practice_tables() {
       {"icdgem",
        "gem_id",
        {{"gem_id", Integer}, {"icd9", Text, 6}, {"icd10", Text, 8}, {"flags", Text, 5}}},
+      // The ICD-10 -> ICD-9 GEM: which ICD-9 code each ICD-10 code came from, which names codes
+      // (right, left) that the forward file leaves out.
+      {"icdgem_backward",
+       "gemb_id",
+       {{"gemb_id", Integer}, {"icd10", Text, 8}, {"icd9", Text, 6}, {"flags", Text, 5}}},
       {"icd10_import",
        "icd_id",
        {{"icd_id", Integer},

@@ -23,6 +23,7 @@
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "prog/apply_others.h"
 #include "prog/diagnosis_search.h"
 #include "prog/icdselpat.h"
 
@@ -105,6 +106,8 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   grdMatch->setObjectName("grdMatch");
   bSearch = button(this, "bSearch", orx::i("&Search Diag"));
   bEnd = button(this, "bEnd", orx::i("&End Selected Diag"));
+  bApplyOthers = button(this, "bApplyOthers", orx::i("&Apply to others\u2026"));
+  bApplyOthers->setEnabled(false);
 
   diag_model_ = new patdiag_model(*this, this);
   grdPatDiag->bind(diag_model_);
@@ -117,9 +120,9 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
       this);
   // A code found only inside another ICD-9 code is a weaker suggestion: it is drawn grey.
   match_model_->set_row_foreground(
-      [same = FieldColumn("same_code")](const WorkTable& t, int row) mutable {
-        const int c = same(t);
-        return c >= 0 && to_bool(t.value(row, c)) ? QColor() : QColor(110, 110, 110);
+      [found = FieldColumn("found")](const WorkTable& t, int row) mutable {
+        const int c = found(t);
+        return c >= 0 && to_text(t.value(row, c)) == "contained" ? QColor(110, 110, 110) : QColor();
       });
   grdMatch->bind(match_model_);
   grdMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,6 +136,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   // Whatever makes another row current (a click, a key, an undo) lists that row's matches.
   connect(diag_model_, &WorkTableModel::record_moved, this, [this] {
     if (cPatDiag && cPatDiag->recno() != matches_of_) show_matches();
+    enable_apply_others();
   });
   connect(grdPatDiag->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -149,6 +153,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
           [this](const QModelIndex& index) { choose_match(match_model_->table_row(index.row())); });
   connect(bSearch, &QPushButton::clicked, this, [this] { search_diag(); });
   connect(bEnd, &QPushButton::clicked, this, [this] { end_diag(); });
+  connect(bApplyOthers, &QPushButton::clicked, this, [this] { apply_to_others(); });
 }
 
 icdpicker::~icdpicker() = default;
@@ -169,7 +174,7 @@ void icdpicker::build_layout() {
   // Descriptions take the room; codes and the check box keep theirs.
   grdPatDiag->stretch_columns({1});
   grdMatch->stretch_columns({1});
-  for (mybutton* b : {bSearch, bEnd}) {
+  for (mybutton* b : {bSearch, bEnd, bApplyOthers}) {
     b->setMinimumHeight(bExit->height());
     b->setMinimumWidth(b->sizeHint().width() + 16);
   }
@@ -177,6 +182,7 @@ void icdpicker::build_layout() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(bSearch);
   buttons->addWidget(bEnd);
+  buttons->addWidget(bApplyOthers);
   buttons->addStretch(1);
   buttons->addWidget(lblEffective);
   // Room for the exit button, which the form base keeps at the lower right corner.
@@ -216,7 +222,7 @@ bool icdpicker::Init() {
   }
   // What the match grid shows of how each code was found.
   cMatch = std::make_shared<WorkTable>(
-      "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 40},
+      "cMatch", cMatch->columns() + QList<Column>{{"found_by", FieldType::Text, 120},
                                                   {"notes", FieldType::Text, 120}});
   s.put(cMatch);
   match_model_->set_table(cMatch);
@@ -256,6 +262,7 @@ bool icdpicker::load_patient() {
   // The highlighted row is never shown without its matches.
   matches_of_ = -1;
   show_matches();
+  enable_apply_others();
   grdPatDiag->setFocus();
   return true;
 }
@@ -283,6 +290,36 @@ void icdpicker::apply(int table_row, const WorkRow& row) {
   cPatDiag->set_value(table_row, "new_diag", row.new_diag);
   cPatDiag->set_value(table_row, "newtrtdiag", row.newtrtdiag);
   diag_model_->row_changed(table_row);
+  enable_apply_others();
+}
+
+void icdpicker::enable_apply_others() {
+  const WorkRow row = current_row();
+  bApplyOthers->setEnabled(row.converted && row.new_id != 0 && row.new_diag != "ENDED");
+}
+
+int icdpicker::apply_to_others() {
+  const WorkRow row = current_row();
+  if (!row.converted || row.new_id == 0 || row.new_diag == "ENDED") return 0;
+  apply_others screen(session_, row.org_diag, row.new_id, row.new_diag, patient_id_, this);
+  const int written = to_int(open_modal(screen));
+  if (written > 0) {
+    lblStatus->setText(orx::i("%1 \u2192 %2 applied to %3 other diagnoses")
+                           .arg(alltrim(row.org_diag), row.new_diag)
+                           .arg(written));
+    // The selection screen's counts follow at once: a patient at a time for a few, else the
+    // whole list once.
+    if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data())) {
+      constexpr int kOneByOne = 200;
+      const QList<qint64>& patients = screen.summary().written;
+      if (patients.size() > kOneByOne)
+        selection->refresh_grid();
+      else
+        for (qint64 p : patients) selection->refresh_patient(p);
+    }
+  }
+  bApplyOthers->setFocus();
+  return written;
 }
 
 bool icdpicker::take(int table_row, const WriteResult& result, const QString& done) {
@@ -303,38 +340,49 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
+  // The grid lets go of the matches while they are listed: it followed each added row to the
+  // end of the list, which made a code with thousands of matches slow to show.
+  match_model_->set_table(nullptr);
   // The matches read the GEM, the diagnosis list and the code list through caches that each ask
   // whether their table changed: asked together, one round trip to the server.
-  HeldTableStamps stamps(
-      session_.db, {{"icdgem", "gem_id"}, {"diagnostics", "diag_id"}, {"icd10_import", "icd_id"}});
+  HeldTableStamps stamps(session_.db, {{"icdgem", "gem_id"},
+                                       {"icdgem_backward", "gemb_id"},
+                                       {"diagnostics", "diag_id"},
+                                       {"icd10_import", "icd_id"},
+                                       {"icd10_conversion", "conv_id"}});
   cMatch->zap();
   matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {
     const QString code = upper(alltrim(to_text(cPatDiag->field("org_diag"))));
     if (oGem->get_ranked_matches("cMatch2", code) > 0) {
       auto found = data_session().table("cMatch2");
+      const int how = found->column("how"), flags = found->column("flags"),
+                billable = found->column("billable"), why = found->column("why");
+      // Each distinct flag value in words once: an aftercare code lists thousands of matches.
+      QHash<QString, QString> flag_words;
+      const QString not_billable = orx::i("Not billable (category)");
+      const QString not_billable_because = orx::i("Not billable: %1");
       for (int r : found->visible_rows()) {
         WorkTable::Row values;
-        for (const Column& c : found->columns()) values << found->value(r, c.name);
-        const bool same = to_bool(found->value(r, "same_code"));
-        const QString replaces = to_text(found->value(r, "replaces"));
-        values << (!replaces.isEmpty() ? orx::i("replaces %1").arg(replaces)
-                   : same              ? orx::i("same code")
-                          : orx::i("GEM entry %1").arg(to_text(found->value(r, "gem_icd9"))));
+        for (int c = 0; c < found->column_count(); ++c) values << found->value(r, c);
+        values << to_text(found->value(r, how));
+        const QString f = to_text(found->value(r, flags));
+        auto words = flag_words.find(f);
+        if (words == flag_words.end()) words = flag_words.insert(f, gem_flags_text(f));
         QStringList notes;
-        notes << gem_flags_text(to_text(found->value(r, "flags")));
-        const QString why = to_text(found->value(r, "why"));
-        if (!why.isEmpty())
-          notes << orx::i("Not billable: %1").arg(why);
-        else if (!to_bool(found->value(r, "billable")))
-          notes << orx::i("Not billable (category)");
-        notes.removeAll(QString());
+        if (!words->isEmpty()) notes << *words;
+        const QString reason = to_text(found->value(r, why));
+        if (!reason.isEmpty())
+          notes << not_billable_because.arg(reason);
+        else if (!to_bool(found->value(r, billable)))
+          notes << not_billable;
         values << notes.join("; ");
         cMatch->append_row(values);
       }
     }
     data_session().close("cMatch2");
   }
+  match_model_->set_table(cMatch);
   // Only a match of the code itself that may go on a claim is offered as the first choice.
   cMatch->go_top();
   const bool own = !cMatch->eof() && to_bool(cMatch->field("same_code"));

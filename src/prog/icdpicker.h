@@ -57,6 +57,9 @@ class icdpicker : public form_base {
   bool end_diag();
   // Opens again a converted or ended row of cPatDiag.
   bool undo_row(int table_row);
+  // "Apply to others…": offers the current row's new code for the other patients' diagnoses
+  // with the same old code still to convert; the diagnoses written.
+  int apply_to_others();
 
   qint64 patient_id() const { return patient_id_; }
   // How far a converted diagnosis's disp_order is raised: the patient's work-list rows at opening.
@@ -79,6 +82,7 @@ class icdpicker : public form_base {
   bool rows_moved_on();
   bool grid_key(mygrid* grid, QKeyEvent* event);
   void refresh_selection();
+  void enable_apply_others();
   // For a code that is not current with the code set loaded: asks, naming it and its
   // successors, with No as the default. True to go on.
   bool confirm_not_current(const QString& code);
@@ -101,8 +105,9 @@ class icdpicker : public form_base {
   mygrid* grdMatch;
   mybutton* bSearch;
   mybutton* bEnd;
-  mylabel* lblStatus;   // what the last choice did
-  mylabel* lblCodeSet;  // the ICD-10 list in use
+  mybutton* bApplyOthers;  // enabled while the current row is converted to a code
+  mylabel* lblStatus;      // what the last choice did
+  mylabel* lblCodeSet;     // the ICD-10 list in use
 
   Session& session_;
   qint64 patient_id_;

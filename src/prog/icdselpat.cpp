@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QSysInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -125,9 +124,8 @@ void icdselpat::build_layout() {
 bool icdselpat::Init() {
   if (!form_base::Init()) return false;
   oRemPat = std::make_unique<obrempatdiag>(db(), data_session());
-  QString workstation = session_.oCurRoom.compname;
-  if (workstation.isEmpty()) workstation = QSysInfo::machineHostName();
-  claims_ = std::make_unique<patient_claims>(db(), session_.oUser.user_code, workstation);
+  claims_ = std::make_unique<patient_claims>(db(), session_.oUser.user_code,
+                                             claim_workstation(session_.oCurRoom.compname));
   int found = 0;
   {
     const busy_cursor busy;  // a work list of a million patients takes seconds

@@ -1336,8 +1336,108 @@ Patient %2</translation>
         <translation>Trop de connexions échouées : réessayez dans %1 secondes.</translation>
     </message>
     <message>
-        <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
-        <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
+        <source>initial encounter</source>
+        <translation>première consultation</translation>
+    </message>
+    <message>
+        <source>subsequent encounter</source>
+        <translation>consultation subséquente</translation>
+    </message>
+    <message>
+        <source>sequela</source>
+        <translation>séquelle</translation>
+    </message>
+    <message>
+        <source>7th character %1</source>
+        <translation>7e caractère %1</translation>
+    </message>
+    <message>
+        <source>backward GEM</source>
+        <translation>GEM inverse</translation>
+    </message>
+    <message>
+        <source>7th character: %1</source>
+        <translation>7e caractère : %1</translation>
+    </message>
+    <message>
+        <source>more specific than %1</source>
+        <translation>plus précis que %1</translation>
+    </message>
+    <message>
+        <source>%1, open on %2 by %3</source>
+        <translation>%1, ouvert au poste %2 par %3</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>et %1 autres</translation>
+    </message>
+    <message>
+        <source>Apply to others</source>
+        <translation>Appliquer aux autres</translation>
+    </message>
+    <message>
+        <source>Convert %1 to %2 for these diagnoses too. Untick those that should stay as they are.</source>
+        <translation>Convertir aussi %1 en %2 pour ces diagnostics. Décochez ceux qui doivent rester tels quels.</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Appliquer</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>A&amp;nnuler</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>Date de début</translation>
+    </message>
+    <message>
+        <source>No other diagnosis with %1 is still to convert.</source>
+        <translation>Aucun autre diagnostic %1 ne reste à convertir.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 diagnoses ticked</source>
+        <translation>%1 diagnostics cochés sur %2</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>%1 converted to %2 for %3 diagnoses of %4 patients.</source>
+        <translation>%1 converti en %2 pour %3 diagnostics de %4 patients.</translation>
+    </message>
+    <message>
+        <source>Stopped before the rest; the others are still open.</source>
+        <translation>Arrêté avant la fin ; les autres restent à convertir.</translation>
+    </message>
+    <message>
+        <source>Left out, open at another workstation:</source>
+        <translation>Laissés de côté, ouverts à un autre poste :</translation>
+    </message>
+    <message>
+        <source>Left out, changed at another workstation meanwhile:</source>
+        <translation>Laissés de côté, modifiés entre-temps à un autre poste :</translation>
+    </message>
+    <message>
+        <source>Not changed:</source>
+        <translation>Non modifiés :</translation>
+    </message>
+    <message>
+        <source>&amp;Apply to others…</source>
+        <translation>&amp;Appliquer aux autres…</translation>
+    </message>
+    <message>
+        <source>%1 → %2 applied to %3 other diagnoses</source>
+        <translation>%1 → %2 appliqué à %3 autres diagnostics</translation>
     </message>
     <message>
         <source>a category in the code set loaded</source>
@@ -1396,6 +1496,10 @@ Rien n&apos;a été modifié.</translation>
     <message>
         <source>Nothing was changed: %1</source>
         <translation>Rien n&apos;a été modifié : %1</translation>
+    </message>
+    <message>
+        <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
+        <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
     </message>
 </context>
 </TS>

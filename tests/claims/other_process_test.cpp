@@ -1,4 +1,6 @@
 // Claims between two processes on one database file: the workstations of a clinic.
+#include "other_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,49 +10,10 @@
 using namespace orx;
 using orx::test::kT;
 using orx::test::minutes_after;
+using orx::test::OtherProcess;
 using orx::test::TwoWorkstations;
 
 namespace {
-
-// The helper program claim_holder, one command a line, one answer a line.
-class OtherProcess {
- public:
-  // On the database the clinic's first connection has open.
-  OtherProcess(const Database& db, const QString& user, const QString& comp) {
-    QString where = db.folder();
-    if (db.is_server()) {
-      const ServerLogin& login = db.server_login();
-      where = QString("server:%1:%2:%3:%4")
-                  .arg(login.host)
-                  .arg(login.port)
-                  .arg(login.database, login.user);
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("ORX_HOLDER_PASSWORD", login.password());
-      process_.setProcessEnvironment(env);
-    }
-    process_.start(ORX_CLAIM_HOLDER_BIN, {where, user, comp});
-  }
-  ~OtherProcess() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) process_.kill();
-  }
-  QString next_line() {
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(10000)) return "(no answer: " + process_.errorString() + ")";
-    return QString::fromUtf8(process_.readLine()).trimmed();
-  }
-  QString ask(const QString& command) {
-    process_.write((command + "\n").toUtf8());
-    return next_line();
-  }
-  void crash() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-
- private:
-  QProcess process_;
-};
 
 QString at(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
 

@@ -201,6 +201,41 @@ TEST(Preparation, AFailureLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 3);
 }
 
+TEST(Preparation, AddsWhatTheBackwardGemAndTheRefiningCodesOfferInTheSameTransaction) {
+  Clinic c;
+  c.insert("icdgem_backward", {{"icd10", "S161XXA"}, {"icd9", "8470"}, {"flags", "10000"}});
+  c.insert("icdgem_backward", {{"icd10", "G5601"}, {"icd9", "3540"}, {"flags", "10000"}});
+  c.icd10("S134XXA", "Sprain of ligaments of cervical spine, initial encounter", 1);
+  c.icd10("S134XXD", "Sprain of ligaments of cervical spine, subsequent encounter", 1);
+  c.icd10("S161XXA", "Strain of muscle of neck, initial encounter", 1);
+  c.icd10("S134XXB", "A header, not billable", 0);
+  // The refusal falls on a code that only a refinement offers.
+  ASSERT_GE(c.db().exec(c.db().is_server()
+                            ? "ALTER TABLE diagnostics ADD CONSTRAINT \"disk full\" "
+                              "CHECK (diag_code <> 'S134XXD')"
+                            : "CREATE TRIGGER boom BEFORE INSERT ON diagnostics WHEN "
+                              "NEW.diag_code = 'S134XXD' BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                              "END"),
+            0);
+  EXPECT_FALSE(c.prepare().ok);
+  EXPECT_EQ(c.count("remainingpatdiag"), 0);
+  EXPECT_EQ(c.count("diagnostics", "icd10 = TRUE"), 0);
+  c.db().exec(c.db().is_server() ? "ALTER TABLE diagnostics DROP CONSTRAINT \"disk full\""
+                                 : "DROP TRIGGER boom");
+
+  const PreparationResult r = c.prepare();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.codes_added, 5);
+  for (auto [code, desc] :
+       {std::pair{"S161XXA", "Strain of muscle of neck, initial encounter"},
+        {"S134XXD", "Sprain of ligaments of cervical spine, subsequent encounter"}})
+    EXPECT_EQ(
+        c.count("diagnostics", "diag_code = ? AND diag_desc = ? AND icd10 = TRUE", {code, desc}), 1)
+        << code;
+  // Not for a code out of use (3540), nor a header.
+  EXPECT_EQ(c.count("diagnostics", "diag_code IN ('G5601', 'S134XXB')"), 0);
+}
+
 TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
   QTemporaryDir dir;
   QProcess p;

@@ -1,9 +1,12 @@
-// The picker's matches on the real 2016 GEM: the GEM's entry for the code itself comes first,
-// and what containment adds (neck sprain 8470 also finds 470, deviated nasal septum; lumbago
-// 7242 also finds V7242) follows, marked with the entry it came from.
+// The picker's matches on the real GEM files of 2016, both directions: the GEM's entry for the
+// code itself comes first, then what the backward file names, the codes refining them (right
+// and left, the later encounters), and last what containment adds (neck sprain 8470 also finds
+// 470, deviated nasal septum; lumbago 7242 also finds V7242), marked with the entry it came
+// from.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QMap>
 
 #include "classes/business/obgem.h"
 #include "classes/conversion/preparation.h"
@@ -16,47 +19,98 @@
 namespace orx::test {
 namespace {
 
-TEST(RealGemMatches, TheCodesOwnEntryFirstContainmentAfterAndMarked) {
-  const QString gem = QString(ORX_SHARED_DATA) + "/cdc/2016/2016_I9gem.txt";
-  const QString order = QString(ORX_SHARED_DATA) + "/cdc/2016/icd10cm_order_2016.txt";
-  if (!QFileInfo::exists(gem) || !QFileInfo::exists(order))
-    GTEST_SKIP() << "real CMS data not found under " << ORX_SHARED_DATA;
-  TestClinic clinic;
-  ASSERT_TRUE(import_gem(clinic.db(), gem).ok);
-  ASSERT_TRUE(import_icd10(clinic.db(), order).ok);
-  const qint64 plan = clinic.plan(clinic.patient("Smith", "Ann"));
-  clinic.diagnosis(plan, clinic.diag("8470", "Sprain of neck"));
-  clinic.diagnosis(plan, clinic.diag("7242", "Lumbago"));
-  DataSession session;
-  ASSERT_TRUE(prepare_conversion(clinic.db(), session).ok);
+QString shared(const char* relative) { return QString(ORX_SHARED_DATA) + "/" + relative; }
 
-  const struct {
-    const char* icd9;
-    QStringList same_code;  // in the GEM's order
-    QString contained, via;
-  } cases[] = {{"8470", {"S134XXA", "S138XXA"}, "J342", "470"},
-               {"7242", {"M545"}, "Z3201", "V7242"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.icd9);
-    obgem g(clinic.db(), session);
-    ASSERT_GT(g.get_ranked_matches("cMatch", c.icd9), c.same_code.size());
+// "code found" for each row before the containment hits, then "code entry" of each containment
+// hit, the entry naming the ICD-9 code it was found in.
+struct Listed {
+  QStringList leading;
+  QStringList contained;
+};
+
+// A clinic on the 2016 GEMs and the given code list, prepared with a diagnosis of each code: the
+// matches of each code.
+QMap<QString, Listed> listed(const char* order_file, const QStringList& icd9s, QString* error) {
+  const QStringList files = {shared("cdc/2016/2016_I9gem.txt"), shared("cdc/2016/2016_I10gem.txt"),
+                             shared(order_file)};
+  for (const QString& f : files)
+    if (!QFileInfo::exists(f)) {
+      *error = "real CMS data not found: " + f;
+      return {};
+    }
+  TestClinic clinic;
+  EXPECT_TRUE(import_gem(clinic.db(), files[0]).ok);
+  EXPECT_TRUE(import_gem(clinic.db(), files[1]).ok);
+  EXPECT_TRUE(import_icd10(clinic.db(), files[2]).ok);
+  const qint64 plan = clinic.plan(clinic.patient("Smith", "Ann"));
+  for (const QString& icd9 : icd9s) clinic.diagnosis(plan, clinic.diag(icd9, "old code"));
+  DataSession session;
+  EXPECT_TRUE(prepare_conversion(clinic.db(), session).ok);
+  QMap<QString, Listed> out;
+  for (const QString& icd9 : icd9s) {
+    obgem gem(clinic.db(), session);
+    gem.get_ranked_matches("cMatch", icd9);
     auto t = session.table("cMatch");
-    const QVector<int> rows = t->visible_rows();
-    QStringList first;
-    for (int i = 0; i < c.same_code.size(); ++i) {
-      EXPECT_TRUE(to_bool(t->value(rows[i], "same_code")));
-      first << to_text(t->value(rows[i], "new_diag"));
+    Listed& l = out[icd9];
+    for (int r : t->visible_rows()) {
+      const QString code = to_text(t->value(r, "new_diag"));
+      const QString found = to_text(t->value(r, "found"));
+      if (found == "contained")
+        l.contained << code + " " + to_text(t->value(r, "gem_icd9"));
+      else
+        EXPECT_TRUE(l.contained.isEmpty()) << code.toStdString() << " after a containment hit";
+      if (found != "contained") l.leading << code + " " + found;
     }
-    EXPECT_EQ(first, c.same_code);
-    bool found = false;
-    for (int i = int(c.same_code.size()); i < rows.size(); ++i) {
-      EXPECT_FALSE(to_bool(t->value(rows[i], "same_code")));
-      if (to_text(t->value(rows[i], "new_diag")) == c.contained) {
-        found = true;
-        EXPECT_EQ(to_text(t->value(rows[i], "gem_icd9")), c.via);
-      }
+  }
+  return out;
+}
+
+TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLast) {
+  const struct {
+    const char* order_file;
+    const char* icd9;
+    QStringList leading;
+    const char* contained;  // one of the containment hits with its entry, or none
+  } cases[] = {
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "3540",
+       {"G5600 same", "G5601 backward", "G5602 backward"},
+       nullptr},
+      // Today's list has the bilateral code, which no 2016 GEM names.
+      {"cdc/2026/icd10cm-order-2026.txt",
+       "3540",
+       {"G5600 same", "G5601 backward", "G5602 backward", "G5603 specific"},
+       nullptr},
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "7243",
+       {"M5430 same", "M5431 backward", "M5432 backward", "M5440 backward", "M5441 backward",
+        "M5442 backward"},
+       nullptr},
+      {"cdc/2016/icd10cm_order_2016.txt",
+       "8470",
+       {"S134XXA same", "S134XXD seventh", "S134XXS seventh", "S138XXA same", "S138XXD seventh",
+        "S138XXS seventh", "S161XXA backward", "S161XXD seventh", "S161XXS seventh"},
+       "J342 470"},
+      {"cdc/2016/icd10cm_order_2016.txt", "7242", {"M545 same"}, "Z3201 V7242"},
+      // Nothing new of these stages; M545 is a category today, followed by its successors.
+      {"cdc/2026/icd10cm-order-2026.txt",
+       "7242",
+       {"M545 same", "M5450 successor", "M5451 successor", "M5459 successor"},
+       "Z3201 V7242"},
+  };
+  QMap<QString, QMap<QString, Listed>> by_list;  // one clinic for each code list
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.icd9) + " with " + c.order_file);
+    if (!by_list.contains(c.order_file)) {
+      QString error;
+      by_list[c.order_file] = listed(c.order_file, {"3540", "7243", "8470", "7242"}, &error);
+      if (!error.isEmpty()) GTEST_SKIP() << error.toStdString();
     }
-    EXPECT_TRUE(found) << c.contained.toStdString() << " is not among the containment hits";
+    const Listed l = by_list[c.order_file].value(c.icd9);
+    EXPECT_EQ(l.leading, c.leading);
+    if (c.contained) {
+      EXPECT_TRUE(l.contained.contains(c.contained)) << l.contained.join(" ").toStdString();
+    }
   }
 }
 

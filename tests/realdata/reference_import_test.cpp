@@ -58,6 +58,29 @@ TEST(RealGem, Loads2013I9GemWithLfLineEnds) {
   EXPECT_EQ(gem_flags(clinic, "72273", "M5107"), "10000");
 }
 
+TEST(RealGem, LoadsTheBackwardFilesIntoTheirOwnTableLeavingTheForwardOne) {
+  const struct {
+    const char* file;
+    qint64 lines, no_map;
+  } cases[] = {{"cdc/2016/2016_I10gem.txt", 79192, 669}, {"cms/2013_I10gem.txt", 78838, 669}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString file = shared_file(c.file);
+    REQUIRE_SHARED_FILE(file);
+    TestClinic clinic;
+    clinic.gem("7242", "M545");
+    const ImportResult r = import_gem(clinic.db(), file);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.table, "icdgem_backward");
+    EXPECT_EQ(r.skipped, c.no_map);
+    EXPECT_EQ(r.loaded, c.lines - c.no_map);
+    EXPECT_EQ(clinic.count("icdgem_backward"), r.loaded);
+    EXPECT_EQ(clinic.count("icdgem"), 1);
+    EXPECT_EQ(clinic.count("icdgem_backward", "icd9 = '3540'"), 3);
+    EXPECT_EQ(clinic.count("icdgem_backward", "icd9 = '7243' AND icd10 = 'M5442'"), 1);
+  }
+}
+
 // Files of another kind, given by mistake, are refused and leave the table as it was.
 struct WrongFile {
   const char* file;
@@ -66,8 +89,6 @@ struct WrongFile {
 
 TEST(RealGem, RefusesFilesOfAnotherKindAtTheirFirstLine) {
   const WrongFile cases[] = {
-      {"cdc/2016/2016_I10gem.txt", "may be the ICD-10 to ICD-9 GEM"},
-      {"cms/2013_I10gem.txt", "may be the ICD-10 to ICD-9 GEM"},
       {"cms/CMS31_DESC_LONG_DX.txt", "a GEM line has 19 characters"},
       {"cdc/2016/icd10cm_order_2016.txt", "a GEM line has 19 characters"},
   };

@@ -214,4 +214,62 @@ TEST_F(GemImport, ProgressRunsFromZeroToTheRowsWritten) {
   for (size_t i = 1; i < calls.size(); ++i) EXPECT_LE(calls[i - 1].first, calls[i].first);
 }
 
+QByteArray backward_line(const char* icd10, const char* icd9, const char* flags) {
+  return QByteArray(icd10).leftJustified(7, ' ') + ' ' + QByteArray(icd9).leftJustified(5, ' ') +
+         ' ' + flags;
+}
+
+Rows backward_rows(TestClinic& clinic) {
+  return table_rows(clinic.db(), "SELECT icd10, icd9, flags FROM icdgem_backward ORDER BY gemb_id",
+                    "icdgem_backward");
+}
+
+const QList<QByteArray> kBackwardLines = {
+    backward_line("G5601", "3540", "10000"),
+    backward_line("S161XXA", "8470", "10000"),
+    backward_line("Z0000", "NoDx", "11000"),
+    backward_line("m5431", "7243", "10000"),
+};
+const Rows kBackwardRows = {"G5601|3540|10000", "S161XXA|8470|10000", "M5431|7243|10000"};
+
+TEST_F(GemImport, TheBackwardFileFillsItsOwnTableAndLeavesTheForwardOne) {
+  load_good();
+  const ImportResult r = import_gem(clinic_.db(), fixture(join_lines(kBackwardLines, "\r\n")));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.table, "icdgem_backward");
+  EXPECT_EQ(r.loaded, 3);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(backward_rows(clinic_), kBackwardRows);
+  EXPECT_EQ(gem_rows(clinic_), kGoodRows);
+  // A forward file again replaces only the forward table.
+  ASSERT_TRUE(import_gem(clinic_.db(), fixture(gem_line("7242", "M545", "00000"))).ok);
+  EXPECT_EQ(backward_rows(clinic_), kBackwardRows);
+}
+
+TEST_F(GemImport, ABadLineOfABackwardFileFailsItAndLeavesTheTable) {
+  ASSERT_TRUE(import_gem(clinic_.db(), fixture(join_lines(kBackwardLines))).ok);
+  const struct {
+    QByteArray line;
+    const char* says;
+  } cases[] = {
+      // A forward line among backward ones: the file is of neither kind.
+      {gem_line("7242", "M545", "00000"), "ICD-10 code (columns 1-7) is not"},
+      {"S161XXAX3540  10000", "column 8"},
+      {"G5601   35A0  10000", "ICD-9 code (columns 9-13) is not an ICD-9 code"},
+      {"G5601   NoDx  10000", "no-map flag (column 16) is not set"},
+      {"G5601   3540  01000", "no-map flag (column 16) is set"},
+      {"G5601         10000", "ICD-9 code (columns 9-13) is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    QList<QByteArray> lines = kBackwardLines;
+    lines.insert(1, c.line);
+    const ImportResult r = import_gem(clinic_.db(), fixture(join_lines(lines)));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("line 2: ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(c.says)) << r.error.toStdString();
+    EXPECT_EQ(backward_rows(clinic_), kBackwardRows);
+  }
+}
+
 }  // namespace

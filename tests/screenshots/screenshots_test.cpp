@@ -221,5 +221,48 @@ TEST_F(Screenshots, EveryConversionScreen) {
   std::printf("Screenshots in %s: %s\n", qPrintable(out_), qPrintable(shot_.join(", ")));
 }
 
+// The picker's marks on carpal tunnel 3540 (the sides from the backward GEM) and on neck sprain
+// 8470 (the later encounters beside the GEM's codes), and the list of "Apply to others".
+TEST_F(Screenshots, PickerMarksAndApplyToOthers) {
+  test::ScriptedUi ui;
+  session_->oUser.user_valid = true;
+  icdselpat selection(*session_);
+  ASSERT_TRUE(show_and_activate(&selection));
+  auto patient_with = [&](const char* code) {
+    return db_
+        .scalar(
+            "SELECT min(patient_id) FROM remainingpatdiag WHERE org_diag = ? AND "
+            "converted = FALSE",
+            {code})
+        .toLongLong();
+  };
+  auto picker_on = [&](const char* code) {
+    auto p = std::make_unique<icdpicker>(*session_, patient_with(code), &selection);
+    EXPECT_TRUE(show_and_activate(p.get()));
+    auto* grid = test::child<mygrid>(p, "grdPatDiag");
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+      if (grid->model()->index(row, 0).data().toString() == code) click_cell(grid, row, 1);
+    return p;
+  };
+  {
+    auto p = picker_on("3540");
+    EXPECT_GE(test::child<mygrid>(p, "grdMatch")->model()->rowCount(), 3);
+    shoot(*p, "09-picker-3540");
+  }
+  auto p = picker_on("8470");
+  EXPECT_GE(test::child<mygrid>(p, "grdMatch")->model()->rowCount(), 6);
+  shoot(*p, "10-picker-8470");
+  click_cell(test::child<mygrid>(p, "grdMatch"), 0, 1);
+  ui.on_modal([&](form_bare& screen) {
+    ASSERT_TRUE(show_and_activate(&screen));
+    shoot(screen, "11-apply-to-others");
+    QTest::mouseClick(test::child<mybutton>(screen, "bCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(test::child<mybutton>(p, "bApplyOthers"), Qt::LeftButton);
+  EXPECT_TRUE(ui.all_used());
+  EXPECT_EQ(ui.unexpected(), 0);
+  EXPECT_EQ(shot_.size(), 3);
+}
+
 }  // namespace
 }  // namespace orx

@@ -1,8 +1,10 @@
 #include "classes/business/obgem.h"
 
+#include "classes/business/backward_gem_index.h"
 #include "classes/business/diagnosis_index.h"
+#include "classes/business/gem_candidates.h"
 #include "classes/business/gem_index.h"
-#include "classes/business/obicd.h"
+#include "classes/business/icd10_index.h"
 #include "classes/business/successor_matches.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
@@ -46,40 +48,29 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
                                        {"gem_icd9", FieldType::Text, 6},
                                        {"flags", FieldType::Text, 5},
                                        {"billable", FieldType::Logical},
+                                       {"found", FieldType::Text, 10},
+                                       {"how", FieldType::Text, 120},
                                        {"current", FieldType::Logical},
                                        {"why", FieldType::Text, 120},
                                        {"replaces", FieldType::Text, 8}});
   auto gem = GemIndex::of(db());
+  auto backward = BackwardGemIndex::of(db());
   auto diagnoses = DiagnosisIndex::of(db());
-  if (!gem || !diagnoses) {
+  auto list = Icd10Index::of(db());
+  if (!gem || !backward || !diagnoses || !list) {
     fail(db().last_error());
     return 0;
   }
-  const QString wanted = upper(alltrim(icd9));
-  const QVector<int> found = gem->matching(alltrim(icd9), GemIndex::Form::Stored);
-  struct Match {
-    DiagnosisIndex::Entry diagnosis;
-    const GemIndex::Row* pair;  // held by gem
-    bool same;
-  };
-  QList<Match> matches;
-  QStringList codes;
-  for (const bool same : {true, false}) {
-    for (int r : found) {
-      const GemIndex::Row& g = gem->rows()[r];
-      if ((upper(alltrim(g.icd9)) == wanted) != same) continue;
-      for (const DiagnosisIndex::Entry& d : diagnoses->with_code(g.icd10)) {
-        matches.push_back({d, &g, same});
-        codes << g.icd10;
-      }
-    }
-  }
-  // One look at the category headers for every match: a code such as V5412 lists hundreds.
-  const QList<bool> billable = obicd(db(), session()).is_billable(codes);
-  for (qsizetype i = 0; i < matches.size(); ++i) {
-    const Match& m = matches[i];
-    out->append_row({m.diagnosis.diag_id, m.pair->icd10, m.diagnosis.diag_desc, m.same,
-                     alltrim(m.pair->icd9), m.pair->flags, billable[i]});
+  const FoundByWords words;
+  for (const Candidate& c : ranked_candidates({*gem, backward.get(), list.get()}, icd9)) {
+    const QVector<DiagnosisIndex::Entry> found = diagnoses->with_code(c.icd10);
+    if (found.isEmpty()) continue;
+    const Icd10Index::Entry* listed = list->find(c.icd10);
+    const bool billable = !listed || listed->billable;
+    const QString key = found_by_key(c.found_by), how = words.text(c);
+    for (const DiagnosisIndex::Entry& d : found)
+      out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode, c.gem_icd9,
+                       c.flags, billable, key, how, true, QString(), QString()});
   }
   if (!add_successor_rows(db(), session(), cursor)) {
     fail(db().last_error());

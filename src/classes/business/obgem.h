@@ -11,11 +11,13 @@ class obgem : public orxitemlist {
   // The ICD-10 codes the GEM maps the code to that the diagnosis list holds: new_id, new_diag,
   // new_desc, one row per GEM row and diagnosis, unordered, duplicates kept.
   int get_matching_codes(const QString& cursor, const QString& icd9);
-  // The same matches for a person to choose from: first the GEM rows whose ICD-9 code is the
-  // given code itself, then those found only by containment, each in stored order. Adds how
-  // each was found (same_code, gem_icd9), the GEM row's flags and whether the ICD-10 code is
-  // billable; then each match that is not current with the code set loaded says why and is
-  // followed by its successors (current, why, replaces: add_successor_rows).
+  // The matches for a person to choose from, in the order of ranked_candidates (gem_candidates.h):
+  // the code's own GEM entries, its backward GEM entries, the codes refining them, then those
+  // found only by containment; only codes the diagnosis list holds, one row per diagnosis. Adds
+  // same_code (a forward entry of the code itself), the GEM row's icd9 and flags, whether the
+  // code is billable, how it was found (found: a short name; how: in words); then each match
+  // that is not current with the code set loaded says why and is followed by its successors
+  // (current, why, replaces: add_successor_rows).
   int get_ranked_matches(const QString& cursor, const QString& icd9);
 };
 

@@ -5,6 +5,7 @@
 #include "classes/business/code_successors.h"
 #include "classes/business/diagnosis_index.h"
 #include "classes/business/obicd.h"
+#include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -46,6 +47,8 @@ bool add_successor_rows(Database& db, DataSession& session, const QString& curso
   const int billable = out->column("billable");
   const int id = out->column("new_id");
   const int desc = out->column("new_desc");
+  const int found_by = out->column("found"), how = out->column("how");
+  const QString replaces_words = orx::i("replaces %1");
   for (qsizetype i = 0; i < rows.size(); ++i) {
     WorkTable::Row row;
     for (int c = 0; c < matches->column_count(); ++c) row << matches->value(rows[i], c);
@@ -67,6 +70,8 @@ bool add_successor_rows(Database& db, DataSession& session, const QString& curso
         added[current] = true;
         added[why] = QString();
         added[replaces] = matched;
+        if (found_by >= 0) added[found_by] = QString("successor");
+        if (how >= 0) added[how] = replaces_words.arg(matched);
         out->append_row(std::move(added));
       }
     }

@@ -1,5 +1,6 @@
 #include "classes/conversion/patient_claims.h"
 
+#include <QSysInfo>
 #include <QUuid>
 
 #include "classes/util/translate.h"
@@ -42,6 +43,10 @@ patient_claims::patient_claims(Database& db, QString user_name, QString comp_nam
       comp_name_(std::move(comp_name)),
       token_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       clock_(std::move(clock)) {}
+
+QString claim_workstation(const QString& compname) {
+  return compname.isEmpty() ? QSysInfo::machineHostName() : compname;
+}
 
 QDateTime patient_claims::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 

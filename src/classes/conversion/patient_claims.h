@@ -76,6 +76,9 @@ class patient_claims {
   QString error_;
 };
 
+// The name other workstations are told for this one: the room's computer name, else the host's.
+QString claim_workstation(const QString& compname);
+
 // What a workstation is told when the patient is open elsewhere, e.g.
 // "Patient 12 (Ann Smith) is open on workstation FRONT-2 by MARY since 10:42.\nTry again when
 // it is closed." The date is added when the claim was not taken today.

@@ -4,9 +4,12 @@
 #include <QSet>
 #include <optional>
 
+#include "classes/business/backward_gem_index.h"
 #include "classes/business/code_successors.h"
 #include "classes/business/diagnosis_index.h"
+#include "classes/business/gem_candidates.h"
 #include "classes/business/gem_index.h"
+#include "classes/business/icd10_index.h"
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obgem.h"
 #include "classes/business/obicd.h"
@@ -233,22 +236,18 @@ std::optional<QStringList> descriptions_of(Database& db, const QStringList& code
   return out;
 }
 
-// Step 6: the distinct ICD-10 codes of every GEM row matching a unique code, in GEM order.
-QStringList matched_icd10(const GemIndex& gem, const WorkTable& codes) {
-  QVector<int> rows;
-  for (int r = 0; r < codes.physical_count(); ++r)
-    rows += gem.matching(codes.value(r, 0).toString(), GemIndex::Form::Normalised);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+// Step 6, and the codes the picker offers beyond it (backward GEM, refinements): the distinct
+// ICD-10 codes that ranked_candidates lists for the codes in use, in its order.
+QStringList offered_icd10(const CandidateSources& from, const WorkTable& codes) {
   QStringList out;
   QSet<QString> seen;
-  for (int r : rows) {
-    const QString& code = gem.rows()[r].icd10;
-    if (!seen.contains(code)) {
-      seen.insert(code);
-      out << code;
+  for (int r = 0; r < codes.physical_count(); ++r)
+    for (const Candidate& c :
+         ranked_candidates(from, codes.value(r, 0).toString(), GemIndex::Form::Normalised)) {
+      if (seen.contains(c.icd10)) continue;
+      seen.insert(c.icd10);
+      out << c.icd10;
     }
-  }
   return out;
 }
 
@@ -315,8 +314,10 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   const auto in_use = codes_in_use(db);
   if (!in_use) return failed(db.last_error());
   auto index = GemIndex::of(db);
-  if (!index) return failed(db.last_error());
-  QStringList codes = matched_icd10(*index, *in_use);
+  auto backward = BackwardGemIndex::of(db);
+  auto list = Icd10Index::of(db);
+  if (!index || !backward || !list) return failed(db.last_error());
+  QStringList codes = offered_icd10({*index, backward.get(), list.get()}, *in_use);
   if (!add_successor_codes(db, codes)) return failed(db.last_error());
 
   // The codes the diagnosis list lacks, compared as get_diag_id compares (trimmed, then

@@ -107,6 +107,7 @@ QString parse_codes_line(QByteArrayView line, bool dotted, CodeLine& out) {
 
 ImportResult import_icd10(Database& db, const QString& file, const ImportOptions& opt) {
   ImportResult result;
+  result.table = "icd10_import";
   QByteArray data;
   if (!reference::read_file(file, data, result.error)) return result;
 

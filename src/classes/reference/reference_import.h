@@ -29,6 +29,7 @@ struct ImportResult {
   QString error;
   qint64 loaded = 0;
   qint64 skipped = 0;
+  QString table;  // the table the file is for
 };
 
 namespace reference {

@@ -1,0 +1,212 @@
+#include "classes/business/gem_candidates.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "classes/business/backward_gem_index.h"
+#include "classes/business/gem_index.h"
+#include "classes/business/icd10_index.h"
+#include "classes/util/translate.h"
+#include "core/text.h"
+
+namespace orx {
+
+namespace {
+
+using List = QVector<Candidate>;
+
+// A code's parts for refining it: its 7th character, and its stem without that character and
+// the X placeholders before it (S134XXA: S134 and A).
+struct Shape {
+  QString stem;
+  QChar seventh;
+};
+
+Shape shape_of(const QString& key) {
+  if (key.size() != 7) return {key, QChar()};
+  QString stem = key.left(6);
+  while (stem.endsWith('X')) stem.chop(1);
+  return {stem, key[6]};
+}
+
+// The category whose codes refine an unspecified code: its stem less one character; none for a
+// three-character code, which heads its own category.
+QString category_of(const QString& key) {
+  const Shape s = shape_of(key);
+  return s.stem.size() >= 4 ? s.stem.chopped(1) : QString();
+}
+
+bool gives_encounter(QChar c) { return c == 'A' || c == 'D' || c == 'S'; }
+
+QString encounter_words(const Icd10Index::Entry& e) {
+  // The list's own words say most (a fracture's healing, say): the part after the last comma.
+  const qsizetype comma = e.desc.lastIndexOf(", ");
+  const QString tail = comma < 0 ? QString() : e.desc.mid(comma + 2);
+  if (tail.contains("encounter", Qt::CaseInsensitive) ||
+      tail.contains("sequela", Qt::CaseInsensitive))
+    return tail;
+  switch (e.key.back().unicode()) {
+    case 'A':
+      return orx::i("initial encounter");
+    case 'D':
+      return orx::i("subsequent encounter");
+    case 'S':
+      return orx::i("sequela");
+  }
+  return orx::i("7th character %1").arg(e.key.back());
+}
+
+// Unspecified: its description says so, or it ends its category in 0 or 9 and says no more
+// than the category does. A 0 or 9 alone is not enough: M9900 is the head region, not an
+// unspecified region of segmental dysfunction.
+bool is_unspecified(const Icd10Index& list, const Icd10Index::Entry& e) {
+  if (e.desc.contains("unspecified", Qt::CaseInsensitive)) return true;
+  const Shape s = shape_of(e.key);
+  if (s.stem.size() < 4 || !s.seventh.isNull()) return false;
+  if (s.stem.back() != '0' && s.stem.back() != '9') return false;
+  const Icd10Index::Entry* header = list.find(s.stem.chopped(1));
+  return header && header->desc.compare(e.desc, Qt::CaseInsensitive) == 0;
+}
+
+// Stage 1: the forward GEM's entries of the code itself, duplicates kept, each as one row.
+void same_code_entries(const GemIndex& gem, const QVector<int>& found, const QString& wanted,
+                       List& out) {
+  for (int r : found) {
+    const GemIndex::Row& g = gem.rows()[r];
+    if (upper(alltrim(g.icd9)) == wanted)
+      out.push_back({g.icd10, FoundBy::SameCode, alltrim(g.icd9), g.flags, {}, {}});
+  }
+}
+
+// Stage 2: the backward GEM's entries naming the code that no earlier row lists.
+void backward_entries(const BackwardGemIndex& backward, const QString& wanted,
+                      QSet<QString>& listed, List& out) {
+  for (int r : backward.naming(wanted)) {
+    const BackwardGemIndex::Row& b = backward.rows()[r];
+    const QString key = Icd10Index::key_of(b.icd10);
+    if (key.isEmpty() || listed.contains(key)) continue;
+    listed.insert(key);
+    out.push_back({alltrim(b.icd10), FoundBy::Backward, alltrim(b.icd9), b.flags, {}, {}});
+  }
+}
+
+// The billable codes that differ from the entry only in its 7th character, where that gives the
+// encounter (initial, subsequent, sequela). A fracture's other letters (open, delayed healing)
+// are left to its GEM entries: with them an aftercare code such as V5412 listed thousands.
+void seventh_characters(const Icd10Index& list, const Candidate& of, QSet<QString>& listed,
+                        List& out) {
+  const QString key = Icd10Index::key_of(of.icd10);
+  if (key.size() != 7 || !gives_encounter(key[6])) return;
+  for (const Icd10Index::Entry* e : list.starting_with(key.left(6))) {
+    if (!e->billable || e->key.size() != 7 || !gives_encounter(e->key[6]) ||
+        listed.contains(e->key))
+      continue;
+    listed.insert(e->key);
+    out.push_back({e->code, FoundBy::SeventhCharacter, {}, {}, of.icd10, encounter_words(*e)});
+  }
+}
+
+// The billable codes of an unspecified entry's category, with its 7th character if it has one.
+void more_specific(const Icd10Index& list, const Candidate& of, QSet<QString>& listed, List& out) {
+  const QString key = Icd10Index::key_of(of.icd10);
+  const Icd10Index::Entry* self = list.find(key);
+  const QString category = category_of(key);
+  if (!self || category.isEmpty() || !is_unspecified(list, *self)) return;
+  const QChar seventh = shape_of(key).seventh;
+  auto seventh_of = [](const QString& k) { return k.size() == 7 ? k[6] : QChar(); };
+  for (const Icd10Index::Entry* e : list.starting_with(category)) {
+    if (!e->billable || seventh_of(e->key) != seventh || listed.contains(e->key)) continue;
+    listed.insert(e->key);
+    out.push_back({e->code, FoundBy::MoreSpecific, {}, {}, of.icd10, {}});
+  }
+}
+
+// Stage 3: the refinements of the entries so far, each beside the code it refines.
+List with_refinements(const Icd10Index& list, const List& direct, QSet<QString>& listed) {
+  QHash<QString, int> last_of_category;
+  for (int i = 0; i < direct.size(); ++i) {
+    const QString category = category_of(Icd10Index::key_of(direct[i].icd10));
+    if (!category.isEmpty()) last_of_category[category] = i;
+  }
+  QHash<QString, List> waiting;  // more specific codes, until their category's last entry
+  List out;
+  for (int i = 0; i < direct.size(); ++i) {
+    const Candidate& d = direct[i];
+    out.push_back(d);
+    seventh_characters(list, d, listed, out);
+    const QString category = category_of(Icd10Index::key_of(d.icd10));
+    if (category.isEmpty()) continue;
+    more_specific(list, d, listed, waiting[category]);
+    if (last_of_category.value(category) == i) out += waiting.take(category);
+  }
+  return out;
+}
+
+// Stage 4: the forward GEM's entries found only by containment, duplicates kept.
+void contained_entries(const GemIndex& gem, const QVector<int>& found, const QString& wanted,
+                       List& out) {
+  for (int r : found) {
+    const GemIndex::Row& g = gem.rows()[r];
+    if (upper(alltrim(g.icd9)) != wanted)
+      out.push_back({g.icd10, FoundBy::Contained, alltrim(g.icd9), g.flags, {}, {}});
+  }
+}
+
+}  // namespace
+
+QVector<Candidate> ranked_candidates(const CandidateSources& from, const QString& icd9,
+                                     GemIndex::Form form) {
+  const QString wanted = upper(alltrim(icd9));
+  const QVector<int> found = from.gem.matching(alltrim(icd9), form);
+  List direct;
+  same_code_entries(from.gem, found, wanted, direct);
+  QSet<QString> listed;
+  for (const Candidate& c : direct) listed.insert(Icd10Index::key_of(c.icd10));
+  if (from.backward) backward_entries(*from.backward, wanted, listed, direct);
+  List out = from.icd10 ? with_refinements(*from.icd10, direct, listed) : direct;
+  contained_entries(from.gem, found, wanted, out);
+  return out;
+}
+
+FoundByWords::FoundByWords()
+    : same_(orx::i("same code")),
+      backward_(orx::i("backward GEM")),
+      seventh_(orx::i("7th character: %1")),
+      specific_(orx::i("more specific than %1")),
+      contained_(orx::i("GEM entry %1")) {}
+
+QString FoundByWords::text(const Candidate& c) const {
+  switch (c.found_by) {
+    case FoundBy::SameCode:
+      return same_;
+    case FoundBy::Backward:
+      return backward_;
+    case FoundBy::SeventhCharacter:
+      return seventh_.arg(c.encounter);
+    case FoundBy::MoreSpecific:
+      return specific_.arg(c.refines);
+    case FoundBy::Contained:
+      return contained_.arg(c.gem_icd9);
+  }
+  return {};
+}
+
+QString found_by_text(const Candidate& c) { return FoundByWords().text(c); }
+
+QString found_by_key(FoundBy found_by) {
+  switch (found_by) {
+    case FoundBy::SameCode:
+      return "same";
+    case FoundBy::Backward:
+      return "backward";
+    case FoundBy::SeventhCharacter:
+      return "seventh";
+    case FoundBy::MoreSpecific:
+      return "specific";
+    case FoundBy::Contained:
+      return "contained";
+  }
+  return {};
+}
+
+}  // namespace orx

@@ -1,0 +1,60 @@
+#include "classes/business/icd10_index.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "db/database.h"
+
+namespace orx {
+
+std::shared_ptr<const Icd10Index> Icd10Index::of(Database& db) {
+  return db.cached_table<Icd10Index>(
+      "icd10-index", "icd10_import", "icd_id", [&db]() -> std::shared_ptr<const Icd10Index> {
+        QVector<Entry> entries;
+        const bool read = db.select_each(
+            "SELECT diag_code, diag_desc, valid FROM icd10_import ORDER BY icd_id", {},
+            "icd10_import", [](const QList<Column>&) {},
+            [&entries](WorkTable::Row& r) {
+              const QString code = alltrim(r[0].toString());
+              // Only a stated 0 marks a header: a list without flags (a codes file) marks none.
+              const bool header = !r[2].isNull() && r[2].toInt() == 0;
+              entries.push_back({key_of(code), code, alltrim(r[1].toString()), !header});
+            });
+        if (!read) return nullptr;
+        return std::make_shared<Icd10Index>(std::move(entries));
+      });
+}
+
+Icd10Index::Icd10Index(QVector<Entry> entries) : entries_(std::move(entries)) {
+  // Stable, so that of a code listed twice the first listed row is kept.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                             [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                 entries_.end());
+}
+
+QString Icd10Index::key_of(const QString& code) {
+  QString k = upper(alltrim(code));
+  k.remove('.');
+  return k;
+}
+
+const Icd10Index::Entry* Icd10Index::find(const QString& code) const {
+  const QString k = key_of(code);
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                             [](const Entry& e, const QString& key) { return e.key < key; });
+  return it != entries_.end() && it->key == k ? &*it : nullptr;
+}
+
+QVector<const Icd10Index::Entry*> Icd10Index::starting_with(const QString& prefix) const {
+  const QString k = key_of(prefix);
+  QVector<const Entry*> out;
+  if (k.isEmpty()) return out;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                             [](const Entry& e, const QString& key) { return e.key < key; });
+  for (; it != entries_.end() && it->key.startsWith(k); ++it) out << &*it;
+  return out;
+}
+
+}  // namespace orx

@@ -1,0 +1,35 @@
+#pragma once
+// The ICD-10 code list in memory, in code order, for finding the codes of a category or the
+// codes that differ from another only in its 7th character.
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace orx {
+
+class Database;
+
+class Icd10Index {
+ public:
+  struct Entry {
+    QString key;           // trimmed, upper-cased, without dots: what the look-ups compare
+    QString code;          // as stored, trimmed
+    QString desc;          // the first listed description, trimmed
+    bool billable = true;  // false for a code the list marks as a category header
+  };
+
+  // The index of the stored list, reused until an import replaces it.
+  static std::shared_ptr<const Icd10Index> of(Database& db);
+  explicit Icd10Index(QVector<Entry> entries);
+
+  // The comparison form of a code: trimmed, upper-cased, dots left out.
+  static QString key_of(const QString& code);
+  const Entry* find(const QString& code) const;  // null when the list lacks it
+  // Every entry whose key begins with the key of prefix, in code order.
+  QVector<const Entry*> starting_with(const QString& prefix) const;
+
+ private:
+  QVector<Entry> entries_;  // sorted by key, one per key
+};
+
+}  // namespace orx
