@@ -18,6 +18,7 @@
 
 #include "app/demo_facts.h"
 #include "app/demo_schedule.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
 #include "db/dialect.h"
@@ -150,7 +151,7 @@ class DemoWriter {
   }
 
   QDateTime stamp(const QDate& day) {
-    return QDateTime(day, QTime(8, 0).addSecs(60 * 15 * rng_.below(36)));
+    return wall_time(day, QTime(8, 0).addSecs(60 * 15 * rng_.below(36)));
   }
 
   void write_settings() {

@@ -93,11 +93,29 @@ QString tls_options(const ServerLogin& login, QString* error) {
   return options;
 }
 
+// The server quotes the statement it failed on ("LINE 1: UPDATE ...", then a line with a caret
+// under the spot): that is for developers too.
+QString without_statement(const QString& text) {
+  QStringList kept;
+  bool caret_next = false;
+  for (const QString& line : text.split('\n')) {
+    if (caret_next && line.trimmed() == "^") {
+      caret_next = false;
+      continue;
+    }
+    caret_next = line.startsWith("LINE ") || line.startsWith("QUERY:");
+    if (!caret_next) kept << line;
+  }
+  return kept.join('\n');
+}
+
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
 QString statement_error(const QSqlError& e, const QString& sql) {
-  QString text = e.databaseText();
-  if (e.nativeErrorCode() == QString::number(SQLITE_FULL)) text = "disk full (" + text + ")";
+  QString text = without_statement(e.databaseText());
+  // SQLite's code, or the server's SQLSTATE for a full disk.
+  if (e.nativeErrorCode() == QString::number(SQLITE_FULL) || e.nativeErrorCode() == "53100")
+    text = "disk full (" + text + ")";
   if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
   return text;
 }

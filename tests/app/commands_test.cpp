@@ -218,6 +218,7 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
 }
 
 TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
+  ORX_SKIP_COMMAND_ON_SERVER();  // and the other workstation holds the file's lock
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.gem("7242", "M545");
@@ -250,6 +251,7 @@ TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
 }
 
 TEST(Commands, PrepareWithoutTheGemTableSaysHowToLoadItAndFails) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.icd10("M545", "Low back pain");

@@ -14,6 +14,7 @@
 #include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "run_binary.h"
 #include "test_clinic.h"
@@ -75,7 +76,7 @@ ReportRow row(const QString& last, const QString& first, const QString& old_desc
   r.new_code = "M545";
   r.new_desc = "Low back pain";
   r.user_name = "Front Desk";
-  r.when = QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7));
+  r.when = wall_time(QDate(2015, 10, 2), QTime(9, 15, 7));
   return r;
 }
 
@@ -157,6 +158,7 @@ TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
 
 // The built program on a clinic with a converted row and names that test the CSV.
 TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   test::TestClinic clinic;
   const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
@@ -183,7 +185,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
   w.trtdiag_id = converted;
   w.org_diag = "7242";
   ASSERT_TRUE(
-      writer.convert(w, m545, "M545", 1, front, QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7))).ok);
+      writer.convert(w, m545, "M545", 1, front, wall_time(QDate(2015, 10, 2), QTime(9, 15, 7))).ok);
   // A table the report does not need: were the database prepared, it would come back.
   ASSERT_GE(clinic.db().exec("DROP TABLE pitstop"), 0);
   const qint64 log_rows = clinic.count("userlog");
@@ -229,6 +231,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
 }
 
 TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   QTemporaryDir dir;
   struct Case {
     QStringList args;

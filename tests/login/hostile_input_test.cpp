@@ -1,7 +1,7 @@
 // Account IDs and passwords that look like SQL, quoting, wildcards or that run to thousands of
 // characters are plain text: they find exactly the account spelled so and change no statement.
+#include "db/schema.h"
 #include "login_fixture.h"
-#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -59,15 +59,15 @@ TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText)
   const QString long_id(4000, 'Q');
   QStringList codes = {
       "O'BRIEN", "' OR '1'='1", "[X]", "\"Q\"", "100%", "A_B", "R'); DROP TABLE USERS;--", long_id};
-  // The server's column holds 10 characters: longer codes exist only in a file another program
-  // wrote.
-  if (on_server()) codes.removeIf([](const QString& c) { return c.size() > 10; });
+  // A server column holds no more than its field's width.
+  if (clinic.db().is_server())
+    for (QString& code : codes) code = code.left(find_table("users")->field("user_code")->width);
   QHash<QString, qint64> ids;
-  for (const QString& code : codes) ids[code] = account(code, "pw of " + code.left(20));
+  for (const QString& code : codes) ids[code] = account(code, "pw" + code.left(8));
   for (const QString& code : codes) {
     SCOPED_TRACE(code.left(30).toStdString());
     frmSecurity& s = open();
-    attempt(code.toLower(), "pw of " + code.left(20));
+    attempt(code.toLower(), "pw" + code.left(8));
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(session.oUser.user_valid);
     EXPECT_EQ(session.oUser.user_id, ids[code]);

@@ -1,5 +1,6 @@
 // The ICD-10 picker: choosing a match, ending, undoing and converting again, each stored in the
 // treatment plan and the work list together; the keyword search; rows changed elsewhere.
+#include "core/dates.h"
 #include "prog/diagnosis_search.h"
 #include "screens_fixture.h"
 
@@ -55,9 +56,9 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
             (QStringList{"Low back pain", "Low back pain, unspecified"}));
 
   // A match: the old row ends, the new one follows it, the work row knows at once.
-  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const QDateTime before = wall_now().addSecs(-1);
   click_cell(child<mygrid>(p, "grdMatch"), 0, 1);
-  const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+  const QDateTime after = wall_now().addSecs(1);
   QList<PlanDiag> plan = plan_diags(ann_plan);
   ASSERT_EQ(plan.size(), 5);
   EXPECT_EQ(plan_diag(ann_lumbago).ended, QDate(2015, 9, 30));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
 
@@ -112,7 +113,7 @@ void TimeRules::spans_on(const QDate& date, QVector<Hours> hours, bool date_time
   day.times.reserve(hours.size());
   for (const Hours& h : hours) {
     day.times.append({h.start, h.end});
-    if (date_times) day.spans.append({QDateTime(date, h.start), QDateTime(date, h.end)});
+    if (date_times) day.spans.append({wall_time(date, h.start), wall_time(date, h.end)});
   }
 }
 

@@ -59,6 +59,8 @@ class appointment_ledger : public mygrid {
 
   // Runs the view again for pPatient_id, keeping the current row where it can.
   void requery();
+  // The width that shows every column and the vertical scroll bar beside them.
+  int fitting_width() const;
   // The menu for the current row, as a right-click in its Date cell opens it.
   void right_click();
   // Moves a dropped object to the drop point, kept on the host screen.

@@ -141,7 +141,7 @@ void find_grid::find(const QString& typed) {
   finding_ = true;
   table_->go_top();
   table_->locate([&](const WorkTable& t, int row) {
-    return upper(alltrim(t.value(row, col).toString())).left(key.size()) == key;
+    return upper(t.value(row, col).toString()).left(key.size()) == key;
   });
   gFind->show_record_pointer();
   finding_ = false;
