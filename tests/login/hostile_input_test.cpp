@@ -96,6 +96,8 @@ TEST_F(HostileInput, HostilePasswordsAreOnlyCompared) {
   const QString before = users_table();
   for (const QString& pw : passwords) {
     SCOPED_TRACE(pw.left(30).toStdString());
+    // So many failures in a row would make the account wait: each attempt is a first one.
+    clinic.db().exec("DELETE FROM login_failures");
     frmSecurity& s = open();
     attempt("ANNA", pw);
     EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid password");

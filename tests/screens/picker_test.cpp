@@ -186,6 +186,23 @@ TEST_F(Picker, PlanRowRemovedElsewhereIsToldAndChangesNothing) {
   }
 }
 
+TEST_F(Picker, AMatchWhoseCodeCannotBeReadIsNotCalledMissing) {
+  ScriptedUi ui;
+  auto p = open_picker(zoe);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kDesc);
+  ASSERT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0).first(), "M545");
+  // Every read of the diagnosis list fails, as with the server gone.
+  ASSERT_GE(clinic.db().exec("ALTER TABLE diagnostics RENAME TO diagnostics_away"), 0);
+  click_cell(child<mygrid>(p, "grdMatch"), 0, 0);
+  ASSERT_GE(clinic.db().exec("ALTER TABLE diagnostics_away RENAME TO diagnostics"), 0);
+  for (const auto& m : ui.messages())
+    EXPECT_FALSE(m.text.contains("not in the diagnosis list")) << m.text.toStdString();
+  EXPECT_TRUE(child<QLabel>(p, "lblStatus")->text().startsWith("Nothing was changed"))
+      << child<QLabel>(p, "lblStatus")->text().toStdString();
+  EXPECT_EQ(stored(zoe_lumbago), open_row());
+  EXPECT_EQ(clinic.count("treatment_diag"), 7);
+}
+
 TEST_F(Picker, MatchWhoseCodeLeftTheDiagnosisListIsToldAndChangesNothing) {
   ScriptedUi ui;
   auto p = open_picker(zoe);

@@ -189,6 +189,11 @@ TEST_F(SptLink, ConnectionTextCarriesThePort) {
   EXPECT_EQ(make(true).connection_text("a;b}c"),
             "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
             "Pwd={a;b}}c}");
+  // A protection asked for in the settings reaches the driver.
+  settings_.sql_sslmode = "verify-full";
+  EXPECT_EQ(make(true).connection_text("plain"),
+            "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
+            "SSLmode=verify-full;Pwd=plain");
 }
 
 TEST_F(SptLink, LocalModeHasNoConnection) {

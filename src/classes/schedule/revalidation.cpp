@@ -210,7 +210,13 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   if (found) *found = std::make_shared<WorkTable>(*errors);
 
   SuiteHooks& hooks = *session_.hooks;
-  ReportRun report{"appts_invalid", true, errors.get(), {}, start, end};
+  ReportRun report{"appts_invalid",
+                   true,
+                   errors.get(),
+                   {},
+                   start,
+                   end,
+                   db.is_server() ? QString() : db.file_path()};
   auto offer_report = [&] {
     if (!hooks.ask({"report",
                     {},

@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "classes/session/session.h"
 #include "classes/util/table_insert.h"
+#include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -26,7 +26,7 @@ constexpr qint64 kMostVersionFileBytes = 64 * 1024;
 constexpr qint64 kMostVersionLineBytes = 1024;
 
 struct Download {
-  QSaveFile* file;
+  OutputFile* file;
   qint64 max_bytes;
   qint64 written = 0;
   bool too_large = false;
@@ -40,7 +40,7 @@ size_t write_to_file(char* data, size_t size, size_t count, void* target) {
     return 0;  // ends the transfer
   }
   d->written += n;
-  return d->file->write(data, n) == n ? size * count : 0;
+  return d->file->write(data, n) ? size * count : 0;
 }
 
 struct CurlHandle {
@@ -123,8 +123,8 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
       curl_url_set(url.u, CURLUPART_PATH, path.constData(), CURLU_URLENCODE) != CURLUE_OK)
     return fail("the update server's address is not valid");
 
-  QSaveFile file(local);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString(), FtpResult::no_file);
+  OutputFile file(local);
+  if (!file.open()) return fail(file.error(), FtpResult::no_file);
 
   QByteArray user = server.user.toUtf8();
   QString password_text = server.password ? server.password() : QString();
@@ -147,15 +147,15 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   // libcurl keeps its own copy of the password until the handle goes; ours goes now.
   wipe(password);
   if (download.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-    file.cancelWriting();
+    file.cancel();
     return fail(QString("the file is larger than %1 bytes").arg(max_bytes), FtpResult::too_large);
   }
   if (rc != CURLE_OK) {
-    file.cancelWriting();
+    file.cancel();
     return fail(QString::fromUtf8(curl_easy_strerror(rc)),
                 before_login(rc) ? FtpResult::no_connection : FtpResult::no_file);
   }
-  if (!file.commit()) return fail(file.errorString(), FtpResult::no_file);
+  if (!file.commit()) return fail(file.error(), FtpResult::no_file);
   return FtpResult::ok;
 }
 
