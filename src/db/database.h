@@ -159,6 +159,12 @@ class Database {
   void set_lock_wait(int timeout_ms, int notice_after_ms);
   void set_wait_notice(WaitNotice notice) { notice_ = std::move(notice); }
 
+  // Adds one row of a practice table from named values, each stored in its field type's form
+  // and texts cut to their widths; the key is assigned here or by the database, whichever the
+  // table uses. Returns the new key, 0 for a table without one, -1 (error set) on failure or
+  // for a table or field the schema does not know. Fields left out keep the table's defaults.
+  qint64 insert(const QString& table, const QVariantMap& fields);
+
   // Tables whose key column is a plain integer (a database made by another program, or a key
   // column the open added): the program assigns their keys on insert.
   bool assigns_keys(const QString& table) const;

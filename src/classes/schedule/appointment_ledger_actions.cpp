@@ -245,18 +245,14 @@ LedgerResult ledger_actions::rebook(const LedgerAppt& read, const QDateTime& whe
                                     const QDateTime& now) {
   return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
     Database& db = session_.db;
-    const qint64 key = db.assigns_keys("appointments") ? db.next_key("appointments", "ap_id") : 0;
-    if (key < 0) return false;
-    QVariantList values = {stored_time(when), a.patient_id,       a.pro_id,
-                           a.ap_type_id,      session_.g_user_id, stored_time(now)};
-    if (key > 0) values.prepend(key);
-    const QVariant ap_id =
-        db.scalar(QString("INSERT INTO appointments (%1ap_date, patient_id, pro_id, ap_type_id, "
-                          "ap_stat_id, entered_by, entered_date) VALUES (%2?, ?, ?, ?, 0, ?, ?)")
-                          .arg(key > 0 ? "ap_id, " : "", key > 0 ? "?, " : "") +
-                      db.dialect().returning("ap_id"),
-                  values);
-    return to_int(ap_id) > 0 && update_appointment(db, a, "ap_stat_id = ?", {6});
+    const qint64 ap_id = db.insert("appointments", {{"ap_date", when},
+                                                    {"patient_id", a.patient_id},
+                                                    {"pro_id", a.pro_id},
+                                                    {"ap_type_id", a.ap_type_id},
+                                                    {"ap_stat_id", 0},
+                                                    {"entered_by", session_.g_user_id},
+                                                    {"entered_date", now}});
+    return ap_id > 0 && update_appointment(db, a, "ap_stat_id = ?", {6});
   });
 }
 

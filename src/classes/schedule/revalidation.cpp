@@ -40,22 +40,13 @@ Moved reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 us
       {old_id});
   if (marked < 0) return Moved::failed;
   if (marked == 0) return Moved::changed_elsewhere;
-  QString keys = "";
-  QString marks = "";
-  QVariantList params;
-  if (db.assigns_keys("appointments")) {
-    const qint64 next = db.next_key("appointments", "ap_id");
-    if (next < 0) return Moved::failed;
-    keys = "ap_id, ";
-    marks = "?, ";
-    params << next;
-  }
-  params << info.ap_date << info.patient_id << info.pro_id << info.ap_type_id << user_id << now;
-  if (db.exec("INSERT INTO appointments (" + keys +
-                  "ap_date, patient_id, pro_id, ap_type_id, ap_stat_id, entered_by, entered_date)"
-                  " VALUES (" +
-                  marks + "?, ?, ?, ?, 0, ?, ?)",
-              params) < 0)
+  if (db.insert("appointments", {{"ap_date", info.ap_date},
+                                 {"patient_id", info.patient_id},
+                                 {"pro_id", info.pro_id},
+                                 {"ap_type_id", info.ap_type_id},
+                                 {"ap_stat_id", 0},
+                                 {"entered_by", user_id},
+                                 {"entered_date", now}}) < 0)
     return Moved::failed;
   return tx.commit() ? Moved::yes : Moved::failed;
 }

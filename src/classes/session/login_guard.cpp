@@ -4,7 +4,6 @@
 
 #include "classes/util/cvtcomp.h"
 #include "classes/util/password_verifier.h"
-#include "classes/util/table_insert.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -76,10 +75,9 @@ bool login_guard::check(qint64 user_id, const QString& typed, int pass_start) {
 }
 
 bool login_guard::record_failure(qint64 user_id) {
-  return insert_row(db_, "login_failures",
-                    {{"user_id", user_id},
-                     {"failed_at", utc_stamp(now())},
-                     {"comp_name", cut(comp_name_, 30)}}) >= 0;
+  return db_.insert("login_failures", {{"user_id", user_id},
+                                       {"failed_at", utc_stamp(now())},
+                                       {"comp_name", cut(comp_name_, 30)}}) >= 0;
 }
 
 void login_guard::forget_failures(qint64 user_id) {

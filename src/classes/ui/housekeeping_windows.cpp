@@ -9,7 +9,6 @@
 #include "classes/ui/housekeeping_screens.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/open_windows.h"
-#include "classes/util/table_insert.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -65,19 +64,18 @@ void global_variables::logformconnection(const QString& message, const QString& 
                      orx::i("If problem persists please contact Support."),
                  MessageKind::Plain, MessageButtons::Ok, MessageAnswer::Ok},
                 parent);
-  insert_row(s.db, "form_log",
-             {{"form_time", QDateTime::currentDateTime()},
-              {"form_msg", text},
-              {"form_line", line},
-              {"form_prog", program},
-              {"comp_name", s.oCurRoom.compname},
-              {"room_id", s.oCurRoom.room_id},
-              {"user_id", s.oUser.user_id},
-              {"basetype", basetype},
-              {"success", success},
-              {"patient_id", patient_id},
-              {"form_id", form_id},
-              {"formdtl_id", formdtl_id}});
+  s.db.insert("form_log", {{"form_time", QDateTime::currentDateTime()},
+                           {"form_msg", text},
+                           {"form_line", line},
+                           {"form_prog", program},
+                           {"comp_name", s.oCurRoom.compname},
+                           {"room_id", s.oCurRoom.room_id},
+                           {"user_id", s.oUser.user_id},
+                           {"basetype", basetype},
+                           {"success", success},
+                           {"patient_id", patient_id},
+                           {"form_id", form_id},
+                           {"formdtl_id", formdtl_id}});
 }
 
 void global_variables::close_stickies() {

@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "classes/session/session.h"
-#include "classes/util/table_insert.h"
 #include "core/value.h"
 
 namespace orx {
@@ -92,16 +91,15 @@ bool global_variables::load_paytypes() {
     qint64 id = find_code(db, kFindPay, code);
     if (id == 0) id = find_code(db, kFindPay, code.toUpper());
     if (id == 0) {
-      id = insert_row(db, "pay_types",
-                      {{"pay_desc", t.desc},
-                       {"needs_dtl", t.needs_dtl},
-                       {"drawer_code", t.drawer_code},
-                       {"allow_post", t.allow_post},
-                       {"in_cash", t.in_cash},
-                       {"syscode", code},
-                       {"entered_by", 1},
-                       {"entered_date", QDateTime::currentDateTime()},
-                       {"is_sys", t.is_sys}});
+      id = db.insert("pay_types", {{"pay_desc", t.desc},
+                                   {"needs_dtl", t.needs_dtl},
+                                   {"drawer_code", t.drawer_code},
+                                   {"allow_post", t.allow_post},
+                                   {"in_cash", t.in_cash},
+                                   {"syscode", code},
+                                   {"entered_by", 1},
+                                   {"entered_date", QDateTime::currentDateTime()},
+                                   {"is_sys", t.is_sys}});
       if (id < 0) return false;
     }
     this->*t.property = id;
@@ -125,7 +123,7 @@ bool global_variables::load_transtypes() {
         row["entered_by"] = 1;
         row["entered_date"] = QDateTime::currentDateTime();
       }
-      id = insert_row(db, "transtypes", row);
+      id = db.insert("transtypes", row);
       if (id < 0) return false;
       // The penny adjustment is taken back from the table, as the first row holding its code.
       if (t.stamped) id = find_code(db, kFindTrans, code);

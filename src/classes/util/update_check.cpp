@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include "classes/session/session.h"
-#include "classes/util/table_insert.h"
 #include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -220,20 +219,19 @@ UpdateCheck global_variables::check_for_update() {
   if (changed < 0) return UpdateCheck::failed;
   if (changed == 0) return UpdateCheck::warned_recently;
   const QVariant msg = db.scalar("SELECT update_msg FROM sysinfo LIMIT 1");
-  if (insert_row(db, "stickynotes",
-                 {{"scr_type", "C"},
-                  {"patient_id", 0},
-                  {"user_id", 0},
-                  {"is_visible", true},
-                  {"last_top", 198},
-                  {"last_left", 285},
-                  {"last_height", 226},
-                  {"last_width", 368},
-                  {"back_colour", 255 * 65536},
-                  {"fore_colour", 255 + 256 * 255 + 65536 * 255},
-                  {"is_deleted", false},
-                  {"sticky_title", "New Update"},
-                  {"sticky_msg", to_text(msg)}}) < 0)
+  if (db.insert("stickynotes", {{"scr_type", "C"},
+                                {"patient_id", 0},
+                                {"user_id", 0},
+                                {"is_visible", true},
+                                {"last_top", 198},
+                                {"last_left", 285},
+                                {"last_height", 226},
+                                {"last_width", 368},
+                                {"back_colour", 255 * 65536},
+                                {"fore_colour", 255 + 256 * 255 + 65536 * 255},
+                                {"is_deleted", false},
+                                {"sticky_title", "New Update"},
+                                {"sticky_msg", to_text(msg)}}) < 0)
     return UpdateCheck::failed;
   return tx.commit() ? UpdateCheck::noticed : UpdateCheck::failed;
 }

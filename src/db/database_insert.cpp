@@ -1,5 +1,3 @@
-#include "classes/util/table_insert.h"
-
 #include <QStringList>
 
 #include "core/text.h"
@@ -10,10 +8,11 @@
 
 namespace orx {
 
-qint64 insert_row(Database& db, const QString& table, const QVariantMap& fields) {
+qint64 Database::insert(const QString& table, const QVariantMap& fields) {
+  Database& db = *this;
   const TableDef* def = find_table(table);
   if (!def) {
-    db.report("insert_row", QString("the table %1 is unknown").arg(table));
+    db.report("insert", QString("the table %1 is unknown").arg(table));
     return -1;
   }
   QStringList names, marks;
@@ -21,7 +20,7 @@ qint64 insert_row(Database& db, const QString& table, const QVariantMap& fields)
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const FieldDef* f = def->field(it.key());
     if (!f) {
-      db.report("insert_row", QString("the table %1 has no field %2").arg(table, it.key()));
+      db.report("insert", QString("the table %1 has no field %2").arg(table, it.key()));
       return -1;
     }
     QVariant v = to_storage(it.value(), f->type);
