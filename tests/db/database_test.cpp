@@ -338,3 +338,31 @@ TEST(Database, NetworkFolderKeepsTheRollbackJournal) {
 
 }  // namespace
 }  // namespace orx
+
+// One insert for every table: the key comes back, texts are cut to the field's width, logicals
+// reach the back end in its own form, and a field the table lacks adds nothing.
+TEST(Database, InsertStoresFieldFormsAndReturnsTheKey) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  const qint64 first = db.insert("stickynotes", {{"scr_type", "CX"}, {"is_visible", true}});
+  const qint64 second = db.insert("stickynotes", {{"scr_type", "D"}, {"is_visible", false}});
+  ASSERT_GT(first, 0) << db.last_error().toStdString();
+  ASSERT_GT(second, first);
+  const auto rows = db.select("SELECT scr_type, is_visible FROM stickynotes WHERE sticky_id = ?",
+                              {first}, "cNote");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->physical_count(), 1);
+  EXPECT_EQ(rows->value(0, 0).toString(), "C");
+  EXPECT_TRUE(rows->value(0, 1).toBool());
+  const struct {
+    const char* table;
+    QVariantMap fields;
+  } refused[] = {{"stickynotes", {{"scr_type", "C"}, {"no_such_field", 1}}},
+                 {"no_such_table", {{"scr_type", "C"}}}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(db.insert(c.table, c.fields), -1);
+    EXPECT_FALSE(db.last_error().isEmpty());
+  }
+  EXPECT_EQ(clinic.count("stickynotes"), 2);
+}
