@@ -170,22 +170,16 @@ LedgerResult ledger_actions::cancel(const LedgerAppt& read, const QDateTime& now
     Database& db = session_.db;
     const QVariant last_visit =
         db.scalar("SELECT last_visit FROM patients WHERE patient_id = ?", {a.patient_id});
-    // A table made by another program may leave its keys to the program.
-    const qint64 key = db.assigns_keys("safetynet") ? db.next_key("safetynet", "net_id") : 0;
-    if (key < 0) return false;
-    QVariantList values = {
-        a.patient_id,    to_storage(now.date(), FieldType::Date),          a.ap_id,
-        a.pro_id,        to_storage(to_date(last_visit), FieldType::Date), session_.g_user_id,
-        stored_time(now)};
-    if (key > 0) values.prepend(key);
-    const QVariant net_id = db.scalar(
-        QString("INSERT INTO safetynet (%1patient_id, net_date, ap_id, pro_id, last_visit, "
-                "reason_id, last_contact, next_contact, entered_by, entered_date) "
-                "VALUES (%2?, ?, ?, ?, ?, 3, NULL, NULL, ?, ?)")
-                .arg(key > 0 ? "net_id, " : "", key > 0 ? "?, " : "") +
-            db.dialect().returning("net_id"),
-        values);
-    r.net_id = to_int(net_id);
+    r.net_id = db.insert("safetynet", {{"patient_id", a.patient_id},
+                                       {"net_date", now.date()},
+                                       {"ap_id", a.ap_id},
+                                       {"pro_id", a.pro_id},
+                                       {"last_visit", last_visit},
+                                       {"reason_id", 3},
+                                       {"last_contact", QVariant()},
+                                       {"next_contact", QVariant()},
+                                       {"entered_by", session_.g_user_id},
+                                       {"entered_date", now}});
     if (r.net_id <= 0) return false;
     return update_appointment(db, a, "ap_stat_id = ?", {5}) && remove_confirmations(a.ap_id) &&
            count_missed(a) &&
