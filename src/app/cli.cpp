@@ -32,8 +32,9 @@ QString usage_text() {
          "  matches CODE [--csv]      the ICD-10 codes the picker offers for an ICD-9 code, in\n"
          "                            its order, with how each was found (reads only)\n"
          "  migrate-to-server [--cut-to-width]  copy the data folder's orxdb.db to the empty\n"
-         "                            orxdb of the server that orx.ini names; texts wider than\n"
-         "                            the server's columns are refused, or cut and listed\n";
+         "                            practice database of the server that orx.ini names; texts\n"
+         "                            wider than the server's columns are refused, or cut and\n"
+         "                            listed\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {

@@ -164,6 +164,7 @@ ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings
   ServerLogin login;
   login.host = ini.server;
   login.port = settings.sql_port;
+  login.database = settings.sql_database;
   login.user = settings.sql_user;
   login.password = settings.secret(Secret::sql_password);
   login.sslmode = settings.sql_sslmode;

@@ -20,6 +20,7 @@
 #include "core/value.h"
 #include "db/dialect.h"
 #include "db/schema.h"
+#include "db/server_values.h"
 #include "db/sqlite_select.h"
 
 namespace orx {
@@ -1006,7 +1007,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   while (q.next()) {
     WorkTable::Row row(n);
     for (int i = 0; i < n; ++i) {
-      row[i] = q.value(i);
+      row[i] = server_value(q, i);
       if (row[i].typeId() == QMetaType::QString && !row[i].isNull())
         row[i] = dialect_->read_text(row[i].toString());
     }
@@ -1190,7 +1191,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     report("scalar", failure_text(q.lastError(), sql));
     return {};
   }
-  const QVariant v = q.next() ? q.value(0) : QVariant();
+  const QVariant v = q.next() ? server_value(q, 0) : QVariant();
   q.finish();
   return v.typeId() == QMetaType::QString && !v.isNull()
              ? QVariant(dialect_->read_text(v.toString()))

@@ -218,18 +218,26 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
 }
 
 TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
-  ORX_SKIP_COMMAND_ON_SERVER();  // and the other workstation holds the file's lock
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.gem("7242", "M545");
   clinic.icd10("M545", "Low back pain");
-  clinic.db().close();
   const QString folder = clinic.folder();
-  QProcess holder;  // another workstation in the middle of a long write
-  holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
-  ASSERT_TRUE(holder.waitForStarted());
-  holder.write("BEGIN IMMEDIATE; INSERT INTO clinic (country_id) VALUES (1);\n.print held\n");
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  // Another workstation in the middle of a long write: of the file, or of the work list on the
+  // server.
+  QProcess holder;
+  Database other;
+  if (clinic.db().is_server()) {
+    ASSERT_TRUE(other.open_like(clinic.db())) << other.last_error().toStdString();
+    ASSERT_TRUE(other.begin() && other.lock_table("remainingpatdiag"))
+        << other.last_error().toStdString();
+  } else {
+    clinic.db().close();
+    holder.start("sqlite3", {QDir(folder).filePath("orxdb.db")});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE; INSERT INTO clinic (country_id) VALUES (1);\n.print held\n");
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+  }
 
   QProcess prepare;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -241,8 +249,12 @@ TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
   while (!err.contains("waiting for another workstation") && prepare.waitForReadyRead(20000))
     err += QString::fromLocal8Bit(prepare.readAllStandardError());
   EXPECT_TRUE(err.contains("waiting for another workstation")) << err.toStdString();
-  holder.write("ROLLBACK;\n.quit\n");
-  holder.waitForFinished();
+  if (clinic.db().is_server()) {
+    other.rollback();
+  } else {
+    holder.write("ROLLBACK;\n.quit\n");
+    holder.waitForFinished();
+  }
   ASSERT_TRUE(prepare.waitForFinished(60000));
   err += QString::fromLocal8Bit(prepare.readAllStandardError());
   EXPECT_EQ(prepare.exitCode(), 0) << err.toStdString();
@@ -251,7 +263,6 @@ TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
 }
 
 TEST(Commands, PrepareWithoutTheGemTableSaysHowToLoadItAndFails) {
-  ORX_SKIP_COMMAND_ON_SERVER();
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.icd10("M545", "Low back pain");

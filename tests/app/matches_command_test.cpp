@@ -24,7 +24,6 @@ struct MatchesClinic : TestClinic {
 };
 
 TEST(MatchesCommand, PrintsThePickersCandidatesInItsOrder) {
-  ORX_SKIP_COMMAND_ON_SERVER();
   MatchesClinic clinic;
   Outcome r = run({"--data", clinic.folder(), "matches", " 3540 ", "--csv"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -158,7 +158,6 @@ TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
 
 // The built program on a clinic with a converted row and names that test the CSV.
 TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
-  ORX_SKIP_COMMAND_ON_SERVER();
   test::TestClinic clinic;
   const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
@@ -231,7 +230,6 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
 }
 
 TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
-  ORX_SKIP_COMMAND_ON_SERVER();
   QTemporaryDir dir;
   struct Case {
     QStringList args;
@@ -268,6 +266,9 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
   EXPECT_TRUE(r.err.contains(nowhere)) << r.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
 
+  EXPECT_EQ(clinic.count("remainingpatdiag"), 1);
+  // The practice database's own file; on the server it is none of the folder's.
+  if (clinic.db().is_server()) return;
   const QString db_file = QDir(clinic.folder()).filePath("orxdb.db");
   const qint64 size = QFileInfo(db_file).size();
   r = run({"--data", clinic.folder(), "report", "--csv", db_file});

@@ -1,33 +1,11 @@
 // The day grid, availability and revalidation on the days the clocks change, in the zones where
 // they change at night, at midnight and by half an hour: stored times are the clinic's wall
 // clock, so every zone sees the same day.
-#include <ctime>
-
 #include "schedule_fixture.h"
+#include "zone_scope.h"
 
 namespace orx::test {
 namespace {
-
-// Sets the process's time zone for one case, and puts the old one back.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")) {
-    if (had_) old_ = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      qputenv("TZ", old_);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_;
-  QByteArray old_;
-};
 
 struct ClockChangeCase {
   const char* name;

@@ -36,7 +36,7 @@ class InstallationSettingsFile : public ::testing::Test {
   const QByteArray full_ =
       "[login]\npass_start=Start#1\n"
       "[security]\ncryptkey=0123456789abcdef\n"
-      "[sql]\nuser=orx\npassword=\"p,w;1\"\nport=5433\nsslmode=Verify-Full\n"
+      "[sql]\ndatabase= clinic_two \nuser=orx\npassword=\"p,w;1\"\nport=5433\nsslmode=Verify-Full\n"
       "sslrootcert=/etc/orx/ca.crt\n"
       "[update]\nhost=ftp.example.org\nuser=upd\npassword=UpdPw9\n"
       "[paths]\ndefault_data=/srv/orx/data\n";
@@ -49,6 +49,7 @@ TEST_F(InstallationSettingsFile, ReadsEveryValue) {
   EXPECT_EQ(s.sql_user, "orx");
   EXPECT_EQ(s.secret(Secret::sql_password)(), "p,w;1");
   EXPECT_EQ(s.sql_port, 5433);
+  EXPECT_EQ(s.sql_database, "clinic_two");
   EXPECT_EQ(s.sql_sslmode, "verify-full");
   EXPECT_EQ(s.sql_sslrootcert, "/etc/orx/ca.crt");
   EXPECT_EQ(s.update_host, "ftp.example.org");
@@ -63,6 +64,8 @@ TEST_F(InstallationSettingsFile, UnquotedCommasStayInTheValue) {
   const auto s = InstallationSettings::load(write("c.ini", "[sql]\npassword=a,b,c\n"), env_);
   EXPECT_EQ(s.secret(Secret::sql_password)(), "a,b,c");
   EXPECT_EQ(s.sql_sslmode, "prefer");  // libpq's own default when the file says nothing
+  EXPECT_EQ(InstallationSettings::load(write("d.ini", "[sql]\ndatabase=  \n"), env_).sql_database,
+            "orxdb");  // a blank name is the usual one
 }
 
 TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
@@ -70,6 +73,7 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   env_.insert("ORX_SQL_USER", "");  // set but empty still overrides
   env_.insert("ORX_SQL_PORT", "6543");
   env_.insert("ORX_SQL_SSLMODE", "require");
+  env_.insert("ORX_SQL_DATABASE", "clinic_three");
   env_.insert("ORX_CRYPTKEY", "fedcba9876543210");
   env_.insert("ORX_PASS_START", "env-start");
   env_.insert("ORX_UPDATE_HOST", "h");
@@ -80,6 +84,7 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   EXPECT_EQ(s.sql_user, "");
   EXPECT_EQ(s.sql_port, 6543);
   EXPECT_EQ(s.sql_sslmode, "require");
+  EXPECT_EQ(s.sql_database, "clinic_three");
   EXPECT_EQ(s.secret(Secret::cryptkey)(), "fedcba9876543210");
   EXPECT_EQ(s.secret(Secret::pass_start)(), "env-start");
   EXPECT_EQ(s.update_host, "h");
@@ -243,6 +248,7 @@ TEST_F(InstallationSettingsFile, StandardLocationWhenNothingIsNamed) {
   EXPECT_TRUE(none.warnings.isEmpty());  // no file at all is not a problem
   EXPECT_TRUE(none.sql_user.isEmpty());
   EXPECT_EQ(none.sql_port, 5432);
+  EXPECT_EQ(none.sql_database, "orxdb");
   EXPECT_TRUE(none.default_data_folder.endsWith('/'));
   EXPECT_EQ(found.sql_user, "standard");
 }

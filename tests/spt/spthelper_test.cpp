@@ -194,6 +194,12 @@ TEST_F(SptLink, ConnectionTextCarriesThePort) {
   EXPECT_EQ(make(true).connection_text("plain"),
             "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
             "SSLmode=verify-full;Pwd=plain");
+  // The server's database named in the settings, braced where it needs it.
+  settings_.sql_sslmode = "prefer";
+  settings_.sql_database = "clinic;two";
+  EXPECT_EQ(make(true).connection_text("plain"),
+            "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database={clinic;two};Uid=orx;"
+            "Pwd=plain");
 }
 
 TEST_F(SptLink, LocalModeHasNoConnection) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include "core/value.h"
@@ -10,11 +11,40 @@
 
 namespace orx::test {
 
+namespace {
+
+bool put(const QString& path, const QByteArray& text, QFile::Permissions mode) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+    return false;
+  f.close();
+  return QFile::setPermissions(path, mode);
+}
+
+// A command given the folder reaches the test's database on the server, through the folder's
+// orx.ini and installation settings as a workstation's own would name it.
+bool name_the_server(const QString& folder, const ServerLogin& login) {
+  constexpr QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+  const QByteArray settings = QString("[sql]\nuser=%1\npassword=%2\nport=%3\ndatabase=%4\n")
+                                  .arg(login.user, login.password())
+                                  .arg(login.port)
+                                  .arg(login.database)
+                                  .toUtf8();
+  return put(folder + "/orx.ini", login.host.toUtf8() + "\r\n.t.\r\n",
+             owner | QFile::ReadGroup | QFile::ReadOther) &&
+         put(folder + "/orx-settings.ini", settings, owner);
+}
+
+}  // namespace
+
 TestClinic::TestClinic() {
   EXPECT_TRUE(dir_.isValid());
   if (on_server()) {
     QString error;
     EXPECT_TRUE(open_fresh_server_database(db_, &error)) << error.toStdString();
+    if (db_.is_open()) {
+      EXPECT_TRUE(name_the_server(dir_.path(), db_.server_login()));
+    }
   } else {
     EXPECT_TRUE(db_.open(dir_.path())) << db_.last_error().toStdString();
   }

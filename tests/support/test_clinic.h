@@ -21,6 +21,8 @@ class TestClinic {
   Database& db() { return db_; }
   // Closes the database and opens it again where it was, as a program started afresh does.
   bool reopen();
+  // Where a command finds the clinic (--data): the database's folder, or on the server a folder
+  // whose orx.ini and orx-settings.ini name the test's database there.
   QString folder() const { return dir_.path(); }
 
   // Inserts a row of any table with the given fields; returns the new key (0 for keyless tables).

@@ -25,6 +25,7 @@ struct TextEntry : Entry {
 
 const TextEntry text_entries[] = {
     {{"sql/user", "ORX_SQL_USER"}, &InstallationSettings::sql_user},
+    {{"sql/database", "ORX_SQL_DATABASE"}, &InstallationSettings::sql_database},
     {{"sql/sslmode", "ORX_SQL_SSLMODE"}, &InstallationSettings::sql_sslmode},
     {{"sql/sslrootcert", "ORX_SQL_SSLROOTCERT"}, &InstallationSettings::sql_sslrootcert},
     {{"update/host", "ORX_UPDATE_HOST"}, &InstallationSettings::update_host},
@@ -197,6 +198,8 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
       s.warnings << "The SQL server port setting is not a port number; 5432 is used.";
   }
   s.default_data_folder = with_separator(s.default_data_folder);
+  s.sql_database = s.sql_database.trimmed();
+  if (s.sql_database.isEmpty()) s.sql_database = QStringLiteral("orxdb");
   s.sql_sslmode = s.sql_sslmode.trimmed().toLower();
   s.sql_sslrootcert = s.sql_sslrootcert.trimmed();
   return s;

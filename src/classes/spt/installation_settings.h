@@ -25,6 +25,8 @@ struct InstallationSettings {
 
   QString sql_user;     // [sql] user                ORX_SQL_USER
   int sql_port = 5432;  // [sql] port                ORX_SQL_PORT
+  // The server's practice database.
+  QString sql_database = QStringLiteral("orxdb");  // [sql] database     ORX_SQL_DATABASE
   // How the connection to the server is protected, as libpq's sslmode (verify-full checks the
   // server's certificate and name), and the certificate authority's file for the checks.
   QString sql_sslmode = QStringLiteral("prefer");  // [sql] sslmode      ORX_SQL_SSLMODE
