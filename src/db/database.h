@@ -126,6 +126,8 @@ class Database {
   // Runs the same statement for many rows of bound values, prepared once.
   bool exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                   const std::function<void(qsizetype done)>& progress = {});
+  // A value as the statements above bind it: logicals, dates and texts in the stored form.
+  QVariant stored_value(const QVariant& value) const;
 
   // Nested transactions: only the outermost really begins and commits; a rollback anywhere
   // makes the outermost roll back.
