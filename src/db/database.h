@@ -175,6 +175,11 @@ class Database {
   // (one diagnosis's matches), one round trip to the server instead of one a table. False (and
   // nothing held) on error. HeldTableStamps below holds them for a scope.
   bool hold_table_stamps(const QList<std::pair<QString, QString>>& tables);
+  // Stamps read so before, held again without asking: for a screen that only lets an import
+  // change what it shows between two of its writes.
+  using TableStamps = std::map<QString, qint64>;
+  const TableStamps& held_table_stamps() const { return held_stamps_; }
+  void hold_table_stamps(const TableStamps& known) { held_stamps_ = known; }
   void release_table_stamps() { held_stamps_.clear(); }
 
   // A cache slot per name, dropped when its stamp moves on: the whole database's change stamp,
@@ -269,6 +274,9 @@ class HeldTableStamps {
  public:
   HeldTableStamps(Database& db, const QList<std::pair<QString, QString>>& tables) : db_(db) {
     db_.hold_table_stamps(tables);
+  }
+  HeldTableStamps(Database& db, const Database::TableStamps& known) : db_(db) {
+    db_.hold_table_stamps(known);
   }
   ~HeldTableStamps() { db_.release_table_stamps(); }
   HeldTableStamps(const HeldTableStamps&) = delete;
