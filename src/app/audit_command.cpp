@@ -1,5 +1,6 @@
 #include "app/audit_command.h"
 
+#include "app/commands.h"
 #include "app/console.h"
 #include "app/report_command.h"
 #include "classes/reference/code_set_record.h"
@@ -42,13 +43,15 @@ QByteArray audit_csv(const CodeAuditResult& audit) {
 
 int run_audit_codes(const CommandLine& cl) {
   Database db;
-  if (!open_practice_read_only(db, cl)) return fail(db.last_error());
+  QString error;
+  if (!open_practice_database(db, cl, &error, warn, Access::read_only)) return fail(error);
   const CodeAuditResult audit = audit_codes(db);
   if (!audit.ok) return fail("The codes could not be checked: " + audit.error);
   out(reference::icd10_code_set_line(db));
   if (!cl.csv_file.isEmpty()) {
-    QString error;
-    if (!write_csv_file(audit_csv(audit), cl.csv_file, db.file_path(), &error)) return fail(error);
+    if (!write_csv_file(audit_csv(audit), cl.csv_file, db.is_server() ? QString() : db.file_path(),
+                        &error))
+      return fail(error);
     out(QString("%1 diagnoses written to %2").arg(audit.rows.size()).arg(cl.csv_file));
   } else {
     for (const CodeAuditRow& r : audit.rows)

@@ -31,8 +31,9 @@ QString usage_text() {
          "                            files) into an empty practice database\n"
          "  matches CODE [--csv]      the ICD-10 codes the picker offers for an ICD-9 code, in\n"
          "                            its order, with how each was found (reads only)\n"
-         "  migrate-to-server         copy the data folder's orxdb.db to the empty orxdb of the\n"
-         "                            server that orx.ini names\n";
+         "  migrate-to-server [--cut-to-width]  copy the data folder's orxdb.db to the empty\n"
+         "                            orxdb of the server that orx.ini names; texts wider than\n"
+         "                            the server's columns are refused, or cut and listed\n";
 }
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -58,6 +59,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
       value(cl.settings_file);
     else if (a == "--dotted")
       cl.dotted = true;
+    else if (a == "--cut-to-width")
+      cl.cut_to_width = true;
     else if (a == "--csv")
       value(cl.csv_file);
     else if (a == "--patient") {
@@ -109,6 +112,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
     cl.error = "unexpected argument " + cl.args.first();
   else if (!cl.csv_file.isEmpty() && cl.command != "report" && cl.command != "audit-codes")
     cl.error = "--csv is an option of report and audit-codes only";
+  else if (cl.cut_to_width && cl.command != "migrate-to-server")
+    cl.error = "--cut-to-width is an option of migrate-to-server only";
   else if (cl.patient_id != 0 && cl.command != "appointments")
     cl.error = "--patient is an option of appointments only";
   return cl;

@@ -11,9 +11,10 @@ struct CommandLine {
   QString command;        // empty: run the utility
   QStringList args;
   bool dotted = false;
-  QString csv_file;       // report: write CSV there instead of the table
-  qint64 patient_id = 0;  // appointments: the patient to show; 0 picks one
-  QString error;          // set when the line cannot be understood
+  bool cut_to_width = false;  // migrate-to-server: cut texts wider than the server's columns
+  QString csv_file;           // report: write CSV there instead of the table
+  qint64 patient_id = 0;      // appointments: the patient to show; 0 picks one
+  QString error;              // set when the line cannot be understood
 };
 
 CommandLine parse_command_line(const QStringList& arguments);

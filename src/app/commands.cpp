@@ -7,7 +7,7 @@
 #include "app/appointments_command.h"
 #include "app/audit_command.h"
 #include "app/console.h"
-#include "app/data_folder.h"
+#include "app/data_location.h"
 #include "app/demo_clinic.h"
 #include "app/import_legacy_command.h"
 #include "app/matches_command.h"
@@ -75,7 +75,7 @@ int run_import(const CommandLine& cl) {
   Database db;
   db.set_wait_notice(terminal_wait_notice());
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error, cl.settings_file)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   const bool gem = cl.command == "import-gem";
   const bool conversion = cl.command == "import-conversion";
   const QString file = cl.args.first();
@@ -114,36 +114,49 @@ int run_import(const CommandLine& cl) {
 
 }  // namespace
 
-bool open_practice_database(Database& db, const QString& data_dir, QString* error,
-                            const QString& settings_file, QString* warning) {
-  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  if (ini.found && ini.server_mode()) {
-    const InstallationSettings settings = InstallationSettings::load(settings_file);
-    if (!db.open_server(server_login(ini, settings))) {
+bool open_practice_database(Database& db, const CommandLine& cl, QString* error,
+                            const std::function<void(const QString&)>& warn_line, Access access,
+                            InstallationSettings* settings_out) {
+  const DataLocation where = locate_data(cl);
+  InstallationSettings settings = InstallationSettings::load(where.settings_file);
+  for (const QString& w : settings.warnings) warn_line(w);
+  for (const QString& w : where.warnings) warn_line(w);
+  if (settings_out) *settings_out = settings;
+  if (where.server()) {
+    ServerLogin login = server_login(where.ini, settings);
+    login.read_only = access == Access::read_only;
+    if (!db.open_server(login)) {
       *error = db.last_error();
       return false;
     }
     return true;
   }
-  QString folder = data_dir;
-  if (folder.isEmpty()) {
-    folder = default_data_folder(InstallationSettings::load(settings_file), QDir::currentPath());
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-      *error = QString("Cannot create the data folder %1.").arg(folder);
+  if (!where.error.isEmpty()) {
+    *error = where.error;
+    return false;
+  }
+  const QString& folder = where.folder;
+  if (access == Access::read_only) {
+    if (!db.open_read_only(folder)) {
+      *error = db.last_error();
       return false;
     }
+    return true;
+  }
+  if (where.default_folder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    *error = QString("Cannot create the data folder %1.").arg(folder);
+    return false;
   }
   if (!db.open(folder)) {
     *error = db.last_error();
     return false;
   }
-  if (warning && !db.network_file_system().isEmpty())
-    *warning = orx::i(
-                   "The data folder %1 is on a network file system (%2). The database uses "
-                   "SQLite's rollback journal there, which is slower; a clinic whose "
-                   "workstations share the data should use server mode (orx-icd10 "
-                   "migrate-to-server).")
-                   .arg(QDir::toNativeSeparators(folder), db.network_file_system());
+  if (!db.network_file_system().isEmpty())
+    warn_line(orx::i("The data folder %1 is on a network file system (%2). The database uses "
+                     "SQLite's rollback journal there, which is slower; a clinic whose "
+                     "workstations share the data should use server mode (orx-icd10 "
+                     "migrate-to-server).")
+                  .arg(QDir::toNativeSeparators(folder), db.network_file_system()));
   return true;
 }
 
@@ -153,6 +166,8 @@ ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings
   login.port = settings.sql_port;
   login.user = settings.sql_user;
   login.password = settings.secret(Secret::sql_password);
+  login.sslmode = settings.sql_sslmode;
+  login.sslrootcert = settings.sql_sslrootcert;
   return login;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // What each command of orx-icd10 does; messages to standard output, errors to standard error.
+#include <functional>
+
 #include "app/cli.h"
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/orx_ini.h"
@@ -17,11 +19,17 @@ ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings
 // The prepare command in start, which the caller keeps and may look at afterwards.
 int run_prepare(const CommandLine& cl, StartUp& start);
 
-// Opens the practice database: on the server when the working folder's orx.ini selects server
-// mode (its account from the installation settings of settings_file), else in the data folder,
-// where the given one must exist and the default ./data/ is made on first start. False with one
-// clear line in *error; *warning, when given, gets what the user should know about the folder.
-bool open_practice_database(Database& db, const QString& data_dir, QString* error,
-                            const QString& settings_file = {}, QString* warning = nullptr);
+enum class Access { read_write, read_only };
+
+// Opens the practice database where locate_data says (app/data_location.h): on the server
+// when orx.ini selects server mode, its account from the installation settings, else in the
+// data folder, the default ./data/ made at first start. Read only: nothing is created or
+// changed. What the user should know about the settings file, orx.ini and the folder goes to
+// warn_line; settings, when given, gets the installation settings read. False with one clear
+// line in *error.
+bool open_practice_database(Database& db, const CommandLine& cl, QString* error,
+                            const std::function<void(const QString&)>& warn_line,
+                            Access access = Access::read_write,
+                            InstallationSettings* settings = nullptr);
 
 }  // namespace orx

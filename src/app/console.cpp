@@ -20,6 +20,7 @@ QString csv_field(const QString& text) {
   static const QString formula_leads = "=+-@\t\r";
   if (!s.isEmpty() && formula_leads.contains(s.front())) s.prepend('\'');
   s.replace('"', "\"\"");
+  s.replace(QChar(0), QChar(0x2400));  // a spreadsheet would end the field there
   return '"' + s + '"';
 }
 

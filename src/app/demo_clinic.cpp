@@ -1,5 +1,8 @@
 #include "app/demo_clinic.h"
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,10 +13,12 @@
 #include <QUuid>
 #include <QVariantMap>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "app/demo_facts.h"
 #include "app/demo_schedule.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
 #include "db/dialect.h"
@@ -146,7 +151,7 @@ class DemoWriter {
   }
 
   QDateTime stamp(const QDate& day) {
-    return QDateTime(day, QTime(8, 0).addSecs(60 * 15 * rng_.below(36)));
+    return wall_time(day, QTime(8, 0).addSecs(60 * 15 * rng_.below(36)));
   }
 
   void write_settings() {
@@ -518,13 +523,30 @@ bool write_demo_settings(const QString& path) {
   return f.write(text) == text.size() && f.flush();
 }
 
-// orx.ini for a start in the demo folder: local tables in the folder target, where the demo
-// ends up.
-bool write_demo_orx_ini(const QString& dir, const QString& target) {
+// orx.ini for a start in the demo folder: local tables in the folder orx.ini is in, named so
+// that a copy of the folder uses its own tables, not the original's.
+bool write_demo_orx_ini(const QString& dir) {
   QFile f(QDir(dir).filePath("orx.ini"));
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QByteArray text = (target + "\n.f.\n").toUtf8();
+  const QByteArray text = QByteArray(".\n.f.\n");
   return f.write(text) == text.size() && f.flush();
+}
+
+// Work folders of demo runs whose process has ended (killed halfway).
+void remove_abandoned_work(const QString& parent, const QString& prefix) {
+  const QStringList left =
+      QDir(parent).entryList({prefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& name : left) {
+    bool number = false;
+    const qint64 pid = name.mid(prefix.size()).section('-', 0, 0).toLongLong(&number);
+    if (!number || pid <= 0) continue;
+#ifdef Q_OS_UNIX
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // still running, or not ours
+#else
+    continue;
+#endif
+    QDir(QDir(parent).filePath(name)).removeRecursively();
+  }
 }
 
 // The finished demo from work into target: the whole folder when target is new, else its files,
@@ -579,10 +601,14 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error,
                      QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(parent)));
 
   // The demo is built in a folder of its own beside the target and moved into place at the
-  // end, so a run killed halfway leaves nothing in the target that blocks the next one.
-  const QString work = QDir(parent).filePath(
-      QString(".%1.demo-%2")
-          .arg(QFileInfo(target).fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+  // end, so a run killed halfway leaves nothing in the target that blocks the next one. The
+  // folder names its process, so that the next run clears what a killed one left.
+  const QString prefix = QString(".%1.demo-").arg(QFileInfo(target).fileName());
+  remove_abandoned_work(parent, prefix);
+  const QString work =
+      QDir(parent).filePath(prefix + QString("%1-%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
   if (!QDir().mkdir(work))
     return set_error(error,
                      QString("Cannot create the folder %1.").arg(QDir::toNativeSeparators(work)));
@@ -608,7 +634,7 @@ bool make_demo_clinic(const QString& dir, const QDate& today, QString* error,
   if (why.isEmpty() && progress) progress("Writing the installation settings");
   if (why.isEmpty() && !write_demo_settings(QDir(work).filePath(kDemoSettingsFile)))
     why = QString("cannot write the installation settings file %1").arg(kDemoSettingsFile);
-  if (why.isEmpty() && !write_demo_orx_ini(work, target)) why = "cannot write orx.ini";
+  if (why.isEmpty() && !write_demo_orx_ini(work)) why = "cannot write orx.ini";
   if (why.isEmpty() && progress) progress("Moving the demo clinic into place");
   if (why.isEmpty()) why = move_into_place(work, target);
   if (why.isEmpty()) return true;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "core/dates.h"
+
 namespace orx {
 
 namespace {
@@ -126,13 +128,13 @@ void write_demo_schedule(const DemoInsert& insert, const QList<qint64>& pro_ids,
       for (const QTime t : {hm(9), hm(9, 15)})
         insert("probands", {{"pro_id", pro_ids[0]},
                             {"day_of_wk", day},
-                            {"band_time", QDateTime(band_day, t)},
+                            {"band_time", wall_time(band_day, t)},
                             {"band_colour", pale_yellow}});
   if (working > 1)
     for (const QTime t : {hm(9), hm(9, 15), hm(9, 30), hm(9, 45)})
       insert("probands", {{"pro_id", pro_ids[1]},
                           {"day_of_wk", 7},
-                          {"band_time", QDateTime(band_day, t)},
+                          {"band_time", wall_time(band_day, t)},
                           {"band_colour", pale_blue}});
 
   // Days off: a clinic holiday on the Monday two weeks on, and the first chiropractor's
@@ -153,7 +155,7 @@ void write_demo_schedule(const DemoInsert& insert, const QList<qint64>& pro_ids,
                         {"end_min", 0}});
     insert("probands", {{"pro_id", pro_ids[1]},
                         {"band_date", holiday},
-                        {"band_time", QDateTime(holiday, hm(10))},
+                        {"band_time", wall_time(holiday, hm(10))},
                         {"band_colour", pale_blue}});
   }
   // The second chiropractor stays late on the Friday after next instead of the usual hours.
@@ -189,7 +191,7 @@ void write_demo_schedule(const DemoInsert& insert, const QList<qint64>& pro_ids,
             {"ap_type_id", type_ids[type]},
             {"ap_stat_id", status},
             {"entered_by", booker},
-            {"entered_date", QDateTime(when.date().addDays(-7 - rng.below(21)), hm(9))}});
+            {"entered_date", wall_time(when.date().addDays(-7 - rng.below(21)), hm(9))}});
   };
 
   // Three weeks back and four ahead, booked on the hours as they were when the bookings were
@@ -214,7 +216,7 @@ void write_demo_schedule(const DemoInsert& insert, const QList<qint64>& pro_ids,
           int status = future ? (rng.chance(30) ? 1 : 0) : 3;
           if (!future && rng.chance(6)) status = 4;  // missed
           if (rng.chance(5)) status = 5;             // cancelled
-          book(p, QDateTime(d, t), type, status);
+          book(p, wall_time(d, t), type, status);
           busy = kTypes[type].blocks - per_slot;
         }
       }
@@ -223,8 +225,8 @@ void write_demo_schedule(const DemoInsert& insert, const QList<qint64>& pro_ids,
   // A few bookings made by hand outside the hours: in a lunch break and before opening.
   if (working > 0) {
     const QDate monday = next_on(today.addDays(1), 2);
-    book(0, QDateTime(monday, hm(12, 30)), 0, 0);
-    book(0, QDateTime(monday.addDays(2), hm(8, 15)), 0, 1);
+    book(0, wall_time(monday, hm(12, 30)), 0, 0);
+    book(0, wall_time(monday.addDays(2), hm(8, 15)), 0, 1);
   }
 }
 

@@ -17,7 +17,7 @@ int run_import_legacy(const CommandLine& cl) {
     return fail(QString("There is no folder %1.").arg(QDir::toNativeSeparators(folder)));
   Database db;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error, cl.settings_file)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   TerminalProgress progress;
   QString shown_table;
   const LegacyImportResult r =

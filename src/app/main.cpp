@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
   const bool screens = cl.command.isEmpty() || cl.command == "appointments";
   if (screens) {
     app = std::make_unique<QApplication>(argc, argv);
-  } else if (cl.command == "revalidate" && cl.args.contains("--report")) {
+  } else if (const qsizetype r = cl.args.indexOf("--report"); cl.command == "revalidate" &&
+                                                              r >= 0 && r + 1 < cl.args.size() &&
+                                                              !cl.args[r + 1].trimmed().isEmpty()) {
     // Its report is drawn with fonts, which need the GUI library though no window opens.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);

@@ -27,7 +27,7 @@ int run_matches(const CommandLine& cl) {
 
   Database db;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error, cl.settings_file)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   DataSession session;
   obgem gem(db, session);
   gem.get_ranked_matches("cMatch", code);

@@ -2,14 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "app/commands.h"
 #include "app/console.h"
-#include "app/data_folder.h"
 #include "classes/reference/code_set_record.h"
-#include "classes/spt/installation_settings.h"
+#include "core/output_file.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -33,12 +31,20 @@ QString when_text(const QDateTime& t, const char* format) {
   return t.isValid() ? t.toString(format) : QString();
 }
 
-// Control characters (line ends, tabs, escapes) become blanks on the terminal.
+// Direction marks, embeddings, overrides and isolates: they reorder what a terminal shows.
+bool changes_direction(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+         (u >= 0x2066 && u <= 0x2069);
+}
+
+// Control characters (line ends, tabs, escapes) and direction changes become blanks on the
+// terminal.
 QString printable(const QString& s) {
   QString out = s;
   for (QChar& c : out)
     if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator)
+        c == QChar::ParagraphSeparator || changes_direction(c))
       c = ' ';
   return out;
 }
@@ -117,18 +123,9 @@ QByteArray report_csv(const ConversionReportResult& report) {
 
 bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
                     QString* error) {
-  // The practice database and its journal files are never a report's place.
-  const QFileInfo target(file);
-  const QString db = QFileInfo(database_file).canonicalFilePath();
-  if (target.exists() && !db.isEmpty())
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-      if (target.canonicalFilePath() == db + suffix) {
-        *error = QString("Cannot write the report to %1: that is the practice database.").arg(file);
-        return false;
-      }
-  QSaveFile f(file);
-  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-    *error = QString("Cannot write the report to %1: %2").arg(file, f.errorString());
+  OutputFile f(file, {database_file});
+  if (!f.open() || !f.write(data) || !f.commit()) {
+    *error = f.error();
     return false;
   }
   return true;
@@ -139,32 +136,19 @@ bool write_report_csv(const ConversionReportResult& report, const QString& file,
   return write_csv_file(report_csv(report), file, database_file, error);
 }
 
-bool open_practice_read_only(Database& db, const CommandLine& cl) {
-  const QString folder =
-      cl.data_dir.isEmpty()
-          ? default_data_folder(InstallationSettings::load(cl.settings_file), QDir::currentPath())
-          : cl.data_dir;
-  const OrxIni ini = read_orx_ini(QDir::current().filePath("orx.ini"));
-  if (ini.found && ini.server_mode()) {
-    ServerLogin login = server_login(ini, InstallationSettings::load(cl.settings_file));
-    login.read_only = true;
-    return db.open_server(login);
-  }
-  return db.open_read_only(folder);
-}
-
 int run_report(const CommandLine& cl) {
   Database db;
   // Read only: a report never prepares or changes the database it describes.
-  if (!open_practice_read_only(db, cl)) return fail(db.last_error());
+  QString error;
+  if (!open_practice_database(db, cl, &error, warn, Access::read_only)) return fail(error);
   const ConversionReportResult report = ConversionReport(db).read();
   if (!report.ok) return fail(report.error);
   if (cl.csv_file.isEmpty()) {
     for (const QString& l : report_table(report)) out(l);
     out("");
   } else {
-    QString error;
-    if (!write_report_csv(report, cl.csv_file, db.file_path(), &error)) return fail(error);
+    if (!write_report_csv(report, cl.csv_file, db.is_server() ? QString() : db.file_path(), &error))
+      return fail(error);
     out(QString("%1 diagnoses written to %2").arg(report.rows.size()).arg(cl.csv_file));
   }
   for (const QString& l : report_totals(report.totals)) out(l);

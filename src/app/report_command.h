@@ -23,17 +23,13 @@ QString csv_field(const QString& text);
 // The whole CSV file (RFC 4180: UTF-8 after a byte order mark, CRLF line ends, a header line).
 QByteArray report_csv(const ConversionReportResult& report);
 
-// Writes the CSV through a temporary file beside it that is renamed into place, so a failure
-// leaves no half file and an older report whole. False with *error naming the file.
+// Writes the CSV through the one output writer (core/output_file.h): never onto the practice
+// database, a device or a folder, and a failure leaves an older report whole. False with
+// *error naming the file.
 bool write_report_csv(const ConversionReportResult& report, const QString& file,
                       const QString& database_file, QString* error);
 // The same for any CSV text.
 bool write_csv_file(const QByteArray& data, const QString& file, const QString& database_file,
                     QString* error);
-
-// The practice database opened read-only, as a report reads it: the server's when orx.ini says
-// so, else the data folder's. False with the database's error.
-class Database;
-bool open_practice_read_only(Database& db, const CommandLine& cl);
 
 }  // namespace orx

@@ -41,13 +41,16 @@ int run_revalidate(const CommandLine& cl) {
   if (o.error.isEmpty() && pro_id < 0) o.error = "--provider needs a provider number, or 0 for all";
   if (o.error.isEmpty() && from.isValid() && to.isValid() && to < from)
     o.error = "--to is before --from";
+  if (o.error.isEmpty() && o.values.contains("--report") &&
+      o.values.value("--report").trimmed().isEmpty())
+    o.error = "--report needs a file name";
   if (!o.error.isEmpty()) return fail(o.error);
 
   // Opened as the utility opens it, so that a database another tool made gets the tables it
   // lacks; without questions nothing is written to the appointments.
   Database db;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   Session session(db);
   const QString report = o.values.value("--report");
   auto hooks = std::make_unique<RevalidateHooks>(!report.isEmpty());

@@ -25,7 +25,7 @@ int run_schedule(const CommandLine& cl) {
   // lacks; without questions nothing is written to the appointments.
   Database db;
   QString error;
-  if (!open_practice_database(db, cl.data_dir, &error)) return fail(error);
+  if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   Session session(db);
   session.ocProviders.load_providers(session);
   if (session.oProviders.lError) return fail(session.oProviders.cErrorMsg);

@@ -29,7 +29,10 @@ qint64 ScheduleOptions::number(const QString& option, qint64 fallback) {
 
 QDate ScheduleOptions::date(const QString& option) {
   if (!values.contains(option)) return {};
-  const QDate d = QDate::fromString(values[option].trimmed(), "yyyy-MM-dd");
+  QDate d = QDate::fromString(values[option].trimmed(), "yyyy-MM-dd");
+  // The stored dates are years 1 to 9999; Qt also reads a sign and year 0.
+  if (d.isValid() && (d.year() < 1 || d.year() > 9999 || values[option].trimmed().size() != 10))
+    d = QDate();
   if (!d.isValid() && error.isEmpty())
     error = QString("%1 needs a date written YYYY-MM-DD, not \"%2\"").arg(option, values[option]);
   return d;

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/commands.h"
+#include "app/data_location.h"
 #include "classes/session/session.h"
 #include "classes/session/session_start.h"
 #include "classes/spt/spthelper.h"
@@ -19,12 +20,8 @@ StartUp::~StartUp() {
 }
 
 bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& warn, QString* error) {
-  s.settings = InstallationSettings::load(cl.settings_file);
-  for (const QString& w : s.settings.warnings) warn(w);
-  QString folder_warning;
-  if (!open_practice_database(s.db, cl.data_dir, error, cl.settings_file, &folder_warning))
-    return false;
-  if (!folder_warning.isEmpty()) warn(folder_warning);
+  if (!open_practice_database(s.db, cl, error, warn, Access::read_write, &s.settings)) return false;
+  const QString ini_folder = locate_data(cl).ini_folder;
   s.session = std::make_unique<Session>(s.db);
   // On the server the folder stays the default; the SQL link sets it from orx.ini otherwise.
   s.session->g_setpath = QDir::toNativeSeparators(
@@ -32,9 +29,9 @@ bool start_up(StartUp& s, const CommandLine& cl, const SessionSptHost::Warn& war
   s.spt_host = std::make_unique<SessionSptHost>(*s.session, warn);
   // Each secret goes as a reader to the one object that uses it; none is read here.
   if (!start_session(*s.session, error, s.settings.secret(Secret::cryptkey),
-                     [&s](Session& session) {
+                     [&s, &ini_folder](Session& session) {
                        session.oSpt = std::make_shared<spthelper>(
-                           *s.spt_host, s.db, session.g_setpath, s.settings, QDir::currentPath());
+                           *s.spt_host, s.db, session.g_setpath, s.settings, ini_folder);
                      }))
     return false;
   UpdateServer& update = s.session->oGlobal->update_server;

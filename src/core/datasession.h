@@ -24,7 +24,6 @@ class DataSession {
   std::shared_ptr<WorkTable> table(const QString& name) const;  // null when absent
   bool has(const QString& name) const { return table(name) != nullptr; }
   void close(const QString& name);
-  void close_all() { tables_.clear(); }
   QStringList names() const;
 
   TextEquality equality() const { return equality_; }

@@ -101,11 +101,8 @@ QDate to_date(const QVariant& v) {
 }
 
 QDateTime to_datetime(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-  if (v.typeId() == QMetaType::QDate) {
-    const QDate d = v.toDate();
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-  }
+  if (v.typeId() == QMetaType::QDateTime) return as_wall(v.toDateTime());
+  if (v.typeId() == QMetaType::QDate) return wall_time(v.toDate());
   return parse_datetime(v.toString());
 }
 
@@ -158,7 +155,8 @@ QVariant to_storage(const QVariant& v, FieldType type) {
     case FieldType::Number:
       return QVariant(to_number(v));
     case FieldType::Logical:
-      return QVariant(qint64(to_bool(v) ? 1 : 0));
+      // A logical stays a logical: binding gives it the back end's own form.
+      return QVariant(to_bool(v));
     case FieldType::Date: {
       const QDate d = to_date(v);
       return d.isValid() ? QVariant(format_date(d)) : QVariant(QMetaType(QMetaType::QString));

@@ -37,7 +37,8 @@ QDateTime to_datetime(const QVariant& v);
 QVariant blank_value(FieldType type);
 
 // The form a value is written to storage in: dates and date-times as fixed texts,
-// logicals as 0/1, empty dates as null, texts without trailing blanks.
+// logicals as bool (binding gives the back end's form), empty dates as null, texts without trailing
+// blanks.
 QVariant to_storage(const QVariant& v, FieldType type);
 
 // Equality of two field values under the stored type (texts ignore trailing blanks).

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
+#include <QUrl>
 #include <QUuid>
 #include <set>
 
@@ -58,11 +59,63 @@ QString network_file_system_of(const QString& folder) {
 #endif
 }
 
+// Our copy of a password: overwritten when no other text shares it.
+void wipe_text(QString& s) {
+  if (!s.isEmpty() && s.isDetached()) std::fill(s.begin(), s.end(), QChar(u' '));
+  s.clear();
+}
+
+// libpq's TLS settings as connection options; a value libpq does not know is an error, never
+// a silent fall back to less protection.
+QString tls_options(const ServerLogin& login, QString* error) {
+  static const QStringList modes = {"disable", "allow",     "prefer",
+                                    "require", "verify-ca", "verify-full"};
+  QString options;
+  if (!login.sslmode.isEmpty()) {
+    if (!modes.contains(login.sslmode)) {
+      *error = QString("The SQL server setting sslmode \"%1\" is not one of %2.")
+                   .arg(login.sslmode, modes.join(", "));
+      return {};
+    }
+    options += ";sslmode=" + login.sslmode;
+  }
+  if (!login.sslrootcert.isEmpty()) {
+    // Qt splits the options at ';' and libpq reads quotes and backslashes.
+    if (login.sslrootcert.contains(';') || login.sslrootcert.contains('\'') ||
+        login.sslrootcert.contains('\\')) {
+      *error =
+          "The SQL server setting sslrootcert names a file with ; ' or \\ in its path; "
+          "move the certificate to a plain path.";
+      return {};
+    }
+    options += ";sslrootcert='" + login.sslrootcert + "'";
+  }
+  return options;
+}
+
+// The server quotes the statement it failed on ("LINE 1: UPDATE ...", then a line with a caret
+// under the spot): that is for developers too.
+QString without_statement(const QString& text) {
+  QStringList kept;
+  bool caret_next = false;
+  for (const QString& line : text.split('\n')) {
+    if (caret_next && line.trimmed() == "^") {
+      caret_next = false;
+      continue;
+    }
+    caret_next = line.startsWith("LINE ") || line.startsWith("QUERY:");
+    if (!caret_next) kept << line;
+  }
+  return kept.join('\n');
+}
+
 // A failed statement as the user reads it: the database's own words, "disk full" when it is;
 // the statement itself only for a developer who asks (ORX_DEBUG_SQL=1).
 QString statement_error(const QSqlError& e, const QString& sql) {
-  QString text = e.databaseText();
-  if (e.nativeErrorCode() == QString::number(SQLITE_FULL)) text = "disk full (" + text + ")";
+  QString text = without_statement(e.databaseText());
+  // SQLite's code, or the server's SQLSTATE for a full disk.
+  if (e.nativeErrorCode() == QString::number(SQLITE_FULL) || e.nativeErrorCode() == "53100")
+    text = "disk full (" + text + ")";
   if (qEnvironmentVariableIntValue("ORX_DEBUG_SQL") == 1) text += " [" + sql + "]";
   return text;
 }
@@ -136,20 +189,60 @@ bool Database::open_read_only(const QString& folder) {
     error_ = QString("There is no practice database in %1 (no orxdb.db).").arg(folder);
     return false;
   }
-  bool opened = false;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
-    if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
-    db.setDatabaseName(file_);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
-    opened = db.open();
-    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
-  }
-  if (opened) {
-    QSqlQuery q(connection());
-    // Reading the header tells a foreign file apart; the journal mode is left as the file has it.
-    opened = q.exec("SELECT count(*) FROM sqlite_master");
-    if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+  int code = 0;  // SQLite's primary result code of the last failure
+  auto attempt = [this, &code](bool immutable) {
+    bool opened = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name_);
+      if (const Dialect* d = dialect_of_driver(db.driverName())) dialect_ = d;
+      if (immutable) {
+        db.setDatabaseName(QUrl::fromLocalFile(file_).toString(QUrl::FullyEncoded) +
+                           "?immutable=1");
+        db.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+      } else {
+        db.setDatabaseName(file_);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY");
+      }
+      opened = db.open();
+      if (!opened) {
+        error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().text());
+        code = db.lastError().nativeErrorCode().toInt() & 0xff;
+      }
+    }
+    if (opened) {
+      QSqlQuery q(connection());
+      // Reading the header tells a foreign file apart; the journal mode is left as the file has
+      // it.
+      opened = q.exec("SELECT count(*) FROM sqlite_master");
+      if (!opened) {
+        error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
+        code = q.lastError().nativeErrorCode().toInt() & 0xff;
+      }
+    }
+    if (!opened) close();
+    return opened;
+  };
+  bool opened = attempt(false);
+  // The write-ahead log's shared-memory file cannot be made (a read-only medium, a full disk):
+  // no one can be writing, so the file is read as it stands, unless a log or journal holds
+  // changes that reading it so would miss. A busy file is never read so.
+  const bool no_shared_memory = code == SQLITE_CANTOPEN || code == SQLITE_READONLY ||
+                                code == SQLITE_IOERR || code == SQLITE_FULL ||
+                                code == SQLITE_PROTOCOL;
+  if (!opened && (no_shared_memory || !QFileInfo(folder_).isWritable())) {
+    const QFileInfo log(file_ + "-wal");
+    if ((log.exists() && log.size() > 0) || QFileInfo::exists(file_ + "-journal")) {
+      error_ =
+          QString(
+              "Cannot open %1: it cannot be read where it is, and %2 holds changes not "
+              "yet in the database; open it once where it can be written.")
+              .arg(file_, log.exists() ? log.fileName() : QFileInfo(file_).fileName() + "-journal");
+    } else {
+      const QString first = error_;
+      start_open(folder_);
+      opened = attempt(true);
+      if (!opened) error_ = first;
+    }
   }
   if (!opened) {
     const QString e = error_;
@@ -179,16 +272,21 @@ bool Database::open_server(const ServerLogin& login) {
       db.setPort(login.port);
       db.setDatabaseName(login.database);
       db.setUserName(login.user);
-      db.setConnectOptions("connect_timeout=15;application_name=orx-icd10");
+      // Keep-alives and a send timeout tell a server machine gone from the network.
+      QString options =
+          "connect_timeout=15;application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
+          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000";
+      if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
+      db.setConnectOptions(options);
       QString password = login.password ? login.password() : QString();
-      db.setPassword(password);
-      if (!password.isEmpty() && password.isDetached())
-        std::fill(password.begin(), password.end(), QChar(u' '));
-      password.clear();
-      opened = db.open();
+      // Qt gets a copy of its own: a shared text could not be wiped here.
+      db.setPassword(QString(password.constData(), password.size()));
+      wipe_text(password);
+      opened = error_.isEmpty() && db.open();
       // The driver keeps what it was given; the open connection needs it no more.
       db.setPassword(QString());
-      if (!opened) error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
+      if (!opened && error_.isEmpty())
+        error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());
     }
   }
   if (!opened) {
@@ -257,7 +355,8 @@ void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_notice_ms_ = std::max(0, notice_after_ms);
   if (server_ && is_open()) {
     QSqlQuery q(connection());
-    q.exec(QString("SET lock_timeout = %1").arg(lock_timeout_ms_));
+    q.exec(QString("SET lock_timeout = %1")
+               .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))));
   }
 }
 
@@ -327,17 +426,32 @@ bool Database::prepare_server_connection() {
   // numeric results (sums, averages) as numbers, as SQLite gives them.
   db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   QSqlQuery q(db);
-  // Dates come back as YYYY-MM-DD in texts; a row lock another workstation holds is waited for
-  // as long as a lock of the file; the server's notices about objects that exist are not news.
+  return server_settings(q);
+}
+
+bool Database::server_settings(QSqlQuery& q) {
+  // Dates come back as YYYY-MM-DD in texts; a row lock is waited for a notice delay at a time
+  // (execute_waiting tries again up to the lock limit); no statement runs without end; the
+  // server's notices about objects that exist are not news.
   for (const QString& sql :
        {QString("SET DateStyle = ISO, YMD"), QString("SET client_min_messages = warning"),
-        QString("SET lock_timeout = %1").arg(lock_timeout_ms_)}) {
+        QString("SET lock_timeout = %1")
+            .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))),
+        QString("SET statement_timeout = %1").arg(statement_timeout_ms_)}) {
     if (!q.exec(sql)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;
     }
   }
   return true;
+}
+
+void Database::set_statement_timeout(int timeout_ms) {
+  statement_timeout_ms_ = std::max(0, timeout_ms);
+  if (server_ && is_open()) {
+    QSqlQuery q(connection());
+    q.exec(QString("SET statement_timeout = %1").arg(statement_timeout_ms_));
+  }
 }
 
 void Database::register_functions() { dialect_->register_functions(connection()); }
@@ -707,8 +821,126 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 }
 }  // namespace
 
+namespace {
+
+constexpr const char* kLostText =
+    "The connection to the server was lost; nothing of the last choice was stored.";
+
+// Statements that may wait for another workstation's row or table lock. A plain read never
+// does on the server, nor a plain insert of new keys (a bulk load must not pay for a savepoint
+// at each row).
+bool may_wait(const QString& sql) {
+  const QString s = sql.trimmed();
+  for (const char* lead : {"UPDATE", "DELETE", "LOCK", "ALTER", "CREATE", "DROP"})
+    if (s.startsWith(lead, Qt::CaseInsensitive)) return true;
+  return s.contains(" FOR UPDATE", Qt::CaseInsensitive) ||
+         s.contains("pg_advisory", Qt::CaseInsensitive) ||
+         s.contains("ON CONFLICT", Qt::CaseInsensitive);
+}
+
+bool is_lock_timeout(const QSqlError& e) { return e.nativeErrorCode() == "55P03"; }
+
+}  // namespace
+
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
                              bool* ok, bool keep) {
+  if (!server_) return execute_once(local, sql, params, ok, keep);
+  if (lost_ && (depth_ > 0 || !reconnect())) {
+    *ok = false;
+    local = QSqlQuery(connection());
+    return local;
+  }
+  QSqlQuery& q = may_wait(sql) ? execute_waiting(local, sql, params, ok, keep)
+                               : execute_once(local, sql, params, ok, keep);
+  if (!*ok) check_connection(q.lastError());
+  return q;
+}
+
+QSqlQuery& Database::execute_waiting(QSqlQuery& local, const QString& sql,
+                                     const QVariantList& params, bool* ok, bool keep) {
+  const bool in_transaction = depth_ > 0;
+  QSqlQuery mark(connection());
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (in_transaction && !mark.exec("SAVEPOINT orx_lock_wait")) {
+      *ok = false;
+      local = std::move(mark);
+      return local;
+    }
+    QSqlQuery& q = execute_once(local, sql, params, ok, keep);
+    if (*ok) {
+      if (in_transaction) mark.exec("RELEASE SAVEPOINT orx_lock_wait");
+      return q;
+    }
+    // Each try waits the session's lock timeout, the notice delay; the whole up to the limit.
+    const bool again = is_lock_timeout(q.lastError()) && clock.elapsed() < lock_timeout_ms_;
+    // Back to before the statement, so the transaction can still be committed or go on.
+    if (in_transaction && is_lock_timeout(q.lastError()))
+      mark.exec("ROLLBACK TO SAVEPOINT orx_lock_wait");
+    if (!again) return q;
+    if (!wait_clock_.isValid() || !wait_announced_) wait_clock_.start();
+    announce_wait();
+  }
+}
+
+void Database::announce_wait() {
+  if (!notice_ || in_notice_) return;
+  const bool first = !wait_announced_;
+  wait_announced_ = true;
+  in_notice_ = true;
+  notice_(first ? LockWait::started : LockWait::waiting);
+  in_notice_ = false;
+}
+
+void Database::check_connection(const QSqlError& e) {
+  const QString code = e.nativeErrorCode();
+  // SQL states of a failure of the statement itself leave the connection as it was.
+  if (!code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
+  // Qt's driver closes a connection it finds broken.
+  const bool lost = !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
+  if (lost) {
+    lost_ = true;
+    // Closed first, so that the kept statements are let go without asking the absent server.
+    connection().close();
+    prepared_.clear();
+  }
+}
+
+bool Database::reconnect() {
+  prepared_.clear();
+  caches_.clear();
+  QSqlDatabase db = connection();
+  db.close();
+  QString password = login_.password ? login_.password() : QString();
+  db.setPassword(QString(password.constData(), password.size()));
+  wipe_text(password);
+  const bool opened = db.open();
+  db.setPassword(QString());
+  if (!opened) return false;
+  QSqlQuery q(db);
+  if (!server_settings(q) ||
+      (login_.read_only && !q.exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+    return false;
+  lost_ = false;
+  rollback_only_ = false;
+  return true;
+}
+
+QString Database::failure_text(const QSqlError& e, const QString& sql) const {
+  if (server_) {
+    if (lost_) return kLostText;
+    if (is_lock_timeout(e))
+      return "Another workstation is changing the same rows and did not finish in time; "
+             "nothing of the last step was stored. Try again.";
+    if (e.nativeErrorCode() == "57014")
+      return "The server did not finish the last step in time; nothing of it was stored.";
+  }
+  return statement_error(e, sql);
+}
+
+QSqlQuery& Database::execute_once(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                                  bool* ok, bool keep) {
   local.setForwardOnly(true);
   if (params.isEmpty() && !keep) {
     *ok = run(local, sql, params, *dialect_);
@@ -761,7 +993,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("select", statement_error(q.lastError(), sql));
+    report("select", failure_text(q.lastError(), sql));
     return nullptr;
   }
   const QSqlRecord rec = q.record();
@@ -940,7 +1172,7 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("exec", statement_error(q.lastError(), sql));
+    report("exec", failure_text(q.lastError(), sql));
     return -1;
   }
   const qint64 affected = q.numRowsAffected();
@@ -955,7 +1187,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
-    report("scalar", statement_error(q.lastError(), sql));
+    report("scalar", failure_text(q.lastError(), sql));
     return {};
   }
   const QVariant v = q.next() ? q.value(0) : QVariant();
@@ -968,17 +1200,23 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
   if (!usable("exec_batch")) return false;
+  if (server_ && lost_ && (depth_ > 0 || !reconnect())) {
+    report("exec_batch", kLostText);
+    return false;
+  }
   EndWait waited{*this};
   QSqlQuery q(connection());
   if (!q.prepare(sql)) {
-    report("exec_batch", statement_error(q.lastError(), sql));
+    if (server_) check_connection(q.lastError());
+    report("exec_batch", failure_text(q.lastError(), sql));
     return false;
   }
   for (qsizetype r = 0; r < rows.size(); ++r) {
     const QVariantList& params = rows[r];
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
     if (!q.exec()) {
-      report("exec_batch", statement_error(q.lastError(), sql));
+      if (server_) check_connection(q.lastError());
+      report("exec_batch", failure_text(q.lastError(), sql));
       return false;
     }
     if (progress && (r % 4096 == 0)) progress(r);
@@ -991,6 +1229,10 @@ QVariant Database::stored_value(const QVariant& value) const { return stored(*di
 
 bool Database::begin() {
   if (!usable("begin")) return false;
+  if (depth_ == 0 && server_ && lost_ && !reconnect()) {
+    report("begin", kLostText);
+    return false;
+  }
   if (depth_ == 0) {
     rollback_only_ = false;
     EndWait waited{*this};
@@ -1008,6 +1250,11 @@ bool Database::commit() {
   if (depth_ <= 0) return false;
   if (--depth_ > 0) return !rollback_only_;
   EndWait waited{*this};
+  if (lost_) {
+    rollback_only_ = false;
+    report("commit", kLostText);
+    return false;
+  }
   QSqlQuery q(connection());
   if (rollback_only_) {
     q.exec("ROLLBACK");
@@ -1039,6 +1286,7 @@ void Database::rollback() {
     return;
   }
   rollback_only_ = false;
+  if (lost_) return;  // the server ended the transaction with the connection
   QSqlQuery q(connection());
   q.exec("ROLLBACK");
 }

@@ -40,6 +40,9 @@ struct ServerLogin {
   std::function<QString()> password;
   // Every transaction of the connection reads only, and the schema is left as it is.
   bool read_only = false;
+  // libpq's sslmode and the certificate authority's file; empty: libpq's own default (prefer).
+  QString sslmode;
+  QString sslrootcert;
 };
 
 class Database {
@@ -50,6 +53,8 @@ class Database {
   // Long enough for another workstation's preparation of a large clinic.
   static constexpr int kLockTimeoutMs = 30000;
   static constexpr int kLockNoticeMs = 1000;
+  // On the server no statement runs longer than this (a large preparation takes minutes).
+  static constexpr int kStatementTimeoutMs = 10 * 60 * 1000;
 
   Database();
   ~Database();
@@ -70,6 +75,11 @@ class Database {
   // The connection opened again where this one is (another workstation, for tests and tools).
   bool open_like(const Database& other);
   bool is_server() const { return server_; }
+  // The server's connection broke at the last statement. Nothing is retried: the next statement
+  // outside a transaction connects again first, and fails as lost while the server is away.
+  bool connection_lost() const { return lost_; }
+  // How long a statement may run on the server.
+  void set_statement_timeout(int timeout_ms);
   // The kind of network file system the open file's folder is on ("NFS", "SMB/CIFS", ...);
   // empty for a local disk or the server. There the file keeps SQLite's rollback journal: WAL
   // needs memory shared by every connection, which workstations on a network cannot share.
@@ -182,12 +192,8 @@ class Database {
   void hold_table_stamps(const TableStamps& known) { held_stamps_ = known; }
   void release_table_stamps() { held_stamps_.clear(); }
 
-  // A cache slot per name, dropped when its stamp moves on: the whole database's change stamp,
-  // or, for read-only reference tables, that table's own.
-  template <class T, class Build>
-  std::shared_ptr<const T> cached(const QString& name, Build build) {
-    return cached_as<T>(name, change_stamp(), build);
-  }
+  // A cache slot per name for a read-only reference table, dropped when that table's stamp
+  // changes.
   template <class T, class Build>
   std::shared_ptr<const T> cached_table(const QString& name, const QString& table,
                                         const QString& key, Build build) {
@@ -210,6 +216,21 @@ class Database {
   // ran, with its rows or its error in *ok false; a kept one is finished by the caller.
   QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok,
                      bool keep = false);
+  QSqlQuery& execute_once(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                          bool* ok, bool keep);
+  // On the server a row lock is waited for a second at a time, with the notice between, inside
+  // a savepoint when in a transaction, so that a wait that times out leaves the transaction
+  // usable.
+  QSqlQuery& execute_waiting(QSqlQuery& local, const QString& sql, const QVariantList& params,
+                             bool* ok, bool keep);
+  void announce_wait();
+  // After a failed statement on the server: whether the connection is still there.
+  void check_connection(const QSqlError& e);
+  bool reconnect();
+  bool server_settings(QSqlQuery& q);
+  // A failed statement's text for the user: plain words for the server's lost connection, a
+  // lock waited for too long and a statement timeout.
+  QString failure_text(const QSqlError& e, const QString& sql) const;
   bool prepare_server_connection();
   bool finish_open(bool ready);
   bool plan_server_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
@@ -262,6 +283,8 @@ class Database {
 
   WaitNotice notice_;
   int lock_timeout_ms_ = kLockTimeoutMs;
+  int statement_timeout_ms_ = kStatementTimeoutMs;
+  bool lost_ = false;
   int lock_notice_ms_ = kLockNoticeMs;
   QElapsedTimer wait_clock_;
   bool wait_announced_ = false;

@@ -49,6 +49,10 @@ class Dialect {
   virtual QString lock_table(const QString& table) const = 0;
   virtual QString schema_lock() const = 0;
 
+  // What orders a keyless table's rows as they were written (an update moves a row to the end
+  // on the server).
+  virtual QString row_order() const = 0;
+
   // Functions the program's statements name that the back end lacks, made on the connection.
   virtual bool register_functions(const QSqlDatabase& connection) const = 0;
 

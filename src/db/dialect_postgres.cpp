@@ -1,5 +1,6 @@
 // The server back end: PostgreSQL's own types (widths as varchar, logicals, dates), identity
 // keys, row locks for writers, and statement-level triggers counting changes.
+#include "core/dates.h"
 #include "db/dialect.h"
 
 namespace orx {
@@ -85,12 +86,15 @@ class PostgresDialect : public Dialect {
     return out;
   }
 
+  QString row_order() const override { return "ctid"; }
   QVariant stored_logical(bool v) const override { return v; }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
   }
+  // As text: a bound date-time goes to the server as an instant in UTC, which the session's
+  // time zone would move; a wall-clock value must arrive as it is.
   QVariant stored_datetime(const QDateTime& t) const override {
-    return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
+    return t.isValid() ? QVariant(format_datetime(t)) : QVariant(QMetaType(QMetaType::QDateTime));
   }
 };
 

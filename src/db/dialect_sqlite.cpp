@@ -88,6 +88,7 @@ class SqliteDialect : public Dialect {
     return register_sqlite_functions(*static_cast<sqlite3* const*>(h.constData()));
   }
 
+  QString row_order() const override { return "rowid"; }
   QVariant stored_logical(bool v) const override { return qint64(v ? 1 : 0); }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(format_date(d)) : QVariant(QMetaType(QMetaType::QString));

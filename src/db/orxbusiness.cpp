@@ -381,32 +381,6 @@ int orxbusiness::counted(const std::function<bool(int& rows)>& read) {
   return 0;
 }
 
-int orxbusiness::QueryEach(const QString& select,
-                           const std::function<void(const QList<Column>&)>& columns,
-                           const std::function<void(WorkTable::Row&)>& sink,
-                           const QVariantList& params) {
-  return counted([&](int& n) {
-    return db_.select_each(with_own_table(select, cfilename), params, cfilename, columns,
-                           [&](WorkTable::Row& row) {
-                             ++n;
-                             sink(row);
-                           });
-  });
-}
-
-int orxbusiness::ReadEach(const QString& select,
-                          const std::function<void(const QList<Column>&)>& columns,
-                          const std::function<void(const RowReader&)>& sink,
-                          const QVariantList& params) {
-  return counted([&](int& n) {
-    return db_.read_each(with_own_table(select, cfilename), params, cfilename, columns,
-                         [&](const RowReader& row) {
-                           ++n;
-                           sink(row);
-                         });
-  });
-}
-
 int orxbusiness::ReadParts(const QString& select, const QString& key, qint64 rows_per_part,
                            const std::function<void(const QList<Column>&)>& columns,
                            const std::function<void(int part, const RowReader&)>& sink,

@@ -47,15 +47,10 @@ class orxbusiness {
   bool Find(const QString& condition, const QVariantList& params = {});
   void Clear();
   int Query(const QString& select, const QString& cursor, const QVariantList& params = {});
-  // The select's rows handed to the sink in its order, left in no cursor: a large read that a
-  // list is built from. The columns come first. Returns the record count.
-  int QueryEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
-                const std::function<void(WorkTable::Row&)>& sink, const QVariantList& params = {});
-  // The same, each row handed over as a reader of its values (valid while the sink runs).
-  int ReadEach(const QString& select, const std::function<void(const QList<Column>&)>& columns,
-               const std::function<void(const RowReader&)>& sink, const QVariantList& params = {});
-  // The same read in parts side by side by ranges of the integer key, as Database::read_parts
-  // reads it: sink(part, row) runs on the part's thread.
+  // The select's rows handed to the sink as readers of their values (valid while the sink
+  // runs), left in no cursor: a large read that a list is built from, in parts side by side by
+  // ranges of the integer key, as Database::read_parts reads it. sink(part, row) runs on the
+  // part's thread; the columns come first. Returns the record count.
   int ReadParts(const QString& select, const QString& key, qint64 rows_per_part,
                 const std::function<void(const QList<Column>&)>& columns,
                 const std::function<void(int part, const RowReader&)>& sink,

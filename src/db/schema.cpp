@@ -178,7 +178,18 @@ const QList<TableDef>& practice_tables() {
         {"pro_id", Integer},
         {"seek_interval", Number},
         {"user_active", Logical},
-        {"is_locked", Logical}}},
+        {"is_locked", Logical},
+        // Ours, beside the suite's check value: a verifier of the whole password, and the check
+        // value it was made under (another program changing the password makes it stale).
+        {"pass_kdf", Text, 120},
+        {"pass_kdf_of", Text, 10}}},
+      // Failed logins per account, seen by every workstation and after a restart; UTC times.
+      {"login_failures",
+       "fail_id",
+       {{"fail_id", Integer},
+        {"user_id", Integer},
+        {"failed_at", DateTime},
+        {"comp_name", Text, 30}}},
       {"user_groups",
        "group_id",
        {{"group_id", Integer},
@@ -380,6 +391,7 @@ const QList<IndexDef>& practice_indexes() {
       {"diagnostics_code", "diagnostics", "rtrim(diag_code)"},
       {"pat_phones_patient", "pat_phones", "patient_id"},
       {"userlog_record", "userlog", "rec_id"},
+      {"login_failures_user", "login_failures", "user_id, failed_at"},
       {"table_versions_name", "table_versions", "table_name", true},
       // The day grid and the revalidation read a provider's day, or a range of days.
       {"appointments_pro_date", "appointments", "pro_id, ap_date"},

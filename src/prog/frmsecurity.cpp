@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "classes/business/obusers.h"
+#include "classes/session/login_guard.h"
 #include "classes/session/session.h"
 #include "classes/util/caps_lock.h"
 #include "classes/util/cvtcomp.h"
@@ -225,7 +226,15 @@ void frmSecurity::ok_check() {
       if (!oUsers->password_is_null(user_id)) return;  // a blank value: nothing happens
       stored = QVariant();                             // a null one never matches
     }
-    if (orx::cvtcomp(trim_blanks(txtPassword->text()), stored, *pass_start)) {
+    login_guard guard(session_.db, session_.oCurRoom.compname, clock_);
+    if (const int wait = guard.wait_seconds(user_id); wait != 0) {
+      // Not a try: nothing is checked, so nothing counts.
+      show_error(wait < 0 ? orx::i("The login cannot be checked now; try again.")
+                          : orx::i("Too many failed logins: try again in %1 seconds.").arg(wait));
+      return;
+    }
+    if (guard.check(user_id, trim_blanks(txtPassword->text()), *pass_start)) {
+      guard.forget_failures(user_id);
       session_.oUser.log_in(session_, user_id);
       close_screen();
       return;

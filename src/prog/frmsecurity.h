@@ -8,6 +8,7 @@
 //   open_modal(login);
 // The OK button checks the entries whenever it receives the focus; a click alone does nothing.
 // Every message goes to the screen's own error line, never to a message box.
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -37,6 +38,8 @@ class frmSecurity : public form_base {
 
   // The keyboard's caps-lock state as the label follows it.
   void set_caps_lock_state(std::function<bool()> state) { caps_lock_state_ = std::move(state); }
+  // The UTC time the failed logins are stamped and counted by (tests give their own).
+  void set_login_clock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
   bool Init() override;
   void bExit_Click() override;  // the OK button's click does nothing of itself
@@ -82,6 +85,7 @@ class frmSecurity : public form_base {
   int err_count_ = 0;
   bool is_shutdown_ = false;
   std::function<bool()> caps_lock_state_;
+  std::function<QDateTime()> clock_;
   bool closing_ = false;
 };
 

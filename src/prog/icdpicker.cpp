@@ -431,6 +431,11 @@ bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
   qint64 diag_id = oDiagnosis->get_diag_id(code);
+  if (diag_id == 0 && oDiagnosis->lError) {
+    // Not read (the connection lost): the error was told; the code may well be there.
+    lblStatus->setText(orx::i("Nothing was changed: %1").arg(oDiagnosis->cErrorMsg));
+    return false;
+  }
   // A successor of a code no longer billable, which the diagnosis list may lack.
   const bool successor = !to_text(cMatch->field("replaces")).isEmpty();
   if (diag_id == 0 && successor) {

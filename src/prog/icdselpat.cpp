@@ -223,9 +223,15 @@ void icdselpat::refresh_grid() {
   if (!cRemPat || !oRemPat) return;
   const qint64 remembered = current_patient();
   const busy_cursor busy;
+  const int read = oRemPat->get_rem_pat("cRemPat2");
+  // A read that failed (the server gone) leaves the list as it was, never empty.
+  if (oRemPat->lError) {
+    data_session().close("cRemPat2");
+    return;
+  }
   cRemPat->clear_filter();
   cRemPat->zap();
-  if (oRemPat->get_rem_pat("cRemPat2") > 0) {
+  if (read > 0) {
     auto fresh = data_session().table("cRemPat2");
     for (int r : fresh->visible_rows()) cRemPat->append(row_values(*fresh, r));
   }
@@ -240,6 +246,10 @@ void icdselpat::refresh_patient(qint64 patient_id) {
   const qint64 remembered = current_patient();
   const int row = cRemPat->find_any_by_order("patient_id", patient_id);
   const bool listed = oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1;
+  if (oRemPat->lError) {
+    data_session().close("cRemPat2");
+    return;  // not read: the row stays as it was
+  }
   const QVariantMap values =
       listed ? row_values(*data_session().table("cRemPat2"), 0) : QVariantMap();
   data_session().close("cRemPat2");

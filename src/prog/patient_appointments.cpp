@@ -39,7 +39,7 @@ patient_appointments::patient_appointments(Session& session, qint64 patient_id, 
   grid->addWidget(cmdFind, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
   grid->addWidget(grdLedger, 0, 1, 2, 1);
   grid->setColumnStretch(0, 1);
-  grdLedger->setFixedWidth(250);
+  grdLedger->setFixedWidth(grdLedger->fitting_width());
   resize(560, 380);
 }
 

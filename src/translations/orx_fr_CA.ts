@@ -1328,6 +1328,14 @@ Patient %2</translation>
         <translation>Il a été modifié à un autre poste de travail et y reste tel quel; aucun nouveau rendez-vous n&apos;a été pris.</translation>
     </message>
     <message>
+        <source>The login cannot be checked now; try again.</source>
+        <translation>La connexion ne peut pas être vérifiée maintenant; réessayez.</translation>
+    </message>
+    <message>
+        <source>Too many failed logins: try again in %1 seconds.</source>
+        <translation>Trop de connexions échouées : réessayez dans %1 secondes.</translation>
+    </message>
+    <message>
         <source>initial encounter</source>
         <translation>première consultation</translation>
     </message>
@@ -1484,6 +1492,14 @@ Patient %2</translation>
 Nothing was changed.</source>
         <translation>Le code %1 n&apos;a pas pu être ajouté à la liste des diagnostics : %2
 Rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed: %1</source>
+        <translation>Rien n&apos;a été modifié : %1</translation>
+    </message>
+    <message>
+        <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
+        <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
     </message>
 </context>
 </TS>

@@ -30,6 +30,7 @@ QByteArray checksum(const QString& folder) {
 }
 
 TEST(AuditCodes, ListsEveryDiagnosisStillCodedWithACodeNoLongerBillable) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   TestClinic clinic;
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
   const qint64 neck = clinic.diag("7231", "Cervicalgia");

@@ -36,6 +36,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsWhatItCannotUse) {
       {{"x", "prepare", "extra"}, "prepare", "unexpected argument extra"},
       {{"x", "report", "extra"}, "report", "unexpected argument extra"},
       {{"x", "report", "--csv", "r.csv"}, "report", ""},
+      {{"x", "migrate-to-server", "--cut-to-width"}, "migrate-to-server", ""},
+      {{"x", "report", "--cut-to-width"},
+       "report",
+       "--cut-to-width is an option of migrate-to-server only"},
       {{"x", "appointments"}, "appointments", ""},
       {{"x", "appointments", "--patient", "12"}, "appointments", ""},
       {{"x", "appointments", "--patient", "twelve"},
@@ -214,6 +218,7 @@ TEST(Commands, PrepareReadsNoSecretOfTheInstallation) {
 }
 
 TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
+  ORX_SKIP_COMMAND_ON_SERVER();  // and the other workstation holds the file's lock
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.gem("7242", "M545");
@@ -246,6 +251,7 @@ TEST(Commands, PrepareWaitsForAnotherWorkstationAndSaysSoOnce) {
 }
 
 TEST(Commands, PrepareWithoutTheGemTableSaysHowToLoadItAndFails) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   orx::test::TestClinic clinic;
   clinic.diagnosis(clinic.plan(clinic.patient("Adams", "Ann")), clinic.diag("7242", "Lumbago"));
   clinic.icd10("M545", "Low back pain");

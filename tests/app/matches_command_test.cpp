@@ -24,6 +24,7 @@ struct MatchesClinic : TestClinic {
 };
 
 TEST(MatchesCommand, PrintsThePickersCandidatesInItsOrder) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   MatchesClinic clinic;
   Outcome r = run({"--data", clinic.folder(), "matches", " 3540 ", "--csv"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -3,15 +3,18 @@
 #include "app/report_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "classes/business/obtreatment_diag.h"
 #include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "run_binary.h"
 #include "test_clinic.h"
@@ -73,7 +76,7 @@ ReportRow row(const QString& last, const QString& first, const QString& old_desc
   r.new_code = "M545";
   r.new_desc = "Low back pain";
   r.user_name = "Front Desk";
-  r.when = QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7));
+  r.when = wall_time(QDate(2015, 10, 2), QTime(9, 15, 7));
   return r;
 }
 
@@ -96,6 +99,8 @@ TEST(ReportCsv, FieldsRoundTripAndFormulasAreNeutralised) {
       {"a=b", "a=b"},  // only a leading sign is a formula
       {"", ""},
       {"Zoë Ñúñez", "Zoë Ñúñez"},
+      // A spreadsheet ends a field at code 0: it is shown as its symbol, the rest kept.
+      {QString("Nul") + QChar(0) + "after", QString("Nul") + QChar(0x2400) + "after"},
   };
   ConversionReportResult report;
   for (const Case& c : cases) report.rows << row(c.text, "Ann", "Lumbago");
@@ -127,13 +132,16 @@ TEST(ReportCsv, FieldsRoundTripAndFormulasAreNeutralised) {
 TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
   ConversionReportResult report;
   report.rows << row("Smith", "Ann", QString(60, 'x'));
-  report.rows << row("Two\nLines", "Esc\x1b[2J", "Short");
+  report.rows << row("Two\nLines", "Esc\x1b[2J", QString("evil") + QChar(0x202E) + "txt.exe");
   report.rows.last().state = ReportState::Open;
   report.rows.last().patient_id = 12345;
   const QStringList lines = report_table(report);
   ASSERT_EQ(lines.size(), 4);
   for (const QString& l : lines) {
     EXPECT_FALSE(l.contains('\n') || l.contains(QChar(0x1b))) << l.toStdString();
+    // Direction overrides would make a terminal show the line in another order.
+    for (const char16_t c : {u'\u202E', u'\u202D', u'\u2066', u'\u200F'})
+      EXPECT_FALSE(l.contains(QChar(c))) << l.toStdString();
   }
   // Every column starts where its header does.
   const qsizetype icd10 = lines[0].indexOf("ICD 10");
@@ -150,6 +158,7 @@ TEST(ReportTable, OneAlignedLinePerRowWithLongTextsCut) {
 
 // The built program on a clinic with a converted row and names that test the CSV.
 TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   test::TestClinic clinic;
   const qint64 front = clinic.user("FRONT", {{"user_name", "Front Desk"}});
   const qint64 lumbago = clinic.diag("7242", "Lumbago");
@@ -176,7 +185,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
   w.trtdiag_id = converted;
   w.org_diag = "7242";
   ASSERT_TRUE(
-      writer.convert(w, m545, "M545", 1, front, QDateTime(QDate(2015, 10, 2), QTime(9, 15, 7))).ok);
+      writer.convert(w, m545, "M545", 1, front, wall_time(QDate(2015, 10, 2), QTime(9, 15, 7))).ok);
   // A table the report does not need: were the database prepared, it would come back.
   ASSERT_GE(clinic.db().exec("DROP TABLE pitstop"), 0);
   const qint64 log_rows = clinic.count("userlog");
@@ -222,6 +231,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
 }
 
 TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
+  ORX_SKIP_COMMAND_ON_SERVER();
   QTemporaryDir dir;
   struct Case {
     QStringList args;
@@ -265,4 +275,60 @@ TEST(ReportCommand, ErrorsAreOneLineAndLeaveNoFiles) {
   EXPECT_TRUE(r.err.contains("practice database")) << r.err.toStdString();
   EXPECT_EQ(QFileInfo(db_file).size(), size);
   EXPECT_EQ(clinic.count("remainingpatdiag"), 1);
+}
+
+// A data folder that cannot be written (a read-only medium, a folder of another user): the
+// report reads it all the same and leaves nothing behind.
+TEST(ReportCommand, ReadsAFolderThatCannotBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther));
+  const QString clinic = dir.filePath("clinic");
+  ASSERT_EQ(run({"demo", clinic}).code, 0);
+  ASSERT_EQ(run({"--data", clinic, "prepare"}).code, 0);
+  const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  const QFile::Permissions exec = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  for (const QString& f : QDir(clinic).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::setPermissions(QDir(clinic).filePath(f), read));
+  ASSERT_TRUE(QFile::setPermissions(clinic, read | exec));
+  const QStringList before = QDir(clinic).entryList(QDir::Files | QDir::Hidden);
+
+  // Root may write anywhere: the report then runs as nobody, who may not.
+  QStringList command = {ORX_ICD10_BIN};
+  if (::geteuid() == 0) {
+    if (!QFile::exists("/usr/sbin/runuser")) GTEST_SKIP() << "runuser is needed as root";
+    command = QStringList{"/usr/sbin/runuser", "-u", "nobody", "--"} + command;
+  }
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(command.first(), command.mid(1) + QStringList{"--data", clinic, "report"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("Patients complete: 0 of")) << out.toStdString() << err.toStdString();
+  EXPECT_EQ(QDir(clinic).entryList(QDir::Files | QDir::Hidden), before);
+  QFile::setPermissions(clinic, read | exec | QFile::WriteOwner);
+}
+
+// A folder where SQLite's shared-memory file cannot be made (a full disk does that): the report
+// still reads, and a log holding changes is refused, never read past.
+TEST(ReportCommand, ReadsWhereTheSharedMemoryFileCannotBeMade) {
+  QTemporaryDir dir;
+  const QString clinic = dir.filePath("clinic");
+  ASSERT_EQ(run({"demo", clinic}).code, 0);
+  ASSERT_EQ(run({"--data", clinic, "prepare"}).code, 0);
+  ASSERT_TRUE(QDir(clinic).mkdir("orxdb.db-shm"));  // a folder where the file would go
+  Outcome r = run({"--data", clinic, "report"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("Patients complete: 0 of")) << r.out.toStdString();
+
+  QFile log(QDir(clinic).filePath("orxdb.db-wal"));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write(QByteArray(4096, 'w'));
+  log.close();
+  r = run({"--data", clinic, "report"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.err.contains("holds changes not yet in the database")) << r.err.toStdString();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/test_backend.h"
+
 namespace orx::test {
 
 struct Outcome {
@@ -27,3 +29,11 @@ inline Outcome run(const QStringList& args, const QString& cwd = {}) {
 }
 
 }  // namespace orx::test
+
+// A command opens a test's clinic by its folder; a test clinic on the server has none.
+#define ORX_SKIP_COMMAND_ON_SERVER()                                                       \
+  do {                                                                                     \
+    if (::orx::test::on_server())                                                          \
+      GTEST_SKIP() << "the command opens the test's clinic by its folder, which a server " \
+                      "database has not";                                                  \
+  } while (0)

@@ -95,6 +95,23 @@ TEST_F(ScheduleCommands, RevalidateListsReportsAndSaysByItsExitStatus) {
   EXPECT_EQ(tool({"revalidate", "--from", "2026-12-22"}).code, 0);
 }
 
+TEST_F(ScheduleCommands, ARevalidationReportNeverReplacesThePracticeDatabase) {
+  const QString db = dir.filePath("orxdb.db");
+  for (const QString& target : {db, db + "-wal", QString("/dev/full")}) {
+    const Outcome o = tool({"revalidate", "--from", "2026-12-01", "--report", target});
+    EXPECT_EQ(o.code, 1) << target.toStdString();
+    EXPECT_FALSE(o.err.contains("was written")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("The report was not written")) << o.err.toStdString();
+  }
+  // Still the clinic's database, appointments and all.
+  QFile f(db);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(16).startsWith("SQLite format 3"));
+  const Outcome after = tool({"revalidate", "--from", "2026-12-01"});
+  EXPECT_EQ(after.code, 1) << after.err.toStdString();
+  EXPECT_TRUE(after.out.contains("Joe Bloggs")) << after.out.toStdString();
+}
+
 TEST_F(ScheduleCommands, BadInputIsOneClearLine) {
   struct {
     QStringList args;
@@ -112,6 +129,10 @@ TEST_F(ScheduleCommands, BadInputIsOneClearLine) {
       {{"schedule", "--provider", "1", "--date"}, "--date needs a value"},
       {{"revalidate", "--from", "2026-02-30"}, "--from needs a date"},
       {{"revalidate", "--to", "soon"}, "--to needs a date"},
+      {{"revalidate", "--from", "-0001-01-01"}, "--from needs a date"},
+      {{"revalidate", "--from", "0000-12-31"}, "--from needs a date"},
+      {{"schedule", "--provider", "1", "--date", "+2026-12-21"}, "--date needs a date"},
+      {{"revalidate", "--report", ""}, "--report needs a file name"},
       {{"revalidate", "--provider", "-2"}, "--provider needs a provider number"},
       {{"revalidate", "--provider", "9"}, "There is no provider 9"},
       {{"revalidate", "--from", "2026-12-22", "--to", "2026-12-01"}, "--to is before --from"},

@@ -182,6 +182,21 @@ TEST_F(FindGridTest, TypingJumpsToTheFirstKeyThatBeginsWithTheText) {
   EXPECT_TRUE(grid->txtFind->text().isEmpty()) << "leaving the find box empties it";
 }
 
+// Only the typed text is trimmed: a key stored with a leading blank does not begin with "sma".
+TEST_F(FindGridTest, TheKeyIsComparedAsStored) {
+  names->append({{"pat_id", 9}, {"last_name", " Smalls"}, {"inactive", false}});
+  names->go_top();
+  const std::pair<const char*, const char*> cases[] = {
+      {"sma", "<none>"}, {" sm", "Smith"}, {"  sma", "<none>"}};
+  for (const auto& [typed, key] : cases) {
+    SCOPED_TRACE(typed);
+    grid->txtFind->setFocus();
+    grid->txtFind->clear();
+    QTest::keyClicks(grid->txtFind, typed);
+    EXPECT_EQ(current_key(), key);
+  }
+}
+
 TEST_F(FindGridTest, ChoosingARowLoadsItAndTheToggleShowsInactiveRows) {
   EXPECT_EQ(grid->gFind->model()->rowCount(), 3) << "Taylor is inactive";
   EXPECT_EQ(grid->Inactive_normal1->text(), "Inactive records not shown");

@@ -2,6 +2,7 @@
 // passed on to, and settings that name nothing or lie outside their range.
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <functional>
 
 #include "classes/ui/colour.h"
 #include "classes/ui/rounded_lists.h"
@@ -305,6 +306,40 @@ TEST_F(RoundedTest, InputMaskShapesWhatIsTyped) {
     QTest::keyClicks(box.txtBox, c.typed);
     EXPECT_EQ(box.txtBox->text(), c.shown);
   }
+}
+
+// The format "!" turns what is typed to capitals in every kind that takes typing, set at
+// creation or later.
+TEST_F(RoundedTest, FormatCapitalsReachEveryTypedBox) {
+  txtrounded text(screen.get(), {.format = "!"});
+  multitxtrounded lines(screen.get(), {.nnumbertextboxes = 2});
+  lines.set_format("!");
+  edtrounded notes(screen.get());
+  notes.set_format("!K");
+  const std::vector<std::pair<QWidget*, std::function<QString()>>> boxes = {
+      {text.txtBox, [&] { return text.txtBox->text(); }},
+      {lines.box(1), [&] { return lines.box(1)->text(); }},
+      {lines.box(2), [&] { return lines.box(2)->text(); }},
+      {notes.edtBox, [&] { return notes.edtBox->toPlainText(); }},
+  };
+  for (const auto& [box, shown] : boxes) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setFocus();
+    QTest::keyClicks(box, "abc");
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClicks(box, "d");
+    EXPECT_EQ(shown(), "ABDC") << "the cursor stays where it was";
+  }
+  txtrounded plain(screen.get());
+  plain.txtBox->setFocus();
+  QTest::keyClicks(plain.txtBox, "abc");
+  EXPECT_EQ(plain.txtBox->text(), "abc");
+  // A list box takes both settings and keeps them.
+  lstrounded list(screen.get());
+  list.set_format("!");
+  list.set_maxlength(8);
+  EXPECT_EQ(list.current().format, "!");
+  EXPECT_EQ(list.current().maxlength, 8);
 }
 
 }  // namespace

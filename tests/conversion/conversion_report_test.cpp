@@ -8,6 +8,7 @@
 #include "classes/conversion/conversion_writer.h"
 #include "classes/conversion/preparation.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "test_clinic.h"
 
@@ -90,7 +91,7 @@ struct Clinic : test::TestClinic {
   qint64 ann_lumbago, ann_neck, bob_lumbago, bob_neck, cy_lumbago;
 };
 
-const QDateTime kMorning(QDate(2015, 10, 2), QTime(9, 15, 0));
+const QDateTime kMorning = wall_time(QDate(2015, 10, 2), QTime(9, 15, 0));
 }  // namespace
 
 TEST(ConversionReport, RowsAndTotalsMatchThePlan) {
@@ -187,7 +188,7 @@ TEST(ConversionReport, EndedRowTakesTheLatestChangeOfItsOwnPlanDiagnosis) {
   const ReportRow* ended = c.row_of(r, c.ann_lumbago);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->user_name, "Front Desk");
-  EXPECT_EQ(ended->when, QDateTime(QDate(2015, 10, 5), QTime(11, 30)));
+  EXPECT_EQ(ended->when, wall_time(QDate(2015, 10, 5), QTime(11, 30)));
 
   // Without any change row the ended row names nobody.
   c.db().exec("DELETE FROM userlog");

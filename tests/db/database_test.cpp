@@ -9,7 +9,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "core/dates.h"
 #include "db/schema.h"
+#include "support/test_backend.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -122,6 +124,14 @@ class OtherWorkstation {
   QString name_ = "other-workstation";
 };
 
+// Locks of the clinic's file: a server has no file to lock.
+class DatabaseLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (orx::test::on_server()) GTEST_SKIP() << "the practice database is no file on a server";
+  }
+};
+
 // A clinic whose file lacks a table, so the next open must change the schema.
 QString clinic_lacking_a_table(orx::test::TestClinic& clinic) {
   EXPECT_GE(clinic.db().exec("DROP TABLE cashctrl"), 0);
@@ -131,7 +141,7 @@ QString clinic_lacking_a_table(orx::test::TestClinic& clinic) {
 
 }  // namespace
 
-TEST(DatabaseLock, OpenOfACompleteSchemaTakesNoWriteLock) {
+TEST_F(DatabaseLock, OpenOfACompleteSchemaTakesNoWriteLock) {
   orx::test::TestClinic clinic;
   clinic.db().close();
   OtherWorkstation other(clinic.folder());
@@ -146,7 +156,7 @@ TEST(DatabaseLock, OpenOfACompleteSchemaTakesNoWriteLock) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM clinic").toInt(), 1);
 }
 
-TEST(DatabaseLock, OpenThatChangesTheSchemaWaitsForTheLockAndSaysSo) {
+TEST_F(DatabaseLock, OpenThatChangesTheSchemaWaitsForTheLockAndSaysSo) {
   orx::test::TestClinic clinic;
   const QString folder = clinic_lacking_a_table(clinic);
   OtherWorkstation other(folder);
@@ -167,7 +177,7 @@ TEST(DatabaseLock, OpenThatChangesTheSchemaWaitsForTheLockAndSaysSo) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM clinic").toInt(), 1);  // the other's work is kept
 }
 
-TEST(DatabaseLock, LockedBeyondTheWaitIsOneClearError) {
+TEST_F(DatabaseLock, LockedBeyondTheWaitIsOneClearError) {
   orx::test::TestClinic clinic;
   const QString folder = clinic_lacking_a_table(clinic);
   OtherWorkstation other(folder);
@@ -208,7 +218,7 @@ TEST(Database, KeptStatementsLeaveNoTransactionOpen) {
   Database& db = clinic.db();
   for (const char* code : {"A", "B", "C"}) clinic.diag(code, "d");
   Database other;
-  ASSERT_TRUE(other.open(clinic.folder()));
+  ASSERT_TRUE(other.open_like(clinic.db()));
   const QString first = "SELECT diag_code FROM diagnostics WHERE diag_id > ? ORDER BY diag_id";
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(db.scalar(first, {0}).toString().trimmed().toStdString(),
@@ -225,6 +235,7 @@ TEST(Database, KeptStatementsLeaveNoTransactionOpen) {
 
 TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
   orx::test::TestClinic clinic;
+  if (clinic.db().is_server()) GTEST_SKIP() << "the server's date and logical columns hold no text";
   Database& db = clinic.db();
   db.exec(
       "INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, entered_date) "
@@ -234,7 +245,7 @@ TEST(Database, SelectTypesColumnsFromTheSchemaAndReadsStoredFormsTolerantly) {
   ASSERT_TRUE(t);
   EXPECT_EQ(t->field("effective_date").toDate(), QDate(2015, 10, 1));
   EXPECT_FALSE(t->field("ended_date").toDate().isValid());
-  EXPECT_EQ(t->field("entered_date").toDateTime(), QDateTime(QDate(2015, 10, 1), QTime(8, 30)));
+  EXPECT_EQ(t->field("entered_date").toDateTime(), wall_time(QDate(2015, 10, 1), QTime(8, 30)));
   auto r = db.select("SELECT converted, org_diag, 1 + 1 AS two FROM remainingpatdiag", {}, "r");
   EXPECT_TRUE(r->field("converted").toBool());
   EXPECT_EQ(r->field("org_diag").toString(), "7242  ");
@@ -265,7 +276,8 @@ TEST(Database, ErrorTextsLeaveTheStatementToDevelopersAndSayDiskFull) {
   EXPECT_TRUE(db.last_error().contains("[UPDATE nosuchtable SET x = 1]"))
       << db.last_error().toStdString();
 
-  // The file may not grow: the same error as a full disk.
+  // The file may not grow: the same error as a full disk. (A test cannot fill a server's disk.)
+  if (db.is_server()) return;
   const qint64 pages = db.scalar("PRAGMA page_count").toLongLong();
   ASSERT_GE(db.exec(QString("PRAGMA max_page_count = %1").arg(pages)), 0);
   QVector<QVariantList> rows;
@@ -278,6 +290,7 @@ TEST(Database, ErrorTextsLeaveTheStatementToDevelopersAndSayDiskFull) {
 TEST(Database, UnwaitedCommitsOnlyBetweenTransactionsAndOnlyInTheirScope) {
   orx::test::TestClinic clinic;
   orx::Database& db = clinic.db();
+  if (db.is_server()) GTEST_SKIP() << "the server's commits wait as its administrator set them";
   auto level = [&db] { return db.scalar("PRAGMA synchronous").toInt(); };
   const int waited = level();
   ASSERT_EQ(waited, 2);  // FULL

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
 #include "test_clinic.h"
@@ -14,10 +15,11 @@ namespace {
 TEST(SqliteDialect, BoundValuesAreWrittenInTheStoredForms) {
   TestClinic clinic;
   Database& db = clinic.db();
+  if (db.is_server()) GTEST_SKIP() << "the server's stored forms are its own dialect's test";
   EXPECT_EQ(&db.dialect(), &sqlite_dialect());
   ASSERT_EQ(db.exec("INSERT INTO treatment_diag (trtdiag_id, effective_date, ended_date, "
                     "entered_date) VALUES (1, ?, ?, ?)",
-                    {QDate(2015, 10, 1), QDate(), QDateTime(QDate(2015, 9, 30), QTime(17, 5, 9))}),
+                    {QDate(2015, 10, 1), QDate(), wall_time(QDate(2015, 9, 30), QTime(17, 5, 9))}),
             1);
   ASSERT_EQ(
       db.exec("INSERT INTO diagnostics (diag_id, icd10, inactive) VALUES (1, ?, ?)", {true, false}),

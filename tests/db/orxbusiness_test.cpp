@@ -5,6 +5,7 @@
 #include "classes/business/obdiagnostics.h"
 #include "classes/business/obrempatdiag.h"
 #include "classes/business/obtreatment_diag.h"
+#include "core/dates.h"
 #include "test_clinic.h"
 
 using namespace orx;
@@ -76,7 +77,7 @@ TEST(orxbusiness, PlanDiagnosisChangeRowsCarryThePatientAndStoredDates) {
   ASSERT_TRUE(td.Load(old_row));
   td.oData.set("effective_date", QDate(2014, 2, 4));
   td.oData.set("ended_date", QDate(2015, 9, 30));
-  td.oData.set("entered_date", QDateTime(QDate(2015, 10, 1), QTime(8, 30, 5)));
+  td.oData.set("entered_date", wall_time(QDate(2015, 10, 1), QTime(8, 30, 5)));
   ASSERT_TRUE(td.Save());
   td.GetBlankRecord();
   td.oData.set("trtplan_id", plan);
@@ -129,7 +130,7 @@ TEST(orxbusiness, QueryWithoutFromReadsOwnTableAndLeavesColumnsWhenEmpty) {
   clinic.diag("7242", "Lumbago");
   clinic.diag("M545", "Low back pain", true);
   obdiagnostics d(clinic.db(), session);
-  EXPECT_EQ(d.Query("SELECT diag_code WHERE icd10 = 1", "cX"), 1);
+  EXPECT_EQ(d.Query("SELECT diag_code WHERE icd10 = TRUE", "cX"), 1);
   EXPECT_EQ(session.table("cX")->field("diag_code").toString(), "M545");
   EXPECT_EQ(
       d.Query("SELECT diag_id, diag_code WHERE diag_code = ? ORDER BY diag_id", "cY", {"none"}), 0);
@@ -153,7 +154,7 @@ TEST(orxitemlist, SaveToCursorUpdatesKeyedRowsAndAddsNewOnes) {
   ASSERT_TRUE(rem.loadfromcursor("cRem"));
   ASSERT_TRUE(rem.savetocursor()) << rem.cErrorMsg.toStdString();
   EXPECT_EQ(clinic.count("remainingpatdiag"), 2);
-  EXPECT_EQ(clinic.count("remainingpatdiag", "converted = 1 AND org_diag = '7242'"), 1);
+  EXPECT_EQ(clinic.count("remainingpatdiag", "converted = TRUE AND org_diag = '7242'"), 1);
   EXPECT_GT(rem.items()->value(1, "rempat_id").toLongLong(), 1);
   ASSERT_TRUE(rem.savetocursor());  // the second store adds nothing
   EXPECT_EQ(clinic.count("remainingpatdiag"), 2);

@@ -13,12 +13,14 @@
 #include "core/value.h"
 #include "db/database.h"
 #include "db/schema.h"
+#include "support/test_backend.h"
 #include "test_clinic.h"
 
 namespace orx::test {
 namespace {
 
 TEST(SqliteSelect, GivesWhatTheDriverGives) {
+  if (test::on_server()) GTEST_SKIP() << "SQLite's own interface reads only files";
   TestClinic clinic;
   Database& db = clinic.db();
   // Integers, reals and texts in columns of every type, nulls, blanks and odd dates.
@@ -135,6 +137,7 @@ TEST(SqliteSelect, GivesWhatTheDriverGives) {
 }
 
 TEST(SqliteSelect, ReadInPartsGivesEveryRowOnceAndSeesWhatThisConnectionHasNotCommitted) {
+  if (test::on_server()) GTEST_SKIP() << "SQLite's own interface reads only files";
   TestClinic clinic;
   Database& db = clinic.db();
   {

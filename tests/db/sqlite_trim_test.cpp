@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "db/database.h"
+#include "support/test_backend.h"
 #include "test_clinic.h"
 
 namespace orx::test {
@@ -33,6 +34,7 @@ std::string builtin(const QByteArray& sql) {
 }
 
 TEST(SqliteTrim, TheSetFormsGiveWhatSqliteItselfGives) {
+  if (test::on_server()) GTEST_SKIP() << "these trim forms are SQLite's";
   TestClinic clinic;
   const QByteArray blanks = "' ' || char(9, 10, 13, 160, 5760, 8192, 8239, 12288, 65279)";
   const char* texts[] = {

@@ -10,6 +10,7 @@
 #include "core/datasession.h"
 #include "core/value.h"
 #include "db/database.h"
+#include "support/test_backend.h"
 #include "test_clinic.h"
 
 namespace orx::test {
@@ -23,13 +24,13 @@ TEST(TableVersions, TheDiagnosisIndexLivesUntilTheDiagnosisListChanges) {
   ASSERT_TRUE(first);
   // Writes to other tables, as every choice in the picker makes.
   clinic.insert("remainingpatdiag", {{"patient_id", 1}, {"org_diag", "7242"}});
-  clinic.db().exec("UPDATE remainingpatdiag SET converted = 1");
+  clinic.db().exec("UPDATE remainingpatdiag SET converted = TRUE");
   EXPECT_EQ(DiagnosisIndex::of(clinic.db()), first);
 
   // Another workstation renames the description in place: no key moves, yet the index goes.
   {
     Database other;
-    ASSERT_TRUE(other.open(clinic.folder()));
+    ASSERT_TRUE(other.open_like(clinic.db()));
     ASSERT_EQ(other.exec("UPDATE diagnostics SET diag_desc = 'Lumbago with pain' "
                          "WHERE diag_code = 'M545'"),
               1);
@@ -48,6 +49,7 @@ TEST(TableVersions, TheDiagnosisIndexLivesUntilTheDiagnosisListChanges) {
 }
 
 TEST(TableVersions, LookUpsUseTheirIndexes) {
+  if (test::on_server()) GTEST_SKIP() << "the plans read here are SQLite's";
   TestClinic clinic;
   const struct {
     const char* sql;

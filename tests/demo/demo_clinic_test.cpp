@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -365,11 +366,17 @@ TEST(DemoClinicFolder, ARunKilledHalfwayLeavesNothingThatBlocksTheNext) {
                 ::testing::ExitedWithCode(9), "");
     EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
     EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(kDemoSettingsFile)));
+    // The work folder of a run still going (this process) is not the next run's to clear.
+    const QString running = QString(".demo.demo-%1-busy").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(running));
     QString error;
     EXPECT_TRUE(make_demo_clinic(demo, day, &error)) << error.toStdString();
     Database db;
     ASSERT_TRUE(db.open(demo)) << db.last_error().toStdString();
     EXPECT_GT(db.scalar("SELECT count(*) FROM patients").toInt(), 100);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList({".demo.demo-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({running}));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "classes/session/session.h"
 #include "core/value.h"
@@ -124,8 +125,16 @@ TEST_F(UpdateCheckTest, FailuresEndTheCheckSilentlyWithoutANote) {
   EXPECT_EQ(check(s), UpdateCheck::no_file);  // nothing on the server
   EXPECT_FALSE(QFile::exists(stale));
 
+  // Without a connection the earlier download stays.
+  {
+    QFile f(stale);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12,3.05\n");
+  }
   ftp.put("updates/versionCH.txt", "12,3.05\n");
   EXPECT_EQ(check(s, "wrong password"), UpdateCheck::no_connection);
+  EXPECT_TRUE(QFile::exists(stale));
+  QFile::remove(stale);
 
   test::SilentServer silent;
   s.oGlobal->update_server = server_at(silent.port(), work.path(), FtpServer::kPassword);
@@ -136,6 +145,32 @@ TEST_F(UpdateCheckTest, FailuresEndTheCheckSilentlyWithoutANote) {
   EXPECT_EQ(notes(), 0);
   // No partial download is left behind.
   EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A version file is a few bytes: a far larger file is not kept, and neither it nor a first line
+// longer than a version line adds a note.
+TEST_F(UpdateCheckTest, AFileOrLineLargerThanAVersionFileIsRefused) {
+  install(1, 1);
+  make_global();
+  struct Case {
+    QByteArray content;
+    UpdateCheck expected;
+    bool kept;
+  } cases[] = {
+      {QByteArray(300 * 1024, '1'), UpdateCheck::too_large, false},  // no line feed at all
+      {"12,3.05\n" + QByteArray(80 * 1024, 'x'), UpdateCheck::too_large, false},
+      {QByteArray(2000, '1') + ",3.05\n", UpdateCheck::too_large, true},
+      {"12,3.05\n" + QByteArray(60 * 1024, 'x'), UpdateCheck::noticed, true},  // within the cap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.size());
+    clinic.db().exec("UPDATE sysinfo SET update_warned = NULL");
+    clinic.db().exec("DELETE FROM stickynotes");
+    ftp.put("updates/versionCH.txt", c.content);
+    EXPECT_EQ(check(s), c.expected);
+    EXPECT_EQ(notes(), c.expected == UpdateCheck::noticed ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(QDir(work.path()).filePath("versionCH.txt")), c.kept);
+  }
 }
 
 TEST_F(UpdateCheckTest, OneNoticeAWeek) {
@@ -179,7 +214,7 @@ TEST_F(UpdateCheckTest, TheWeeklyLimitHoldsAcrossRunsAndConnections) {
   // Two workstations, each with its own connection.
   clinic.db().exec("UPDATE sysinfo SET update_warned = NULL");
   Database second;
-  ASSERT_TRUE(second.open(clinic.folder()));
+  ASSERT_TRUE(second.open_like(clinic.db()));
   Session other{second};
   other.oGlobal = std::make_unique<global_variables>(other);
   EXPECT_EQ(check(other), UpdateCheck::noticed);

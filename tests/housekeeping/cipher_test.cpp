@@ -2,7 +2,9 @@
 // cleandecrypt's cleaning.
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "classes/session/session.h"
@@ -51,6 +53,7 @@ TEST_F(CipherTest, ValuesOfTheCommandLineAndOfTheHelperDecryptAndAreCleaned) {
        "al, suite 300 with a longer text",
        "Café Montréal, suite 300 with a longer text"},
       {"", ""},
+      {"\tJane Doe\n", "\tJane Doe\n"},  // cleaning takes blanks, not tabs or line feeds
   };
   for (const Case& c : cases) {
     const QString by_cli = openssl_encrypt(c.plain, kKey);
@@ -76,6 +79,41 @@ TEST_F(CipherTest, ACipherTextEndingInBlankBytesSurvivesTheTrim) {
     EXPECT_EQ(g.cleandecrypt(stored), plain);
   }
   EXPECT_EQ(found, 3);
+}
+
+// Many one-block values, encrypted by the command line in one run (each block of ECB on its
+// own): every cipher text decrypts, whatever byte it ends in.
+TEST_F(CipherTest, EveryCipherTextOfTheCommandLineDecryptsWhateverItEndsIn) {
+  QRandomGenerator rng(23);
+  QByteArray all;
+  QStringList expected;
+  for (int n = 0; n < 8000; ++n) {
+    QByteArray plain(1 + int(rng.bounded(16)), '\0');
+    for (char& c : plain) c = char(' ' + rng.bounded(95));
+    QString clean = QString::fromLatin1(plain).replace('"', "''");
+    while (clean.startsWith(' ')) clean.remove(0, 1);
+    while (clean.endsWith(' ')) clean.chop(1);
+    expected << clean;
+    all += plain + QByteArray(16 - plain.size(), '\0');
+  }
+  const QString ciphers = openssl_encrypt(all, kKey);
+  ASSERT_EQ(ciphers.size(), all.size()) << "openssl enc failed";
+  QMap<QChar, int> endings;
+  for (const char* ws : {" ", "\t", "\n", "\x0b", "\x0c", "\r", "\x85", "\xa0"})
+    endings[QChar(uchar(ws[0]))] = 0;
+  for (int n = 0; n < expected.size(); ++n) {
+    const QString cipher = ciphers.mid(16 * n, 16);
+    if (endings.contains(cipher.back())) ++endings[cipher.back()];
+    ASSERT_EQ(g.cleandecrypt(cipher), expected[n]) << n;
+    // A field wider than the value, and a cipher text cut short.
+    ASSERT_EQ(g.cleandecrypt(cipher + "   "), expected[n]) << n;
+    ASSERT_EQ(g.cleandecrypt(cipher.left(15)), "") << n;
+  }
+  for (auto it = endings.begin(); it != endings.end(); ++it)
+    EXPECT_GT(it.value(), 0) << "no cipher text ended in code " << int(it.key().unicode());
+  // Cut inside the second block, or a block and a bit: neither is whole blocks.
+  const QString two = *encrypt_stored("a text of two blocks", kKey);
+  for (int cut : {17, 20, 31}) EXPECT_EQ(g.cleandecrypt(two.left(cut)), "") << cut;
 }
 
 TEST_F(CipherTest, AnythingThatDoesNotDecryptGivesTheEmptyText) {

@@ -83,6 +83,10 @@ TEST_F(HousekeepingTest, LogFormConnectionTellsOfTheTwoCasesAndAlwaysWritesTheRo
       EXPECT_EQ(ui.messages()[0].title, "Form_Sync");
       EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
     }
+    if (!ui.messages().empty() && c.program.contains("BuildReport")) {
+      EXPECT_EQ(ui.messages()[0].kind, MessageKind::Plain);  // no icon
+      EXPECT_TRUE(ui.messages()[0].title.isEmpty());
+    }
     const auto row = clinic.db().select(
         "SELECT form_msg, form_line, form_prog, comp_name, room_id, user_id, basetype, success, "
         "patient_id, form_id, formdtl_id, form_time FROM form_log",
@@ -129,26 +133,31 @@ TEST_F(HousekeepingTest, CloseStickiesClosesTheNotesMovedToALaterDay) {
   const qint64 now = note(today);
   const qint64 hidden = note(today.addDays(2), false);
   const qint64 deleted = note(today.addDays(2), true, true);
+  const qint64 hidden_window = note(today.addDays(3));  // its window was hidden
   std::vector<std::unique_ptr<QWidget>> windows;
   QList<QPointer<QWidget>> watch;
-  for (qint64 id : {tomorrow, now, hidden, deleted}) {
+  for (qint64 id : {tomorrow, now, hidden, deleted, hidden_window}) {
     auto w = std::make_unique<QWidget>();
     w->setProperty("tag", (id == tomorrow ? "STICKY" : "Sticky") + QString::number(id));
     w->show();
+    if (id == hidden_window) w->hide();
     watch << w.get();
     windows.push_back(std::move(w));
   }
   // Without the collection of open notes nothing can be matched.
   g().close_stickies();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  for (const auto& w : watch) EXPECT_TRUE(w && w->isVisible());
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(watch[n] && watch[n]->isVisible()) << n;
+  EXPECT_TRUE(watch[4]);
 
-  s.oOpenSticky = std::make_unique<OpenNotes>(QList<qint64>{tomorrow, now, hidden, deleted});
+  s.oOpenSticky =
+      std::make_unique<OpenNotes>(QList<qint64>{tomorrow, now, hidden, deleted, hidden_window});
   g().close_stickies();
-  for (auto& w : windows)
-    if (w.get() == watch[0]) w.release();  // the note's window is released by the operation
+  for (auto& w : windows)  // the notes' windows are released by the operation
+    if (w.get() == watch[0] || w.get() == watch[4]) w.release();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch[0].isNull()) << "tomorrow's note closes";
+  EXPECT_TRUE(watch[4].isNull()) << "a hidden note's window closes as well";
   for (int n = 1; n < 4; ++n) EXPECT_TRUE(watch[n] && watch[n]->isVisible()) << n;
 }
 

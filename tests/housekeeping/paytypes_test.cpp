@@ -122,15 +122,10 @@ TEST_F(TypesTest, TransactionTypesAreFoundByTheirUpperCaseCode) {
 TEST_F(TypesTest, ALoadIsOneTransaction) {
   // The fifth type cannot be written: the four before it go as well, so a load never leaves
   // half the types for another workstation to add again.
-  ASSERT_GE(clinic.db().exec("CREATE TRIGGER no_pap BEFORE INSERT ON pay_types "
-                             "WHEN NEW.syscode = 'pap' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-            0);
+  ASSERT_TRUE(clinic.refuse_inserts("pay_types", "refused", "syscode", "pap"));
   EXPECT_FALSE(g().load_paytypes());
   EXPECT_EQ(clinic.count("pay_types"), 0);
-  ASSERT_GE(
-      clinic.db().exec("CREATE TRIGGER no_pen BEFORE INSERT ON transtypes "
-                       "WHEN NEW.trans_code = 'PEN' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-      0);
+  ASSERT_TRUE(clinic.refuse_inserts("transtypes", "refused", "trans_code", "PEN"));
   EXPECT_FALSE(g().load_transtypes());
   EXPECT_EQ(clinic.count("transtypes"), 0);
 }

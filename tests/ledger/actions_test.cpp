@@ -185,6 +185,23 @@ TEST_F(LedgerActions, StatusMenu) {
   }
 }
 
+// Whatever the status menu ends with, the patient's next visit is set from the bookings.
+TEST_F(LedgerActions, StatusMenuSetsTheNextVisitWhateverWasChosen) {
+  const qint64 missed_one = appt(day_at(-1, 9), 4);
+  appt(day_at(4, 11), 0);
+  appointment_ledger* grid = open_host();
+  ui.on_modal([](form_bare&) {});
+  for (const char* item : {"", "Info"}) {
+    SCOPED_TRACE(item);
+    clinic.db().exec("UPDATE patients SET next_visit = ? WHERE patient_id = ?",
+                     {day_at(-30, 8), patient});
+    const MenuSeen seen = right_click(grid, row_of(missed_one), item);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(status(missed_one), 4);
+    EXPECT_EQ(next_visit(), day_at(4, 11));
+  }
+}
+
 TEST_F(LedgerActions, StatusDeleteIsLoggedEvenWithAppointmentLoggingOff) {
   session.oUser.log_appts = false;
   const qint64 a = appt(day_at(-3, 9), 4, exam);

@@ -20,6 +20,11 @@ TEST_F(LedgerElsewhere, ActionsOnAnAppointmentChangedAtAnotherWorkstation) {
        "The appointment was changed at another workstation.", MessageKind::Information},
       {"UPDATE appointments SET ap_stat_id = 5 WHERE ap_id = ?", "Exam",
        "The appointment was changed at another workstation.", MessageKind::Information},
+      // Moved to another time: cancelling or deleting it would hit the wrong visit.
+      {"UPDATE appointments SET ap_date = '2030-01-07 11:00:00' WHERE ap_id = ?", "Cancel",
+       "The appointment was changed at another workstation.", MessageKind::Information},
+      {"UPDATE appointments SET ap_date = '2030-01-07 11:00:00' WHERE ap_id = ?", "Delete",
+       "The appointment was changed at another workstation.", MessageKind::Information},
       {"DELETE FROM appointments WHERE ap_id = ?", "Cancel", "Appointment record not found",
        MessageKind::Error},
       {"DELETE FROM appointments WHERE ap_id = ?", "Exam", "Cannot find appointment record",
@@ -27,7 +32,7 @@ TEST_F(LedgerElsewhere, ActionsOnAnAppointmentChangedAtAnotherWorkstation) {
       {"DELETE FROM appointments WHERE ap_id = ?", "Delete", nullptr, MessageKind::Error},
   };
   Database other;
-  ASSERT_TRUE(other.open(clinic.folder()));
+  ASSERT_TRUE(other.open_like(clinic.db()));
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.change << " / " << c.item);
     clinic.db().exec("DELETE FROM appointments");
@@ -77,9 +82,7 @@ TEST_F(LedgerElsewhere, ActionsOnAnAppointmentChangedAtAnotherWorkstation) {
 
 TEST_F(LedgerElsewhere, AFailedWriteLeavesNothingHalfDone) {
   // The change log refuses the row: everything written before it goes back.
-  ASSERT_GE(clinic.db().exec("CREATE TRIGGER refuse_log BEFORE INSERT ON userlog "
-                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-            0);
+  ASSERT_TRUE(clinic.refuse_inserts("userlog", "disk full"));
   const qint64 a = appt(day_at(2, 10), 0);
   clinic.insert("safetynet", {{"patient_id", patient}, {"ap_id", a}, {"reason_id", 4}});
   appointment_ledger* grid = open_host();

@@ -2,6 +2,7 @@
 // the stand-ins of the suite that the menus lean on.
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "ledger_fixture.h"
 
@@ -88,6 +89,18 @@ TEST_F(LedgerHosts, DroppedObjectsStayOnTheHostScreen) {
     grid->place_dropped(note, c.drop - origin);
     EXPECT_EQ(note->pos(), c.placed) << c.drop.x();
   }
+}
+
+// With more rows than fit, the scroll bar stands beside the columns, not over the last one, and
+// End finds the last column in view.
+TEST_F(LedgerHosts, EveryColumnShowsBesideTheScrollBar) {
+  for (int d = 0; d < 40; ++d) appt(day_at(d, 9), 0);
+  appointment_ledger* grid = open_host();
+  ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+  EXPECT_GE(grid->viewport()->width(), grid->horizontalHeader()->length());
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End);
+  EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << "End goes to the last column, in view";
 }
 
 TEST_F(LedgerHosts, RescheduleBooksTheNewTimeOnTheAppointmentScreen) {

@@ -18,7 +18,9 @@
 #include "classes/ui/appointment_ledger.h"
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"
+#include "core/dates.h"
 #include "core/value.h"
+#include "db/dialect.h"
 #include "prog/patient_appointments.h"
 #include "support/screen_parts.h"
 #include "support/scripted_ui.h"
@@ -84,7 +86,7 @@ inline std::ostream& operator<<(std::ostream& os, const LogRow& r) {
 
 class LedgerFixture : public ::testing::Test {
  protected:
-  const QDateTime now{QDate(2026, 3, 10), QTime(15, 0)};
+  const QDateTime now = wall_time(QDate(2026, 3, 10), QTime(15, 0));
 
   void SetUp() override {
     clinic.insert("sysinfo", {{"co_name", "Test Clinic"}, {"max_appts_dropdown", 4}});
@@ -148,7 +150,7 @@ class LedgerFixture : public ::testing::Test {
                                           {"entered_date", now.addDays(-30)}});
   }
   QDateTime day_at(int days, int hour, int minute = 0) const {
-    return QDateTime(now.date().addDays(days), QTime(hour, minute));
+    return wall_time(now.date().addDays(days), QTime(hour, minute));
   }
 
   // The host screen on the patient, shown, with the ledger on the fixed clock.
@@ -190,9 +192,11 @@ class LedgerFixture : public ::testing::Test {
     return to_datetime(field("patients", "next_visit", "patient_id", patient));
   }
   QList<LogRow> log_rows() {
+    // userlog has no key: the rows in the order they were written (nothing updates them).
     auto t = clinic.db().select(
         "SELECT user_action, form_name, mod_field, old_val, new_val, patient_id, rec_id "
-        "FROM userlog ORDER BY rowid",
+        "FROM userlog ORDER BY " +
+            clinic.db().dialect().row_order(),
         {}, "cLog", "userlog");
     QList<LogRow> out;
     for (int r = 0; t && r < t->physical_count(); ++r)

@@ -1,4 +1,5 @@
 // Which menu a right-click opens, by the row's status and date, and who gets none.
+#include "core/dates.h"
 #include "ledger_fixture.h"
 
 namespace orx::test {
@@ -101,7 +102,7 @@ TEST_F(LedgerMenus, ClicksInTheDateColumnGoToTheHost) {
 }
 
 TEST_F(LedgerMenus, ColumnsShowTheView) {
-  const qint64 a = appt(QDateTime(QDate(2026, 3, 12), QTime(9, 30)), 0, exam);
+  const qint64 a = appt(wall_time(QDate(2026, 3, 12), QTime(9, 30)), 0, exam);
   appointment_ledger* grid = open_host();
   const int r = row_of(a);
   QStringList shown;

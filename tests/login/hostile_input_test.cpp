@@ -1,5 +1,6 @@
 // Account IDs and passwords that look like SQL, quoting, wildcards or that run to thousands of
 // characters are plain text: they find exactly the account spelled so and change no statement.
+#include "db/schema.h"
 #include "login_fixture.h"
 
 namespace orx::test {
@@ -56,14 +57,17 @@ TEST_F(HostileInput, HostileAccountIdsFindNoAccountAndChangeNothing) {
 
 TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText) {
   const QString long_id(4000, 'Q');
-  const QStringList codes = {
+  QStringList codes = {
       "O'BRIEN", "' OR '1'='1", "[X]", "\"Q\"", "100%", "A_B", "R'); DROP TABLE USERS;--", long_id};
+  // A server column holds no more than its field's width.
+  if (clinic.db().is_server())
+    for (QString& code : codes) code = code.left(find_table("users")->field("user_code")->width);
   QHash<QString, qint64> ids;
-  for (const QString& code : codes) ids[code] = account(code, "pw of " + code.left(20));
+  for (const QString& code : codes) ids[code] = account(code, "pw" + code.left(8));
   for (const QString& code : codes) {
     SCOPED_TRACE(code.left(30).toStdString());
     frmSecurity& s = open();
-    attempt(code.toLower(), "pw of " + code.left(20));
+    attempt(code.toLower(), "pw" + code.left(8));
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(session.oUser.user_valid);
     EXPECT_EQ(session.oUser.user_id, ids[code]);
@@ -92,6 +96,8 @@ TEST_F(HostileInput, HostilePasswordsAreOnlyCompared) {
   const QString before = users_table();
   for (const QString& pw : passwords) {
     SCOPED_TRACE(pw.left(30).toStdString());
+    // So many failures in a row would make the account wait: each attempt is a first one.
+    clinic.db().exec("DELETE FROM login_failures");
     frmSecurity& s = open();
     attempt("ANNA", pw);
     EXPECT_EQ(child<mylabel>(s, "err_msg")->text(), "Invalid password");

@@ -142,6 +142,51 @@ TEST_F(Migration, DemoClinicArrivesWholeAndTheUtilityPreparesOnTheServer) {
   EXPECT_GT(there.scalar("SELECT count(*) FROM remainingpatdiag").toLongLong(), 0);
 }
 
+TEST_F(Migration, TextsWiderThanTheServerAreRefusedOrCutAndListed) {
+  const QString folder = work_.filePath("wide");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QProcess tool;
+  tool.start("sqlite3", {QDir(folder).filePath("orxdb.db"),
+                         "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, last_name TEXT, "
+                         "first_name TEXT);"
+                         "INSERT INTO patients VALUES (5, printf('%.10240c', 'N'), 'Ann');"
+                         "INSERT INTO patients VALUES (6, 'Short' || printf('%.40c', ' '), "
+                         "'Bo');"
+                         "CREATE TABLE users (user_id INTEGER PRIMARY KEY, user_code TEXT, "
+                         "user_pass TEXT);"
+                         "INSERT INTO users VALUES (1, 'FRONT', 'a' || char(0) || 'b');"});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+  const Outcome refused = run({"--data", folder, "migrate-to-server"});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_TRUE(
+      refused.err.contains("patients key 5 last_name: 10240 characters, the server "
+                           "holds 30"))
+      << refused.err.toStdString();
+  EXPECT_FALSE(refused.err.contains("key 6")) << "only blanks past the width";
+  Database there;
+  ASSERT_TRUE(open_server(there)) << there.last_error().toStdString();
+  EXPECT_EQ(there.scalar("SELECT count(*) FROM patients").toInt(), 0);
+
+  const Outcome cut = run({"--data", folder, "migrate-to-server", "--cut-to-width"});
+  ASSERT_EQ(cut.code, 0) << cut.err.toStdString();
+  EXPECT_TRUE(cut.out.contains("1 text(s) held the character code 0")) << cut.out.toStdString();
+  const QStringList lists = QDir(folder).entryList({"migrate-cuts-*.csv"}, QDir::Files);
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_TRUE(cut.out.contains(lists[0])) << cut.out.toStdString();
+  QFile list(QDir(folder).filePath(lists[0]));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(list.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+  const QString text = QString::fromUtf8(list.readAll());
+  EXPECT_TRUE(text.contains("\"patients\",\"5\",\"last_name\",10240,30,\"" + QString(10240, 'N')))
+      << text.left(200).toStdString();
+  EXPECT_EQ(there.scalar("SELECT last_name FROM patients WHERE patient_id = 5").toString(),
+            QString(30, 'N'));
+  EXPECT_EQ(there.scalar("SELECT user_pass FROM users WHERE user_id = 1").toString(),
+            QString("a") + QChar(0) + "b");
+}
+
 // Workstations starting at once on one server (two, then eight): one prepares, the others reuse
 // its work list; no code is added twice.
 TEST_F(Migration, WorkstationsStartingAtOncePrepareOnce) {
@@ -220,9 +265,23 @@ TEST_F(Migration, FileOfTheSqliteToolKeepsItsRowsCutToTheServersWidths) {
   Database file, there;
   ASSERT_TRUE(file.open(folder)) << file.last_error().toStdString();
   ASSERT_TRUE(open_server(there)) << there.last_error().toStdString();
-  const MigrationResult r = migrate_database(file, there);
+  // A text wider than its column refuses the copy, naming it, and nothing arrives.
+  const MigrationResult refused = migrate_database(file, there);
+  ASSERT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.error.contains("--cut-to-width")) << refused.error.toStdString();
+  ASSERT_EQ(refused.wide.size(), 1);
+  EXPECT_EQ(refused.wide[0].table, "patients");
+  EXPECT_EQ(refused.wide[0].key, "3");
+  EXPECT_EQ(refused.wide[0].column, "last_name");
+  EXPECT_EQ(refused.wide[0].length, 40);
+  EXPECT_EQ(refused.wide[0].width, 30);
+  EXPECT_EQ(there.scalar("SELECT count(*) FROM patients").toInt(), 0);
+
+  const MigrationResult r = migrate_database(file, there, {}, true);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.rows, 4);  // three patients, one diagnosis
+  ASSERT_EQ(r.wide.size(), 1);
+  EXPECT_EQ(r.wide[0].value, QString(40, 'W'));
 
   auto patients = there.select(
       "SELECT patient_id, last_name, first_name, birthdate FROM patients ORDER BY patient_id", {},

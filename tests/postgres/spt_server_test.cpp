@@ -11,6 +11,7 @@
 
 #include "classes/spt/installation_settings.h"
 #include "classes/spt/spthelper.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "spt/recording_host.h"
 #include "support/pg_server.h"
@@ -170,7 +171,7 @@ TEST_F(SptServer, EtocLiteralsAreValuesTheServerReads) {
   spt.connect();
   ASSERT_GT(spt.nconnection, 0);
   const QString sql = "SELECT " + spt.etoc(QDate(2014, 3, 5)).toString() + " AS d, " +
-                      spt.etoc(QDateTime(QDate(2014, 3, 5), QTime(13, 4, 5))).toString() +
+                      spt.etoc(wall_time(QDate(2014, 3, 5), QTime(13, 4, 5))).toString() +
                       " AS ts, " + spt.etoc(QDate()).toString() + " AS empty_d, " +
                       spt.etoc(QDateTime()).toString() + " AS empty_ts, " +
                       spt.etoc(true).toString() + " AS yes, " +
@@ -181,7 +182,7 @@ TEST_F(SptServer, EtocLiteralsAreValuesTheServerReads) {
   ASSERT_TRUE(t);
   ASSERT_EQ(t->row_count(), 1);
   EXPECT_EQ(to_date(t->value(0, "d")), QDate(2014, 3, 5));
-  EXPECT_EQ(to_datetime(t->value(0, "ts")), QDateTime(QDate(2014, 3, 5), QTime(13, 4, 5)));
+  EXPECT_EQ(to_datetime(t->value(0, "ts")), wall_time(QDate(2014, 3, 5), QTime(13, 4, 5)));
   EXPECT_TRUE(to_date(t->value(0, "empty_d")).isNull());
   EXPECT_TRUE(to_datetime(t->value(0, "empty_ts")).isNull());
   EXPECT_TRUE(to_bool(t->value(0, "yes")));

@@ -10,6 +10,7 @@
 #include "classes/reference/code_set_record.h"
 #include "classes/reference/conversion_table_import.h"
 #include "classes/reference/gem_import.h"
+#include "core/dates.h"
 #include "import_fixture.h"
 #include "test_clinic.h"
 
@@ -231,7 +232,7 @@ TEST_F(ConversionImport, EachImportRecordsItsFileAndTheLastOneNamesTheCodeSet) {
             "ICD-10-CM: the file the code list came from is not recorded");
   const QByteArray gem = "0010  A000    00000\r\n";
   const QString path = fixture("2018_I9gem.txt", gem);
-  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const QDateTime before = wall_now().addSecs(-1);  // stored times are wall-clock values
   ASSERT_TRUE(import_gem(clinic.db(), path).ok);
   const CodeSet s = reference::last_code_set(clinic.db(), "icdgem");
   ASSERT_TRUE(s.found);
@@ -240,7 +241,7 @@ TEST_F(ConversionImport, EachImportRecordsItsFileAndTheLastOneNamesTheCodeSet) {
   EXPECT_EQ(s.checksum, QCryptographicHash::hash(gem, QCryptographicHash::Sha256).toHex());
   EXPECT_EQ(s.row_count, 1);
   EXPECT_GE(s.loaded_at, before);
-  EXPECT_LE(s.loaded_at, QDateTime::currentDateTime().addSecs(1));
+  EXPECT_LE(s.loaded_at, wall_now().addSecs(1));
   EXPECT_FALSE(reference::last_code_set(clinic.db(), "icd10_import").found);
 
   // A failed import records nothing.

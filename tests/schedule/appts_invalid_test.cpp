@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "core/dates.h"
 #include "core/worktable.h"
 
 namespace orx {
@@ -28,7 +29,7 @@ TEST(ApptsInvalid, EveryRowOnPagesEachWithTheHeading) {
                                {"errmsg", FieldType::Text, 100}});
   for (int k = 0; k < 150; ++k)
     errors.append({{"pro_name", "Dr. Marsh"},
-                   {"ap_date", QDateTime(QDate(2027, 1, 4), QTime(9, 0)).addSecs(60 * k)},
+                   {"ap_date", wall_time(QDate(2027, 1, 4), QTime(9, 0)).addSecs(60 * k)},
                    {"patient_name", QString("Patient %1").arg(k, 3, 10, QChar('0'))},
                    {"appt_desc", "Adjustment"},
                    {"errmsg", "Dr. Marsh is on holiday"}});

@@ -8,6 +8,7 @@
 #include "classes/session/session_start.h"
 #include "classes/ui/appoint_special.h"
 #include "schedule_fixture.h"
+#include "support/test_backend.h"
 
 namespace orx::test {
 namespace {
@@ -171,6 +172,8 @@ class RevalidationTest : public ScheduleFixture,
 
 TEST_P(RevalidationTest, InvalidAppointments) {
   const RevalidationCase& c = GetParam();
+  if (test::on_server() && std::string(c.name) == "LongTextsAreCutToTheirWidths")
+    GTEST_SKIP() << "a server column cannot hold a text wider than its field";
   c.setup(*this);
   ScriptedUi ui;
   ui.answer(MessageAnswer::No).answer(MessageAnswer::No);
@@ -259,14 +262,43 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   EXPECT_TRUE(ui.messages().back().text.contains(s.hooks->report_path));
 }
 
+// The bounds are whole days, from the first a date can have to the last, across month, year
+// and leap-day ends.
+TEST_F(RevalidationTest, BoundsAreWholeDaysUpToTheLastDateThereIs) {
+  const Ann a = ann(*this);  // Ann works on Mondays only: every appointment below is invalid
+  const QDate days[] = {QDate(1, 1, 1),     QDate(2027, 1, 31), QDate(2027, 12, 31),
+                        QDate(2028, 2, 29), QDate(2028, 3, 1),  QDate(9999, 12, 30),
+                        QDate(9999, 12, 31)};
+  for (const QDate& d : days) appt(a.pro, wall_time(d, QTime(23, 59, 59)), a.type, 0, a.patient);
+  struct Bound {
+    QDate from, to;
+    int found;
+  };
+  const Bound bounds[] = {
+      {QDate(1, 1, 1), QDate(1, 1, 1), 1},          {QDate(1, 1, 1), QDate(9999, 12, 31), 7},
+      {QDate(2027, 1, 31), QDate(2027, 1, 31), 1},  {QDate(2027, 2, 1), QDate(2027, 12, 30), 0},
+      {QDate(2027, 12, 31), QDate(2028, 2, 29), 2}, {QDate(2028, 2, 29), QDate(2028, 2, 29), 1},
+      {QDate(2028, 3, 1), QDate(9999, 12, 30), 2},  {QDate(9999, 12, 31), QDate(9999, 12, 31), 1},
+      {QDate(2028, 2, 29), QDate(9999, 12, 31), 4},
+  };
+  for (const Bound& b : bounds) {
+    SCOPED_TRACE(format_date(b.from).toStdString() + " - " + format_date(b.to).toStdString());
+    ScriptedUi ui;
+    ui.answer(MessageAnswer::No).answer(MessageAnswer::No);
+    std::shared_ptr<WorkTable> found;
+    EXPECT_EQ(s.oSchedule->test_future(a.pro, b.from, b.to, &found), b.found == 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->row_count(), b.found);
+  }
+}
+
 // A booking that cannot be written leaves the old appointment as it was.
 TEST_F(RevalidationTest, RescheduleIsBothWritesOrNeither) {
   const Ann a = ann(*this);
   const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
   day_off(0, kMonday);
   ASSERT_TRUE(start_session(s));
-  clinic.db().exec(
-      "CREATE TRIGGER no_new BEFORE INSERT ON appointments BEGIN SELECT RAISE(ABORT, 'full'); END");
+  ASSERT_TRUE(clinic.refuse_inserts("appointments", "full"));
   ScriptedUi ui;
   ui.answer(MessageAnswer::Yes).on_modal([](form_bare& screen) {
     dynamic_cast<appoint_special&>(screen).book();

@@ -14,6 +14,7 @@
 #include "classes/session/session.h"
 #include "classes/ui/screen_suite_hooks.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
 #include "support/scripted_ui.h"
 #include "support/test_clinic.h"
@@ -26,7 +27,7 @@ inline const QDate kNextMonday(2026, 12, 28);
 inline constexpr int kMon = 2;
 
 inline QDateTime at(const QDate& d, const char* hhmm) {
-  return QDateTime(d, QTime::fromString(hhmm, "HH:mm"));
+  return wall_time(d, QTime::fromString(hhmm, "HH:mm"));
 }
 
 class ScheduleFixture : public ::testing::Test {

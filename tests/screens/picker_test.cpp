@@ -1,5 +1,6 @@
 // The ICD-10 picker: choosing a match, ending, undoing and converting again, each stored in the
 // treatment plan and the work list together; the keyword search; rows changed elsewhere.
+#include "core/dates.h"
 #include "prog/diagnosis_search.h"
 #include "screens_fixture.h"
 
@@ -55,9 +56,9 @@ TEST_F(Picker, MatchEndUndoAndConvertAgainLeaveOneAddedRowAndTheOldOneEnded) {
             (QStringList{"Low back pain", "Low back pain, unspecified"}));
 
   // A match: the old row ends, the new one follows it, the work row knows at once.
-  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const QDateTime before = wall_now().addSecs(-1);
   click_cell(child<mygrid>(p, "grdMatch"), 0, 1);
-  const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+  const QDateTime after = wall_now().addSecs(1);
   QList<PlanDiag> plan = plan_diags(ann_plan);
   ASSERT_EQ(plan.size(), 5);
   EXPECT_EQ(plan_diag(ann_lumbago).ended, QDate(2015, 9, 30));
@@ -183,6 +184,23 @@ TEST_F(Picker, PlanRowRemovedElsewhereIsToldAndChangesNothing) {
     EXPECT_TRUE(
         child<mygrid>(p, "grdPatDiag")->model()->index(0, kIcd10).data().toString().isEmpty());
   }
+}
+
+TEST_F(Picker, AMatchWhoseCodeCannotBeReadIsNotCalledMissing) {
+  ScriptedUi ui;
+  auto p = open_picker(zoe);
+  click_cell(child<mygrid>(p, "grdPatDiag"), 0, kDesc);
+  ASSERT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0).first(), "M545");
+  // Every read of the diagnosis list fails, as with the server gone.
+  ASSERT_GE(clinic.db().exec("ALTER TABLE diagnostics RENAME TO diagnostics_away"), 0);
+  click_cell(child<mygrid>(p, "grdMatch"), 0, 0);
+  ASSERT_GE(clinic.db().exec("ALTER TABLE diagnostics_away RENAME TO diagnostics"), 0);
+  for (const auto& m : ui.messages())
+    EXPECT_FALSE(m.text.contains("not in the diagnosis list")) << m.text.toStdString();
+  EXPECT_TRUE(child<QLabel>(p, "lblStatus")->text().startsWith("Nothing was changed"))
+      << child<QLabel>(p, "lblStatus")->text().toStdString();
+  EXPECT_EQ(stored(zoe_lumbago), open_row());
+  EXPECT_EQ(clinic.count("treatment_diag"), 7);
 }
 
 TEST_F(Picker, MatchWhoseCodeLeftTheDiagnosisListIsToldAndChangesNothing) {

@@ -131,6 +131,24 @@ TEST_F(Selection, RefreshKeepsTheCurrentPatientAndTheOrder) {
   EXPECT_EQ(background(*s, 2), QColor(120, 120, 120));
 }
 
+TEST_F(Selection, AFailedReadChangesNoList) {
+  auto s = open_selection();
+  mygrid* grid = child<mygrid>(s, "grdPatients");
+  click_cell(grid, row_showing(grid, kId, QString::number(zoe)), kFirst);
+  const QStringList before = column_texts(grid, kId);
+  // Every read of the work list fails, as with the server gone.
+  ASSERT_GE(clinic.db().exec("ALTER TABLE remainingpatdiag RENAME TO remainingpatdiag_away"), 0);
+  s->refresh_patient(zoe);
+  EXPECT_EQ(column_texts(grid, kId), before);
+  s->refresh_grid();
+  EXPECT_EQ(column_texts(grid, kId), before);
+  EXPECT_EQ(s->current_patient(), zoe);
+  ASSERT_GE(clinic.db().exec("ALTER TABLE remainingpatdiag_away RENAME TO remainingpatdiag"), 0);
+  complete(zoe);
+  s->refresh_patient(zoe);
+  EXPECT_EQ(row_showing(grid, kId, QString::number(zoe)), -1);
+}
+
 TEST_F(Selection, PatientConvertedCompletelyLeavesTheListWhenThePickerCloses) {
   auto s = open_selection();
   ASSERT_TRUE(show_and_activate(s.get()));

@@ -12,6 +12,7 @@
 
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
+#include "core/dates.h"
 #include "support/test_clinic.h"
 
 namespace orx {
@@ -28,7 +29,7 @@ TEST(GeneralHelpers, Age) {
       {QDate(2000, 3, 10), QDate(2014, 3, 9), "13"},
       {QDate(2000, 3, 10), QDate(2014, 3, 10), "14"},
       {QDate(2000, 3, 10), QDate(2014, 2, 28), "13"},
-      {QDateTime(QDate(1972, 1, 1), QTime(9, 0)), QDate(2014, 6, 1), "42"},
+      {wall_time(QDate(1972, 1, 1), QTime(9, 0)), QDate(2014, 6, 1), "42"},
       {QDate(2015, 1, 1), QDate(2014, 12, 31), "-1"},
       {QDate(2000, 2, 29), QDate(2015, 2, 28), "14"},  // a leap-day birthday waits for 1 March
       {QDate(2000, 2, 29), QDate(2015, 3, 1), "15"},
@@ -65,7 +66,7 @@ TEST(GeneralHelpers, FormatDate) {
       {d, "DMY/", "2014/03/05"},
       {d, "ymd.", "2014.03.05"},
       {d, "", "20140305"},
-      {QDateTime(d, QTime(23, 59)), "dmy.", "05.03.2014"},
+      {wall_time(d, QTime(23, 59)), "dmy.", "05.03.2014"},
       {QDate(812, 1, 2), "ymd-", "0812-01-02"},
       {QDate(), "dmy/", "00/00/0000"},
       {QVariant(20140305), "dmy/", ""},

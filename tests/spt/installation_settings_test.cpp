@@ -36,7 +36,8 @@ class InstallationSettingsFile : public ::testing::Test {
   const QByteArray full_ =
       "[login]\npass_start=Start#1\n"
       "[security]\ncryptkey=0123456789abcdef\n"
-      "[sql]\nuser=orx\npassword=\"p,w;1\"\nport=5433\n"
+      "[sql]\nuser=orx\npassword=\"p,w;1\"\nport=5433\nsslmode=Verify-Full\n"
+      "sslrootcert=/etc/orx/ca.crt\n"
       "[update]\nhost=ftp.example.org\nuser=upd\npassword=UpdPw9\n"
       "[paths]\ndefault_data=/srv/orx/data\n";
 };
@@ -48,6 +49,8 @@ TEST_F(InstallationSettingsFile, ReadsEveryValue) {
   EXPECT_EQ(s.sql_user, "orx");
   EXPECT_EQ(s.secret(Secret::sql_password)(), "p,w;1");
   EXPECT_EQ(s.sql_port, 5433);
+  EXPECT_EQ(s.sql_sslmode, "verify-full");
+  EXPECT_EQ(s.sql_sslrootcert, "/etc/orx/ca.crt");
   EXPECT_EQ(s.update_host, "ftp.example.org");
   EXPECT_EQ(s.update_user, "upd");
   EXPECT_EQ(s.secret(Secret::update_password)(), "UpdPw9");
@@ -59,12 +62,14 @@ TEST_F(InstallationSettingsFile, ReadsEveryValue) {
 TEST_F(InstallationSettingsFile, UnquotedCommasStayInTheValue) {
   const auto s = InstallationSettings::load(write("c.ini", "[sql]\npassword=a,b,c\n"), env_);
   EXPECT_EQ(s.secret(Secret::sql_password)(), "a,b,c");
+  EXPECT_EQ(s.sql_sslmode, "prefer");  // libpq's own default when the file says nothing
 }
 
 TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   env_.insert("ORX_SQL_PASSWORD", "fromenv");
   env_.insert("ORX_SQL_USER", "");  // set but empty still overrides
   env_.insert("ORX_SQL_PORT", "6543");
+  env_.insert("ORX_SQL_SSLMODE", "require");
   env_.insert("ORX_CRYPTKEY", "fedcba9876543210");
   env_.insert("ORX_PASS_START", "env-start");
   env_.insert("ORX_UPDATE_HOST", "h");
@@ -74,6 +79,7 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   EXPECT_EQ(s.secret(Secret::sql_password)(), "fromenv");
   EXPECT_EQ(s.sql_user, "");
   EXPECT_EQ(s.sql_port, 6543);
+  EXPECT_EQ(s.sql_sslmode, "require");
   EXPECT_EQ(s.secret(Secret::cryptkey)(), "fedcba9876543210");
   EXPECT_EQ(s.secret(Secret::pass_start)(), "env-start");
   EXPECT_EQ(s.update_host, "h");

@@ -136,11 +136,9 @@ TEST_F(SptLink, FailingStatementRestoresSessionAndTimers) {
 TEST_F(SptLink, LoadviewReadsTheLocalQuery) {
   spthelper& spt = make(false);
   // Stored names may carry trailing blanks.
-  ASSERT_GE(clinic_.db().exec(
-                "INSERT INTO viewdef (viewname, view_PSQL, view_local) VALUES "
-                "(?, ?, ?)",
-                {"pat_list   ", "SELECT * FROM patients LIMIT 10", "SELECT * FROM patients"}),
-            0);
+  clinic_.insert("viewdef", {{"viewname", "pat_list   "},
+                             {"view_PSQL", "SELECT * FROM patients LIMIT 10"},
+                             {"view_local", "SELECT * FROM patients"}});
   clinic_.insert("viewdef", {{"viewname", "o'neil"}, {"view_local", "SELECT 2"}});
   clinic_.insert("viewdef", {{"viewname", "appt"}, {"view_local", "SELECT 3"}});
   // The stored name, padded to its width, is compared over the given name's length.
@@ -191,6 +189,11 @@ TEST_F(SptLink, ConnectionTextCarriesThePort) {
   EXPECT_EQ(make(true).connection_text("a;b}c"),
             "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
             "Pwd={a;b}}c}");
+  // A protection asked for in the settings reaches the driver.
+  settings_.sql_sslmode = "verify-full";
+  EXPECT_EQ(make(true).connection_text("plain"),
+            "Driver={PostgreSQL ANSI};Server=dbhost;Port=5433;Database=orxdb;Uid=orx;"
+            "SSLmode=verify-full;Pwd=plain");
 }
 
 TEST_F(SptLink, LocalModeHasNoConnection) {

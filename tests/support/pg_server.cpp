@@ -105,6 +105,7 @@ bool PgServer::run(const QString& program, const QStringList& args, QString* out
 
 bool PgServer::start(const QStringList& settings) {
   if (running_) return true;
+  settings_ = settings;
   if (!binaries_present()) {
     error_ = absent_message();
     return false;
@@ -147,10 +148,25 @@ bool PgServer::start(const QStringList& settings) {
       error_ = "No free loopback port.";
       return false;
     }
+    launch();
+  }
+  if (!running_) return false;
+  return exec("CREATE DATABASE orxdb", "postgres");
+}
+
+bool PgServer::start_again() {
+  if (running_) return true;
+  if (data_.isEmpty()) return start(settings_);
+  launch();
+  return running_;
+}
+
+void PgServer::launch() {
+  {
     QStringList args{"-D", data_,       "-p", QString::number(port_),
                      "-k", sockets_,    "-c", "listen_addresses=127.0.0.1",
                      "-c", "fsync=off", "-c", "full_page_writes=off"};
-    for (const QString& s : settings) args << "-c" << s;
+    for (const QString& s : settings_) args << "-c" << s;
     const QStringList cmd = as_cluster_owner("postgres", args);
     server_.setWorkingDirectory(dir_.path());
     server_.setProcessChannelMode(QProcess::MergedChannels);
@@ -158,13 +174,11 @@ bool PgServer::start(const QStringList& settings) {
     server_.start(cmd.first(), cmd.mid(1));
     if (!server_.waitForStarted(10000)) {
       error_ = "Cannot start postgres: " + server_.errorString();
-      return false;
+      return;
     }
     running_ = wait_ready();
     if (!running_) stop();
   }
-  if (!running_) return false;
-  return exec("CREATE DATABASE orxdb", "postgres");
 }
 
 bool PgServer::wait_ready() {

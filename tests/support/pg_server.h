@@ -30,6 +30,8 @@ class PgServer {
   // settings: more of the server's settings, "name=value" each (a benchmark's statistics).
   bool start(const QStringList& settings = {});
   void stop();
+  // Starts the stopped cluster again on the same port, with what it held.
+  bool start_again();
   bool running() const { return running_; }
   const QString& error() const { return error_; }
 
@@ -48,11 +50,13 @@ class PgServer {
   QStringList as_cluster_owner(const QString& program, const QStringList& args) const;
   bool give_to_cluster_owner(const QString& path);
   bool wait_ready();
+  void launch();  // the server on port_; running_ says whether it came up
 
   QTemporaryDir dir_;
   QString data_, sockets_, log_;
   QString password_;
   int port_ = 0;
+  QStringList settings_;  // the server's own settings given to start()
   bool as_root_ = false;
   bool running_ = false;
   QProcess server_;

@@ -104,4 +104,30 @@ qint64 TestClinic::count(const QString& table, const QString& where, const QVari
       .toLongLong();
 }
 
+bool TestClinic::refuse_inserts(const QString& table, const QString& message, const QString& column,
+                                const QString& value) {
+  const QString quoted = "'" + QString(value).replace("'", "''") + "'";
+  const QString name = "\"" + QString(message).replace('"', ' ') + "\"";
+  if (db_.is_server()) {
+    // NOT VALID: the rows already there are not checked, only new ones.
+    const QString check = column.isEmpty() ? "FALSE" : QString("\"%1\" <> %2").arg(column, quoted);
+    return db_.exec(QString("ALTER TABLE \"%1\" ADD CONSTRAINT %2 CHECK (%3) NOT VALID")
+                        .arg(table, name, check)) >= 0;
+  }
+  const QString when =
+      column.isEmpty() ? QString() : QString(" WHEN NEW.\"%1\" = %2").arg(column, quoted);
+  return db_.exec(QString("CREATE TRIGGER \"refuse_%1\" BEFORE INSERT ON \"%1\"%2 BEGIN SELECT "
+                          "RAISE(ABORT, %3); END")
+                      .arg(table, when, "'" + QString(message).replace("'", "''") + "'")) >= 0;
+}
+
+bool TestClinic::allow_inserts(const QString& table) {
+  if (!db_.is_server()) return db_.exec(QString("DROP TRIGGER \"refuse_%1\"").arg(table)) >= 0;
+  const QVariant name = db_.scalar(
+      "SELECT conname FROM pg_constraint WHERE conrelid = ?::regclass AND contype = 'c'", {table});
+  return name.isValid() &&
+         db_.exec(
+             QString("ALTER TABLE \"%1\" DROP CONSTRAINT \"%2\"").arg(table, name.toString())) >= 0;
+}
+
 }  // namespace orx::test

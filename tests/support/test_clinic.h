@@ -40,6 +40,12 @@ class TestClinic {
 
   qint64 count(const QString& table, const QString& where = "1=1", const QVariantList& params = {});
 
+  // Makes inserts into a table fail with the message, as a full disk would: every insert, or
+  // only those whose column holds the value. allow_inserts takes that back.
+  bool refuse_inserts(const QString& table, const QString& message, const QString& column = {},
+                      const QString& value = {});
+  bool allow_inserts(const QString& table);
+
  private:
   QTemporaryDir dir_;
   Database db_;

@@ -102,6 +102,9 @@ TEST_F(TimersTest, OnlyReleasesOfKeysAndOfTheLeftOrRightButtonCountAsActivity) {
       {"left press only", [](QWidget* w) { QTest::mousePress(w, Qt::LeftButton); }, false},
       {"key press only", [](QWidget* w) { QTest::keyPress(w, Qt::Key_B); }, false},
       {"alt release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_Alt); }, false},
+      // F10 is a system key on the platform the suite was written for, as Alt is.
+      {"f10 release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_F10); }, false},
+      {"f9 release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_F9); }, true},
       {"alt+x release", [](QWidget* w) { QTest::keyRelease(w, Qt::Key_X, Qt::AltModifier); },
        false},
       {"wheel",
@@ -226,6 +229,21 @@ TEST_F(TimersTest, CloseWindowsSparesTheStartWindowAndWhatCameBeforeIt) {
   }
 }
 
+// A work screen opened and hidden since goes with the log-out as well.
+TEST_F(TimersTest, CloseWindowsTakesHiddenScreensToo) {
+  QPointer<form_bare> hidden = new form_bare(clinic.db(), *s.oGlobal);
+  hidden->setObjectName("patient_edit");
+  hidden->show();
+  hidden->hide();
+  QPointer<QWidget> after = window("notes", true);
+  auto t = timer(1);
+  t->close_windows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(hidden.isNull());
+  EXPECT_EQ(cancelled, QStringList{"notes"});
+  EXPECT_EQ(open_names(), QStringList{"chas"});
+}
+
 TEST_F(TimersTest, APreviewInFrontIsClosedFirstAndAnUnnamedOneStopsTheWarning) {
   QWidget* preview = window("previewtoolbar");
   auto* close = new QPushButton("Close", preview);
@@ -278,8 +296,8 @@ TEST(TimerShutdown, AFreshReadOfTheSwitchSetAtAnotherWorkstation) {
   t.tick();
   EXPECT_EQ(shutdowns, 0);
   Database other;
-  ASSERT_TRUE(other.open(clinic.folder()));
-  other.exec("UPDATE sysinfo SET auto_shutdown = 1");
+  ASSERT_TRUE(other.open_like(clinic.db()));
+  other.exec("UPDATE sysinfo SET auto_shutdown = TRUE");
   t.tick();
   EXPECT_EQ(shutdowns, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
 
@@ -25,7 +26,7 @@ TEST(ActivityLogText, ValueConversions) {
       {qint64(12345678901), "12345678901"},  // wider than ten: kept whole
       {1e20, "100000000000000000000"},
       {QDate(2015, 3, 5), "20150305"},
-      {QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9)), "20150305140709"},
+      {wall_time(QDate(2015, 3, 5), QTime(14, 7, 9)), "20150305140709"},
       {QString("M54.5  "), "M54.5  "},  // text unchanged
       {QString(""), ""},
   };
@@ -59,7 +60,7 @@ TEST(ChangeRowDefaults, MissingAndWrongTypedArguments) {
   EXPECT_EQ(given.mod_field, "appt_time");
   EXPECT_EQ(given.old_val, "20150305");
   EXPECT_EQ(given.rec_id, 44);
-  EXPECT_EQ(given.orig_date, QDateTime(QDate(2015, 10, 1), QTime(0, 0)));
+  EXPECT_EQ(given.orig_date, wall_time(QDate(2015, 10, 1), QTime(0, 0)));
 }
 
 TEST(ActivityLogRows, WritersAppendOneRowEach) {
@@ -80,7 +81,7 @@ TEST(ActivityLogRows, WritersAppendOneRowEach) {
 
   ChangeRow row =
       make_change_row(3, "Chg", "appointments", 12, QString("o'dd; DROP TABLE x"), QString("it's"),
-                      QVariant(), qint64(77), QDateTime(QDate(2015, 3, 5), QTime(9, 0)), "ROOM1");
+                      QVariant(), qint64(77), wall_time(QDate(2015, 3, 5), QTime(9, 0)), "ROOM1");
   ASSERT_TRUE(append_userlog(db, row, when));
   ASSERT_TRUE(append_userlog(db, row, when));
   EXPECT_EQ(clinic.count("userlog"), 2);

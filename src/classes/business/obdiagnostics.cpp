@@ -28,12 +28,18 @@ QString obdiagnostics::get_diag_code(qint64 diag_id) {
 }
 
 qint64 obdiagnostics::get_diag_id(const QString& code) {
+  SetError();
   const QString wanted = alltrim(code);
   if (wanted.isEmpty()) return 0;
-  const QVariant v = db().scalar(
+  // A failed read is told apart from a code that is not there: lError is set.
+  const auto found = db().select(
       "SELECT diag_id FROM diagnostics WHERE rtrim(diag_code) = ? ORDER BY diag_id LIMIT 1",
-      {wanted});
-  return v.isNull() ? 0 : v.toLongLong();
+      {wanted}, "_diag_id", "diagnostics");
+  if (!found) {
+    fail(db().last_error());
+    return 0;
+  }
+  return found->physical_count() > 0 ? found->value(0, 0).toLongLong() : 0;
 }
 
 qint64 obdiagnostics::add_icd10(const QString& code, const QString& desc) {

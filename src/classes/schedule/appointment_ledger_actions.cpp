@@ -1,5 +1,6 @@
 #include "classes/schedule/appointment_ledger_actions.h"
 
+#include "classes/schedule/time_rules.h"
 #include "classes/session/activity_log.h"
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
@@ -47,8 +48,8 @@ QString type_text(qint64 ap_type_id) { return QString::number(ap_type_id); }
 QList<OfferedType> offered_types(Session& session, qint64 pro_id) {
   auto t = session.db.select(
       "SELECT t.ap_type_id, t.appt_desc FROM appt_types t JOIN pro_ap_types p "
-      "ON p.ap_type_id = t.ap_type_id WHERE p.pro_id = ? AND coalesce(p.is_active, 0) = 1 "
-      "AND coalesce(t.inactive, 0) = 0 ORDER BY coalesce(t.disp_order, 0), t.appt_desc, "
+      "ON p.ap_type_id = t.ap_type_id WHERE p.pro_id = ? AND coalesce(p.is_active, FALSE) = TRUE "
+      "AND coalesce(t.inactive, FALSE) = FALSE ORDER BY coalesce(t.disp_order, 0), t.appt_desc, "
       "t.ap_type_id",
       {pro_id}, "_offered", "appt_types");
   QList<OfferedType> out;
@@ -121,7 +122,9 @@ LedgerResult ledger_actions::run(
                   orx::i("The database cannot be changed now: %1").arg(db.last_error()));
   const LedgerAppt stored = stored_appointment(session_, read.ap_id);
   if (stored.ap_id == 0) return result(LedgerOutcome::missing);
-  if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id)
+  // The row is locked from this read to the commit, so what is checked here holds for the write.
+  if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id ||
+      wall_seconds(stored.ap_date) != wall_seconds(read.ap_date))
     return result(LedgerOutcome::moved_on,
                   orx::i("The appointment was changed at another workstation.\n"
                          "Nothing was changed here; the ledger shows it as it is now."));

@@ -1,6 +1,5 @@
 #include "classes/schedule/appts_invalid.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,22 +9,19 @@
 #include <QPdfWriter>
 
 #include "classes/util/translate.h"
+#include "core/output_file.h"
 #include "core/value.h"
 #include "core/worktable.h"
 
 namespace orx {
 
 QString write_appts_invalid(const WorkTable& errors, const QString& clinic, const QDate& from,
-                            const QDate& to, const QString& path) {
+                            const QDate& to, const QString& path, const QString& database_file) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return orx::i("The report cannot be drawn in a program without its graphics library.");
-  {
-    // QPdfWriter says nothing when it cannot write: find out first.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return orx::i("Cannot write the report to %1: %2").arg(path, probe.errorString());
-  }
-  QPdfWriter pdf(path);
+  OutputFile file(path, {database_file});
+  if (!file.open()) return orx::i("Cannot write the report to %1: %2").arg(path, file.reason());
+  QPdfWriter pdf(file.device());
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageOrientation(QPageLayout::Landscape);
   pdf.setResolution(300);
@@ -94,6 +90,7 @@ QString write_appts_invalid(const WorkTable& errors, const QString& clinic, cons
   }
   if (errors.visible_count() == 0) columns({orx::i("No appointments to list.")}, body);
   if (!painter.end()) return orx::i("Cannot write the report to %1").arg(path);
+  if (!file.commit()) return orx::i("Cannot write the report to %1: %2").arg(path, file.reason());
   return {};
 }
 

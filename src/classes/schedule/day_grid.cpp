@@ -9,7 +9,9 @@
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/value.h"
+#include "db/dialect.h"
 
 namespace orx {
 
@@ -26,15 +28,13 @@ namespace {
 // Minute of the day -> colour, for the provider's bands of a weekday or of one date.
 QHash<int, qint64> bands_of(Database& db, qint64 pro_id, const QDate& date, bool exception_day) {
   QHash<int, qint64> bands;
-  const auto rows = exception_day
-                        ? db.select(
-                              "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND"
-                              " band_date = ? ORDER BY rowid",
-                              {pro_id, date}, "probands", "probands")
-                        : db.select(
-                              "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND"
-                              " day_of_wk = ? ORDER BY rowid",
-                              {pro_id, TimeRules::weekday(date)}, "probands", "probands");
+  // The first band written for a minute wins.
+  const QString select = "SELECT band_time, band_colour FROM probands WHERE pro_id = ? AND " +
+                         QString(exception_day ? "band_date" : "day_of_wk") + " = ? ORDER BY " +
+                         db.dialect().row_order();
+  const auto rows = db.select(
+      select, {pro_id, exception_day ? QVariant(date) : QVariant(TimeRules::weekday(date))},
+      "probands", "probands");
   if (!rows) return bands;
   for (int r = 0; r < rows->physical_count(); ++r) {
     const QDateTime at = to_datetime(rows->value(r, 0));
@@ -81,7 +81,7 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
   for (const Span& span : day.spans) {
     const int end = span.end.time().msecsSinceStartOfDay() / 1000;
     for (int secs = span.start.time().msecsSinceStartOfDay() / 1000; secs <= end; secs += step) {
-      const QDateTime slot(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
+      const QDateTime slot = wall_time(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
       grid->append_row({slot, bands.value(secs / 60, kSlotColour), 0});
     }
     grid->append_row({QVariant(), kSeparatorColour, 0});
@@ -107,15 +107,15 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
 
   // cApptsBlocks: one row per distinct start of the day's booked appointments.
   const auto summary = session_.db.select(
-      // ap_when comes back as the stored text, for read_wall.
-      "SELECT a.ap_date AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"
+      // ap_when comes back as text, for read_wall: the server's driver would make a local
+      // date-time of it, which is none for a time the machine's clock skips.
+      "SELECT CAST(a.ap_date AS TEXT) AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"
       " COUNT(*) AS appt_count FROM appointments a"
       " JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN pro_ap_types p ON p.pro_id = a.pro_id AND p.ap_type_id = a.ap_type_id"
       " WHERE a.pro_id = ? AND a.ap_date >= ? AND a.ap_date < ? AND a.ap_stat_id < 2"
       " AND a.ap_id <> ? GROUP BY a.ap_date",
-      {pro_id, QDateTime(date, QTime(0, 0)), QDateTime(date.addDays(1), QTime(0, 0)), left_out},
-      "cApptsBlocks");
+      {pro_id, wall_time(date), wall_time(date.addDays(1)), left_out}, "cApptsBlocks");
   if (!summary) return;
   struct Start {
     qint64 at;  // wall_seconds

@@ -6,6 +6,7 @@
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -114,16 +115,18 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   const auto errors = data.create("cErrors", error_columns());
 
   QString sql =
-      // ap_when, a name no table has, comes back as the stored text: see read_wall.
+      // ap_when, a name no table has, comes back as text on both back ends: see read_wall.
       // Names and descriptions are read afterwards for the invalid ones only.
-      "SELECT a.ap_id, a.ap_date AS ap_when, a.patient_id, a.pro_id, a.ap_type_id,"
+      "SELECT a.ap_id, CAST(a.ap_date AS TEXT) AS ap_when, a.patient_id, a.pro_id, a.ap_type_id,"
       " pr.time_interval FROM appointments a JOIN appt_types t ON t.ap_type_id = a.ap_type_id"
       " LEFT JOIN providers pr ON pr.pro_id = a.pro_id"
       " WHERE a.ap_stat_id < 2 AND a.ap_date >= ?";
-  QVariantList params{QDateTime(start, QTime(0, 0))};
-  if (end.isValid()) {
+  QVariantList params{wall_time(start)};
+  // Up to the start of the next day; after the last day a date can have, no bound at all (the
+  // text of year 10000 would sort before every stored date).
+  if (end.isValid() && end.addDays(1).year() <= 9999) {
     sql += " AND a.ap_date < ?";
-    params << QDateTime(end.addDays(1), QTime(0, 0));
+    params << wall_time(end.addDays(1));
   }
   if (pro_id != 0) {
     sql += " AND a.pro_id = ?";
@@ -193,7 +196,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
             (day.kind == DayKind::Exception ? orx::i("exception hours") : orx::i("regular hours"));
     }
     if (message.isEmpty()) continue;
-    const QDateTime at(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
+    const QDateTime at = wall_time(date, QTime::fromMSecsSinceStartOfDay(secs * 1000));
     errors->append_row({cut(name, 50), at, QString(), QString(), cut(message, 100),
                         appts->value(r, c_id), appts->value(r, c_pat), pro,
                         appts->value(r, c_type)});
@@ -207,7 +210,13 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   if (found) *found = std::make_shared<WorkTable>(*errors);
 
   SuiteHooks& hooks = *session_.hooks;
-  ReportRun report{"appts_invalid", true, errors.get(), {}, start, end};
+  ReportRun report{"appts_invalid",
+                   true,
+                   errors.get(),
+                   {},
+                   start,
+                   end,
+                   db.is_server() ? QString() : db.file_path()};
   auto offer_report = [&] {
     if (!hooks.ask({"report",
                     {},

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/dates.h"
+
 namespace orx {
 
 class DataSession;
@@ -58,7 +60,7 @@ class schedule {
   std::function<QDateTime()> clock;
 
  protected:
-  QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return clock ? clock() : wall_now(); }
 
   Session& session_;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
 
@@ -112,13 +113,8 @@ void TimeRules::spans_on(const QDate& date, QVector<Hours> hours, bool date_time
   day.times.reserve(hours.size());
   for (const Hours& h : hours) {
     day.times.append({h.start, h.end});
-    if (date_times) day.spans.append({QDateTime(date, h.start), QDateTime(date, h.end)});
+    if (date_times) day.spans.append({wall_time(date, h.start), wall_time(date, h.end)});
   }
-}
-
-bool TimeRules::has_exception(qint64 pro_id, const QDate& date) const {
-  const auto p = exceptions_.constFind(pro_id);
-  return p != exceptions_.cend() && p->contains(date);
 }
 
 ProviderDay TimeRules::day(qint64 pro_id, const QDate& date, bool date_times) const {

@@ -49,7 +49,6 @@ class TimeRules {
 
   // Without date_times, only times is filled.
   ProviderDay day(qint64 pro_id, const QDate& date, bool date_times = true) const;
-  bool has_exception(qint64 pro_id, const QDate& date) const;
 
   // The weekday as the tables number it: 1 = Sunday to 7 = Saturday.
   static int weekday(const QDate& date) { return date.dayOfWeek() % 7 + 1; }

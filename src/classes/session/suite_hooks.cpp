@@ -45,7 +45,8 @@ QString SuiteHooks::exec_report(const ReportRun& run) {
     path = QDir(folder).filePath("appts_invalid-" +
                                  QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".pdf");
   }
-  const QString error = write_appts_invalid(*run.selected, run.clinic, run.from, run.to, path);
+  const QString error =
+      write_appts_invalid(*run.selected, run.clinic, run.from, run.to, path, run.database_file);
   if (!error.isEmpty()) {
     tell(orx::i("Orvex - Appointments"), error);
     return {};

@@ -26,7 +26,8 @@ struct ReportRun {
   const WorkTable* selected = nullptr;
   QString clinic;
   QDate from;
-  QDate to;  // null: no end
+  QDate to;               // null: no end
+  QString database_file;  // the practice database, never a report's place
 };
 
 class SuiteHooks {

@@ -25,6 +25,8 @@ struct TextEntry : Entry {
 
 const TextEntry text_entries[] = {
     {{"sql/user", "ORX_SQL_USER"}, &InstallationSettings::sql_user},
+    {{"sql/sslmode", "ORX_SQL_SSLMODE"}, &InstallationSettings::sql_sslmode},
+    {{"sql/sslrootcert", "ORX_SQL_SSLROOTCERT"}, &InstallationSettings::sql_sslrootcert},
     {{"update/host", "ORX_UPDATE_HOST"}, &InstallationSettings::update_host},
     {{"update/user", "ORX_UPDATE_USER"}, &InstallationSettings::update_user},
     {{"paths/default_data", "ORX_DEFAULT_DATA"}, &InstallationSettings::default_data_folder},
@@ -195,6 +197,8 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
       s.warnings << "The SQL server port setting is not a port number; 5432 is used.";
   }
   s.default_data_folder = with_separator(s.default_data_folder);
+  s.sql_sslmode = s.sql_sslmode.trimmed().toLower();
+  s.sql_sslrootcert = s.sql_sslrootcert.trimmed();
   return s;
 }
 

@@ -25,8 +25,12 @@ struct InstallationSettings {
 
   QString sql_user;     // [sql] user                ORX_SQL_USER
   int sql_port = 5432;  // [sql] port                ORX_SQL_PORT
-  QString update_host;  // [update] host             ORX_UPDATE_HOST
-  QString update_user;  // [update] user             ORX_UPDATE_USER
+  // How the connection to the server is protected, as libpq's sslmode (verify-full checks the
+  // server's certificate and name), and the certificate authority's file for the checks.
+  QString sql_sslmode = QStringLiteral("prefer");  // [sql] sslmode      ORX_SQL_SSLMODE
+  QString sql_sslrootcert;                         // [sql] sslrootcert  ORX_SQL_SSLROOTCERT
+  QString update_host;                             // [update] host             ORX_UPDATE_HOST
+  QString update_user;                             // [update] user             ORX_UPDATE_USER
   // The data folder used when orx.ini is missing; ends in the path separator.
   // [paths] default_data  ORX_DEFAULT_DATA
   QString default_data_folder = platform_default_data_folder();

@@ -43,9 +43,12 @@ QString odbc_value(const QString& v) {
 }
 
 QString odbc_connection_text(const QString& server, int port, const QString& user,
-                             const QString& password) {
+                             const QString& password, const QString& sslmode) {
+  // libpq's default, prefer, goes without saying.
+  const QString tls =
+      sslmode.isEmpty() || sslmode == "prefer" ? QString() : ";SSLmode=" + odbc_value(sslmode);
   return "Driver={PostgreSQL ANSI};Server=" + odbc_value(server) +
-         ";Port=" + QString::number(port) + ";Database=orxdb;Uid=" + odbc_value(user) +
+         ";Port=" + QString::number(port) + ";Database=orxdb;Uid=" + odbc_value(user) + tls +
          ";Pwd=" + password;
 }
 
@@ -60,6 +63,7 @@ spthelper::spthelper(SptHost& host, Database& db, QString& g_setpath,
     cuser = settings.sql_user;
     password_ = settings.secret(Secret::sql_password);
     sql_port_ = settings.sql_port;
+    sslmode_ = settings.sql_sslmode;
     lpostgresql = ini.server_mode();
     if (!lpostgresql) {
       g_setpath = with_folder_separator(cserver);
@@ -76,7 +80,7 @@ spthelper::spthelper(SptHost& host, Database& db, QString& g_setpath,
 spthelper::~spthelper() { disconnect(); }
 
 QString spthelper::connection_text(const QString& password) const {
-  return odbc_connection_text(cserver, sql_port_, cuser, odbc_value(password));
+  return odbc_connection_text(cserver, sql_port_, cuser, odbc_value(password), sslmode_);
 }
 
 QString spthelper::scrub(QString text) const {
@@ -118,7 +122,7 @@ void spthelper::connect() {
   }
   // One object holds one connection; a second connect replaces the first.
   disconnect();
-  const QString shown = odbc_connection_text(cserver, sql_port_, cuser, masked_password);
+  const QString shown = odbc_connection_text(cserver, sql_port_, cuser, masked_password, sslmode_);
   // The password is read for this connection and overwritten on every way out; the errors are
   // reported while it is still known, so that they go out masked.
   struct Forget {

@@ -84,6 +84,7 @@ class spthelper {
   Database& db_;
   SecretReader password_;
   int sql_port_ = 5432;
+  QString sslmode_;
   QString odbc_name_;  // the Qt connection behind nconnection; empty when none is open
 };
 

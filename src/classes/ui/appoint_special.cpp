@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "classes/util/translate.h"
+#include "core/dates.h"
 
 namespace orx {
 
@@ -19,7 +20,9 @@ appoint_special::appoint_special(Database& db, theme& global, AppointInfo& info,
   msg1->setObjectName("lblMsg1");
   auto* msg2 = new QLabel(info.ap_msg2, this);
   msg2->setObjectName("lblMsg2");
-  edit_ = new QDateTimeEdit(info.ap_date, this);
+  edit_ = new QDateTimeEdit(this);
+  edit_->setTimeSpec(Qt::UTC);  // a wall-clock time, which no clock change skips
+  edit_->setDateTime(as_wall(info.ap_date));
   edit_->setObjectName("txtApDate");
   edit_->setCalendarPopup(true);
   edit_->setDisplayFormat("yyyy-MM-dd HH:mm");
@@ -44,8 +47,8 @@ appoint_special::appoint_special(Database& db, theme& global, AppointInfo& info,
 }
 
 void appoint_special::book() {
-  info_.ap_date = edit_->dateTime();
-  info_.ap_date.setTime(QTime(info_.ap_date.time().hour(), info_.ap_date.time().minute()));
+  const QDateTime chosen = edit_->dateTime();
+  info_.ap_date = wall_time(chosen.date(), QTime(chosen.time().hour(), chosen.time().minute()));
   info_.is_skip = false;
   info_.is_skipall = false;
   accept();

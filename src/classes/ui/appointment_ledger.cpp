@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
@@ -15,6 +16,7 @@
 #include "classes/util/general_helpers.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -46,7 +48,7 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
     : mygrid(parent),
       session_(session),
       host_(host),
-      clock_([] { return QDateTime::currentDateTime(); }),
+      clock_([] { return wall_now(); }),
       availability_(availability_of(session)) {
   setObjectName("appointment_ledger");
   table_ = std::make_shared<WorkTable>("appointment_ledger", QList<Column>{});
@@ -94,6 +96,10 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
 }
 
 appointment_ledger::~appointment_ledger() = default;
+
+int appointment_ledger::fitting_width() const {
+  return horizontalHeader()->length() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+}
 
 void appointment_ledger::requery() {
   auto t =
@@ -292,6 +298,8 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
   static const int statuses[] = {0, 4, 5, 6};
   switch (chosen) {
     case 0:
+      // Whatever was chosen, the next visit is set: the actions set it with their change.
+      session_.hooks->SetNextAppt(session_, a.patient_id, now());
       return;
     case 1:
       report(actions.set_status(a, past ? 3 : 0, now()), {});
@@ -306,6 +314,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
       break;
     case 6:
       open_details(a.ap_id);
+      session_.hooks->SetNextAppt(session_, a.patient_id, now());
       break;
   }
 }

@@ -59,6 +59,8 @@ class appointment_ledger : public mygrid {
 
   // Runs the view again for pPatient_id, keeping the current row where it can.
   void requery();
+  // The width that shows every column and the vertical scroll bar beside them.
+  int fitting_width() const;
   // The menu for the current row, as a right-click in its Date cell opens it.
   void right_click();
   // Moves a dropped object to the drop point, kept on the host screen.
@@ -66,9 +68,8 @@ class appointment_ledger : public mygrid {
 
   const std::shared_ptr<WorkTable>& appointments_table() const { return table_; }
 
-  // For tests and the host: the clock, and the availability check used for a type change.
+  // For tests and the host: the clock.
   void set_clock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-  void set_availability(availability_check check) { availability_ = std::move(check); }
 
  signals:
   // A click in a cell of the Date column: the host's own handling.

@@ -23,8 +23,6 @@ inactive_normal::inactive_normal(QWidget* parent) : mybutton(parent) {
   show_state();
 }
 
-void inactive_normal::set_show_inactive(bool on) { setChecked(on); }
-
 void inactive_normal::set_messages(const QString& shown, const QString& not_shown) {
   cshowmessage = shown;
   cnotshownmessage = not_shown;
@@ -141,7 +139,7 @@ void find_grid::find(const QString& typed) {
   finding_ = true;
   table_->go_top();
   table_->locate([&](const WorkTable& t, int row) {
-    return upper(alltrim(t.value(row, col).toString())).left(key.size()) == key;
+    return upper(t.value(row, col).toString()).left(key.size()) == key;
   });
   gFind->show_record_pointer();
   finding_ = false;

@@ -20,7 +20,6 @@ class inactive_normal : public mybutton {
   explicit inactive_normal(QWidget* parent = nullptr);
   QString cshowmessage, cnotshownmessage;
   bool show_inactive() const { return isChecked(); }
-  void set_show_inactive(bool on);
   void set_messages(const QString& shown, const QString& not_shown);
 
  private:

@@ -1,4 +1,5 @@
 // The housekeeping operations of oGlobal that work on windows, built with the widgets.
+#include <QApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QSet>
@@ -62,7 +63,7 @@ void global_variables::logformconnection(const QString& message, const QString& 
     message_box({QString(),
                  orx::i("Please verify logo.jpg exists in your main Orvex folder.") + "\n" +
                      orx::i("If problem persists please contact Support."),
-                 MessageKind::Information, MessageButtons::Ok, MessageAnswer::Ok},
+                 MessageKind::Plain, MessageButtons::Ok, MessageAnswer::Ok},
                 parent);
   insert_row(s.db, "form_log",
              {{"form_time", QDateTime::currentDateTime()},
@@ -82,8 +83,8 @@ void global_variables::logformconnection(const QString& message, const QString& 
 void global_variables::close_stickies() {
   Session& s = session();
   const auto later = s.db.select(
-      "SELECT sticky_id FROM stickynotes WHERE on_date > ? AND is_visible = 1 "
-      "AND (is_deleted = 0 OR is_deleted IS NULL)",
+      "SELECT sticky_id FROM stickynotes WHERE on_date > ? AND is_visible = TRUE "
+      "AND COALESCE(is_deleted, FALSE) = FALSE",
       {to_storage(QDate::currentDate(), FieldType::Date)}, "_later_stickies", "stickynotes");
   if (!later || later->physical_count() == 0 || !s.oOpenSticky) return;
   QSet<qint64> moved;
@@ -92,7 +93,8 @@ void global_variables::close_stickies() {
   for (qsizetype n = open.size() - 1; n >= 0; --n) {
     if (!moved.contains(open[n])) continue;
     const QString tag = "Sticky" + QString::number(open[n]);
-    for (QWidget* w : open_windows())
+    // Hidden note windows too: only the note's own tag matches.
+    for (QWidget* w : QApplication::topLevelWidgets())
       if (same_window_name(w->property("tag").toString(), tag)) {
         w->close();
         w->deleteLater();

@@ -59,6 +59,8 @@ QMessageBox::Icon icon(MessageKind k) {
       return QMessageBox::Critical;
     case MessageKind::Question:
       return QMessageBox::Question;
+    case MessageKind::Plain:
+      return QMessageBox::NoIcon;
   }
   return QMessageBox::NoIcon;
 }

@@ -15,7 +15,7 @@ namespace orx {
 
 class form_bare;
 
-enum class MessageKind { Information, Warning, Error, Question };
+enum class MessageKind { Information, Warning, Error, Question, Plain };  // Plain: no icon
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 

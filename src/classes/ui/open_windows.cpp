@@ -6,15 +6,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "classes/ui/form_bare.h"
+
 namespace orx {
 
-QList<QWidget*> open_windows() {
+QList<QWidget*> open_windows(bool hidden_screens) {
   // A widget's window handle is made when it is first shown, and the application lists the
   // handles latest made first: backwards, that is the order the windows were opened. The
   // tests of the inactivity timeout rely on it.
   QHash<QWindow*, QWidget*> by_handle;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowHandle() && w->isVisible()) by_handle.insert(w->windowHandle(), w);
+    if (w->windowHandle() && (w->isVisible() || (hidden_screens && qobject_cast<form_bare*>(w))))
+      by_handle.insert(w->windowHandle(), w);
   QList<QWidget*> windows;
   const QWindowList handles = QGuiApplication::allWindows();
   for (auto it = handles.rbegin(); it != handles.rend(); ++it)

@@ -1,6 +1,7 @@
 #pragma once
 // The application's open windows as the suite's window list knows them: visible top-level
-// windows, earliest opened first, each named by its object name.
+// windows, earliest opened first, each named by its object name. With hidden_screens, the
+// screens shown once and hidden since are in it too, as the suite's list holds them.
 #include <QList>
 #include <QString>
 
@@ -9,7 +10,7 @@ class QWidget;
 
 namespace orx {
 
-QList<QWidget*> open_windows();
+QList<QWidget*> open_windows(bool hidden_screens = false);
 // Whole names compared without regard to case, as window names are.
 bool same_window_name(const QString& a, const QString& b);
 // The window's button of that name (without regard to case), or null.

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "classes/session/theme.h"
 #include "classes/ui/colour.h"
@@ -220,6 +222,27 @@ QString toolkit_input_mask(const QString& mask) {
     }
   }
   return out;
+}
+
+void capitals_as_typed(QLineEdit* box, const QString* format) {
+  QObject::connect(box, &QLineEdit::textEdited, box, [box, format](const QString& text) {
+    if (!format->contains('!') || text == text.toUpper()) return;
+    const int at = box->cursorPosition();
+    box->setText(text.toUpper());
+    box->setCursorPosition(at);
+  });
+}
+
+void capitals_as_typed(QPlainTextEdit* box, const QString* format) {
+  QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, format] {
+    const QString text = box->toPlainText();
+    if (!format->contains('!') || text == text.toUpper()) return;
+    const int at = box->textCursor().position();
+    box->setPlainText(text.toUpper());
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(at);
+    box->setTextCursor(cursor);
+  });
 }
 
 }  // namespace orx

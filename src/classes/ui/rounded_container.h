@@ -8,6 +8,9 @@
 
 #include "classes/ui/controls.h"
 
+class QLineEdit;
+class QPlainTextEdit;
+
 namespace orx {
 
 // Text settings that the rounded controls take as they are made (what a screen sets in its
@@ -116,6 +119,11 @@ void see_through(QWidget* w);
 // Sets a palette colour of the widget for one colour group (all groups when group is All).
 void set_palette_colour(QWidget* w, QPalette::ColorGroup group, QPalette::ColorRole role,
                         qint64 colour);
+
+// The format code "!": what is typed into the box turns to capitals while its control's format
+// holds it (read at each edit, so a later set_format counts).
+void capitals_as_typed(QLineEdit* box, const QString* format);
+void capitals_as_typed(QPlainTextEdit* box, const QString* format);
 
 // The suite's input mask ("999-999", "!!!!") in the toolkit's mask language; characters that
 // are no mask codes stay literal.

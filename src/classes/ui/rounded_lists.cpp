@@ -165,6 +165,7 @@ edtrounded::edtrounded(QWidget* parent, settings s)
   setFocusProxy(edtBox);
   edtBox->installEventFilter(this);
   forward_clicks(edtBox->viewport());
+  capitals_as_typed(edtBox, &s_.format);
   connect(edtBox, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = edtBox->toPlainText();
     if (text.size() > limit_) {

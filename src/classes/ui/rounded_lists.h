@@ -22,6 +22,8 @@ class lstrounded : public rounded_valued {
     bool columnlines = false;
     QVariant columnwidths{};    // "60,120", or a number that becomes one
     int autohidescrollbar = 0;  // 0 always shown, 1 when needed, 2 never
+    QString format{};           // kept: a list box shows its rows as they are
+    int maxlength = 0;          // kept: nothing is typed into a list box
   };
 
   explicit lstrounded(QWidget* parent = nullptr) : lstrounded(parent, settings{}) {}
@@ -40,6 +42,8 @@ class lstrounded : public rounded_valued {
   void set_columnlines(bool on);
   void set_columnwidths(const QVariant& widths);
   void set_autohidescrollbar(int mode);
+  void set_format(const QString& format) { s_.format = format; }
+  void set_maxlength(int length) { s_.maxlength = length; }
   const settings& current() const { return s_; }
   QList<int> column_widths() const { return widths_; }
 

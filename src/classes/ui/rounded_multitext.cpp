@@ -39,6 +39,7 @@ multitxtrounded::multitxtrounded(QWidget* parent, settings s)
     b->setMaxLength(s_.maxlength > 0 ? s_.maxlength : 255);
     b->setEnabled(s_.enabled);
     b->installEventFilter(this);
+    capitals_as_typed(b, &s_.format);
     boxes_ << b;
     bind(i);
     if (s_.lseparator && i < n) {

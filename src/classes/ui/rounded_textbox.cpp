@@ -34,13 +34,7 @@ txtrounded::txtrounded(QWidget* parent, settings s)
   forward_clicks(txtBox);
   if (!s_.controlsource.isEmpty()) set_controlsource(s_.controlsource);
   txtBox->raise();
-  connect(txtBox, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (s_.format.contains('!') && text != text.toUpper()) {
-      const int at = txtBox->cursorPosition();
-      txtBox->setText(text.toUpper());
-      txtBox->setCursorPosition(at);
-    }
-  });
+  capitals_as_typed(txtBox, &s_.format);
   layout_parts();
 }
 

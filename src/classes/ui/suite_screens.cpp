@@ -10,6 +10,7 @@
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
 #include "classes/util/translate.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
@@ -57,6 +58,7 @@ appointments::appointments(Session& session, qint64 ap_id, QWidget* parent)
   lblAppt->setObjectName("lblAppt");
   txtNewDate = new QDateTimeEdit(this);
   txtNewDate->setObjectName("txtNewDate");
+  txtNewDate->setTimeSpec(Qt::UTC);  // a wall-clock time, which no clock change skips
   txtNewDate->setDisplayFormat("MM/dd/yyyy hh:mm");
   txtNewDate->setCalendarPopup(true);
   cmdBook = new mybutton(this);
@@ -89,8 +91,8 @@ bool appointments::book() {
     tell_error(kArea, orx::i("Appointment record not found"), this);
     return false;
   }
-  const QDateTime when(txtNewDate->date(),
-                       QTime(txtNewDate->time().hour(), txtNewDate->time().minute()));
+  const QDateTime when =
+      wall_time(txtNewDate->date(), QTime(txtNewDate->time().hour(), txtNewDate->time().minute()));
   const QString answer = availability_of(session_)(when, a.ap_type_id, a.pro_id, a.ap_id);
   if (!answer.isEmpty()) {
     Message m;
@@ -100,8 +102,7 @@ bool appointments::book() {
     message_box(m, this);
     return false;
   }
-  const LedgerResult r =
-      ledger_actions(session_, objectName()).rebook(a, when, QDateTime::currentDateTime());
+  const LedgerResult r = ledger_actions(session_, objectName()).rebook(a, when, wall_now());
   if (!r.ok()) {
     tell_error(kArea, r.error, this);
     return false;
@@ -259,8 +260,8 @@ void appoint_calendar::show_day() {
   auto t = session_.db.select(
       "SELECT ap_date, pro_initial, appt_code FROM appointment_ledger WHERE patient_id = ? "
       "AND ap_date >= ? AND ap_date < ? ORDER BY ap_date",
-      {patient_id_, to_storage(day.startOfDay(), FieldType::DateTime),
-       to_storage(day.addDays(1).startOfDay(), FieldType::DateTime)},
+      {patient_id_, to_storage(wall_time(day), FieldType::DateTime),
+       to_storage(wall_time(day.addDays(1)), FieldType::DateTime)},
       "_day", "appointments");
   QStringList lines;
   for (int r = 0; t && r < t->physical_count(); ++r)

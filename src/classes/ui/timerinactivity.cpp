@@ -22,10 +22,11 @@ bool is_activity(const QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
-      // A held key repeats its release; the system key, and keys released under it, are
-      // menu keys, not typing.
+      // A held key repeats its release; the system keys (Alt, and F10 that opens the menu),
+      // and keys released under Alt, are menu keys, not typing.
       if (key->isAutoRepeat()) return false;
-      if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) return false;
+      if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_F10)
+        return false;
       return !(key->modifiers() & Qt::AltModifier);
     }
     case QEvent::MouseButtonRelease: {
@@ -125,7 +126,8 @@ void timerinactivity::eventtimeout() {
 }
 
 void timerinactivity::close_windows() {
-  const QList<QWidget*> windows = open_windows();
+  // A hidden work window goes with the log-out too.
+  const QList<QWidget*> windows = open_windows(true);
   qsizetype start = -1;
   for (qsizetype n = 0; n < windows.size(); ++n) {
     const QString name = windows[n]->objectName();

@@ -14,6 +14,20 @@ namespace {
 
 constexpr int kBlock = 16;
 
+// Blanks only: a cipher text may end in any byte, a tab or a line feed among them, and the
+// decrypted text keeps its own tabs and line feeds.
+qsizetype blanks_after(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+  return s.size() - n;
+}
+
+QString without_blanks_around(const QString& s) {
+  qsizetype first = 0;
+  while (first < s.size() && s.at(first) == QLatin1Char(' ')) ++first;
+  return s.mid(first, s.size() - first - blanks_after(s.mid(first)));
+}
+
 // The key's bytes, or empty when it is not 16 characters of one byte each.
 QByteArray key_bytes(const QString& key) {
   if (key.size() != kBlock) return {};
@@ -62,12 +76,16 @@ std::optional<QString> encrypt_stored(const QString& plain, const QString& key) 
 }
 
 std::optional<QByteArray> decrypt_stored(const QString& stored, const QString& key) {
-  QString value = rtrim(stored);
+  QString value = stored.left(stored.size() - blanks_after(stored));
   if (value.isEmpty()) return QByteArray();
   // A field wider than the value pads it with blanks, and the cipher text may itself end in
-  // blank bytes: the trim took both, so the last block gets back what it lost.
-  if (value.size() % kBlock != 0)
-    value = pad_right(value, value.size() + kBlock - value.size() % kBlock);
+  // blank bytes: the trim took both, so the last block gets back the blanks it lost. A cipher
+  // text cut short has no such blanks to get back.
+  if (value.size() % kBlock != 0) {
+    const qsizetype whole = value.size() + kBlock - value.size() % kBlock;
+    if (whole > stored.size()) return std::nullopt;
+    value = stored.left(whole);
+  }
   for (const QChar c : value)
     if (c.unicode() > 0xff) return std::nullopt;
   QByteArray k = key_bytes(key);
@@ -82,7 +100,7 @@ QString clean_decrypted(const QString& plain) {
   const qsizetype nul = text.indexOf(QChar(0));
   if (nul >= 0) text.truncate(nul);
   text.replace('"', "''");
-  return alltrim(text);
+  return without_blanks_around(text);
 }
 
 QString global_variables::cleandecrypt(const QString& encrypted) const {

@@ -55,7 +55,7 @@ QStringList process_group_names() {
 
 bool global_variables::check_cash() {
   Session& s = session();
-  const QVariant day = s.db.scalar("SELECT cashdate FROM cashctrl WHERE is_active = 1 LIMIT 1");
+  const QVariant day = s.db.scalar("SELECT cashdate FROM cashctrl WHERE is_active = TRUE LIMIT 1");
   const QDate date = to_date(day);
   cashdate = date.isValid() ? date : QDate();
   s.g_cashdate = cashdate;

@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "classes/session/session.h"
 #include "classes/util/table_insert.h"
+#include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
 
@@ -21,9 +21,26 @@ void curl_ready() {
   (void)ready;
 }
 
-size_t write_to_file(char* data, size_t size, size_t count, void* file) {
+// A version file is a few bytes; what is far larger is not one, and must not fill the disk.
+constexpr qint64 kMostVersionFileBytes = 64 * 1024;
+constexpr qint64 kMostVersionLineBytes = 1024;
+
+struct Download {
+  OutputFile* file;
+  qint64 max_bytes;
+  qint64 written = 0;
+  bool too_large = false;
+};
+
+size_t write_to_file(char* data, size_t size, size_t count, void* target) {
+  auto* d = static_cast<Download*>(target);
   const qint64 n = qint64(size * count);
-  return static_cast<QSaveFile*>(file)->write(data, n) == n ? size * count : 0;
+  if (d->written + n > d->max_bytes) {
+    d->too_large = true;
+    return 0;  // ends the transfer
+  }
+  d->written += n;
+  return d->file->write(data, n) ? size * count : 0;
 }
 
 struct CurlHandle {
@@ -86,7 +103,7 @@ QString version_file_name(const QString& update_code) {
 }
 
 FtpResult ftp_download(const UpdateServer& server, const QString& remote, const QString& local,
-                       QString* error) {
+                       qint64 max_bytes, QString* error) {
   auto fail = [&](const QString& why, FtpResult result = FtpResult::no_connection) {
     if (error) *error = why;
     return result;
@@ -106,8 +123,8 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
       curl_url_set(url.u, CURLUPART_PATH, path.constData(), CURLU_URLENCODE) != CURLUE_OK)
     return fail("the update server's address is not valid");
 
-  QSaveFile file(local);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString(), FtpResult::no_file);
+  OutputFile file(local);
+  if (!file.open()) return fail(file.error(), FtpResult::no_file);
 
   QByteArray user = server.user.toUtf8();
   QString password_text = server.password ? server.password() : QString();
@@ -120,17 +137,25 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   curl_easy_setopt(curl.h, CURLOPT_CONNECTTIMEOUT_MS, long(server.connect_timeout_ms));
   curl_easy_setopt(curl.h, CURLOPT_TIMEOUT_MS, long(server.transfer_timeout_ms));
   curl_easy_setopt(curl.h, CURLOPT_NOSIGNAL, 1L);
+  // A size the server announces is refused before the transfer; the count below holds for
+  // one it does not.
+  curl_easy_setopt(curl.h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(max_bytes));
+  Download download{&file, max_bytes};
   curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, write_to_file);
-  curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &file);
+  curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &download);
   const CURLcode rc = curl_easy_perform(curl.h);
   // libcurl keeps its own copy of the password until the handle goes; ours goes now.
   wipe(password);
+  if (download.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+    file.cancel();
+    return fail(QString("the file is larger than %1 bytes").arg(max_bytes), FtpResult::too_large);
+  }
   if (rc != CURLE_OK) {
-    file.cancelWriting();
+    file.cancel();
     return fail(QString::fromUtf8(curl_easy_strerror(rc)),
                 before_login(rc) ? FtpResult::no_connection : FtpResult::no_file);
   }
-  if (!file.commit()) return fail(file.errorString(), FtpResult::no_file);
+  if (!file.commit()) return fail(file.error(), FtpResult::no_file);
   return FtpResult::ok;
 }
 
@@ -154,21 +179,29 @@ UpdateCheck global_variables::check_for_update() {
   const QString folder =
       update_server.folder.isEmpty() ? QDir::currentPath() : update_server.folder;
   const QString local = QDir(folder).filePath(name);
-  // A copy of an earlier check must never pass for this one's answer.
-  QFile::remove(local);
   if (update_server.host.trimmed().isEmpty()) return UpdateCheck::no_connection;
-  switch (ftp_download(update_server, "updates/" + name, local)) {
+  // The download replaces the local file only when it is complete. Once connected, a failed one
+  // leaves no copy of an earlier check to pass for this one's answer; without a connection the
+  // earlier copy stays.
+  switch (ftp_download(update_server, "updates/" + name, local, kMostVersionFileBytes)) {
     case FtpResult::ok:
       break;
     case FtpResult::no_connection:
       return UpdateCheck::no_connection;
     case FtpResult::no_file:
+      QFile::remove(local);
       return UpdateCheck::no_file;
+    case FtpResult::too_large:
+      QFile::remove(local);
+      return UpdateCheck::too_large;
   }
   QFile file(local);
   if (!file.open(QIODevice::ReadOnly)) return UpdateCheck::no_file;
-  const QString line = QString::fromLatin1(file.readLine()).remove('\r').remove('\n');
+  // Room for one byte more than a line may have (Qt keeps one of maxSize for a terminator).
+  const QByteArray first = file.readLine(kMostVersionLineBytes + 2);
   file.close();
+  if (first.size() > kMostVersionLineBytes) return UpdateCheck::too_large;
+  const QString line = QString::fromLatin1(first).remove('\r').remove('\n');
   const int comma = line.indexOf(',');
   if (comma < 0) return UpdateCheck::no_comma;
   const double version = read_number(line.left(comma));

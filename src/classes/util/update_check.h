@@ -23,6 +23,7 @@ enum class UpdateCheck {
   refused_name,     // the version file's name would leave the working folder
   no_connection,    // no server set up, or the connection or the login failed
   no_file,          // the download failed or the file does not open
+  too_large,        // the file or its first line is larger than a version file ever is
   no_comma,         // the first line holds no comma
   not_due,          // the installed version and patch level are current
   warned_recently,  // due, but the users were told less than a week ago
@@ -34,12 +35,13 @@ enum class UpdateCheck {
 // or a control character.
 QString version_file_name(const QString& update_code);
 
-enum class FtpResult { ok, no_connection, no_file };
+enum class FtpResult { ok, no_connection, no_file, too_large };
 
 // Downloads ftp://host/remote into local through a temporary file beside it, which replaces
 // local only when the transfer is complete. A failure before the login is through is
-// no_connection; the reason goes to error.
+// no_connection; a file of more than max_bytes is too_large and not kept. The reason goes to
+// error.
 FtpResult ftp_download(const UpdateServer& server, const QString& remote, const QString& local,
-                       QString* error = nullptr);
+                       qint64 max_bytes, QString* error = nullptr);
 
 }  // namespace orx
