@@ -283,6 +283,7 @@ WorkRow icdpicker::row_at(int table_row) const {
   w.new_id = to_int(v("new_id"));
   w.new_diag = rtrim(to_text(v("new_diag")));
   w.newtrtdiag = to_int(v("newtrtdiag"));
+  w.patient_id = to_int(v("patient_id"));
   return w;
 }
 

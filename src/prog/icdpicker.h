@@ -9,8 +9,8 @@
 //   open_modal(picker);
 // and for the next patient opens the same screen again after reopen(patient_id).
 // When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
-#include <memory>
 #include <map>
+#include <memory>
 
 #include "classes/ui/form_base.h"
 
