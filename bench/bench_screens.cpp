@@ -1,7 +1,8 @@
 // What a user of the utility waits for, on a generated clinic whose work list is prepared: the
 // start up to the login window, the selection screen ready, the picker opened for a patient, one
 // choice with the matches shown again, leaving the picker with the selection screen's refresh,
-// the find-patient screen ready and its phone mode first chosen. The real screens run under the
+// the find-patient screen ready and its phone mode first chosen; and the picker opened on V5412,
+// the code with the most matches. The real screens run under the
 // offscreen platform. Each is set beside its floor, measured in the same run with SQLite's C
 // interface on a copy of the same clinic: counting the work list, reading the selection's rows,
 // reading one patient's work rows (with an index on the patient, as a competent schema has;
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThreadPool>
@@ -509,6 +511,54 @@ void bm_picker(benchmark::State& state, int size) {
   }
 }
 
+// The picker opened from the selection screen for a patient whose first diagnosis is V5412,
+// aftercare of a healing fracture, whose matches are the longest list of the clinic's codes:
+// the open lists and paints them. The user leaves without a choice, so the same patient opens
+// again at each run.
+void bm_picker_v5412(benchmark::State& state, int size) {
+  QString error;
+  Workplace* w = workplace(size, error);
+  if (!w) return state.SkipWithError(error.toStdString().c_str());
+  icdselpat& sel = *w->selection;
+  w->session().oicdselpat = &sel;
+  QSet<qint64> first_v5412;
+  const auto first = w->start.db.select(
+      "SELECT r.patient_id FROM remainingpatdiag r WHERE r.org_diag = 'V5412' AND r.rempat_id = "
+      "(SELECT min(f.rempat_id) FROM remainingpatdiag f WHERE f.patient_id = r.patient_id)",
+      {}, "cFirst", "remainingpatdiag");
+  if (first)
+    for (int r : first->visible_rows()) first_v5412 << to_int(first->value(r, "patient_id"));
+  // One the picker's runs before have left open.
+  WorkTable& listed = *test::work_table(sel, "cRemPat");
+  int table_row = -1;
+  for (int r : listed.visible_rows())
+    if (table_row < 0 && first_v5412.contains(to_int(listed.value(r, "patient_id")))) table_row = r;
+  if (table_row < 0) return state.SkipWithError("no open patient with V5412 first");
+  for (auto _ : state) {
+    listed.go_to(table_row);
+    test::child<mygrid>(&sel, "grdPatients")->show_record_pointer();
+    settle();
+    test::ScriptedUi ui;
+    std::optional<Section> open;
+    int matches = 0;
+    ui.on_modal([&](form_bare& screen) {
+      auto* picker = qobject_cast<icdpicker*>(&screen);
+      if (!picker) return;
+      picker->show();
+      settle();
+      state.SetIterationTime(open->stop(key("picker_open_v5412", size)));
+      matches = test::work_table(picker, "cMatch")->row_count();
+      picker->bExit_Click();
+    });
+    open.emplace();
+    sel.select_patient(table_row);
+    settle();
+    if (matches == 0 || !unexpected(ui).empty())
+      return state.SkipWithError(("picker on V5412: " + unexpected(ui)).c_str());
+    state.counters["matches"] = matches;
+  }
+}
+
 // What the process holds more than before the find-patient screen opened, once it is closed and
 // its lists are let go, in MB by size.
 std::map<int, std::vector<double>>& kept_after_find() {
@@ -587,6 +637,8 @@ const Step kSteps[] = {
     {"picker open, first", "picker_open_first", "picker_read_floor", "read the patient's work rows",
      3},
     {"picker open", "picker_open", "picker_read_floor", "read the patient's work rows", 3},
+    {"picker open, V5412 first", "picker_open_v5412", "picker_read_floor",
+     "read the patient's work rows", 0},
     {"one choice, matches again", "choice", "choice_write_floor", "the write alone", 2},
     {"picker exit and refresh", "picker_exit", "picker_read_floor", "read the patient's work rows",
      3},
@@ -651,6 +703,7 @@ void register_all() {
     add("screens/selection", bm_selection, 5);
     add("screens/selection_floor", bm_selection_floor, 5);
     add("screens/picker", bm_picker, 10);
+    add("screens/picker_v5412", bm_picker_v5412, 10);
     add("screens/find", bm_find, 5);
     add("screens/find_floor", bm_find_floor, 5);
     add("screens/find_phones_floor", bm_find_phones_floor, 5);

@@ -344,8 +344,9 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
 
 void icdpicker::show_matches() {
   if (!cPatDiag || !cMatch) return;
-  // The grid lets go of the matches while they are listed: it followed each added row to the
-  // end of the list, which made a code with thousands of matches slow to show.
+  // The grid lets go of the matches while they are listed, and takes them back once they and
+  // the row to highlight are settled: it followed each added row to the end of the list, and
+  // measured a long list's contents again for each move after it.
   match_model_->set_table(nullptr);
   // The matches read the GEM, the diagnosis list and the code list through caches that each ask
   // whether their table changed: asked together, one round trip to the server, when the patient
@@ -395,7 +396,6 @@ void icdpicker::show_matches() {
     }
     data_session().close("cMatch2");
   }
-  match_model_->set_table(cMatch);
   // Only a match of the code itself that may go on a claim is offered as the first choice.
   cMatch->go_top();
   const bool own = !cMatch->eof() && to_bool(cMatch->field("same_code"));
@@ -417,7 +417,7 @@ void icdpicker::show_matches() {
     lblStatus->clear();
   hint_ = hint;
   if (!own || !to_bool(cMatch->field("current"))) cMatch->go_to(-1);
-  match_model_->refresh();
+  match_model_->set_table(cMatch);
 }
 
 bool icdpicker::set_diag(qint64 diag_id, const QString& code) {

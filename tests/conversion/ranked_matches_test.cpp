@@ -86,7 +86,9 @@ class RefinedMatches : public ::testing::Test {
                                {"7390", "M9900"},
                                {"7248", "M5489"},
                                {"7243", "M5430"},
-                               {"V5412", "S42201D"}})
+                               {"V5412", "S42201D"},
+                               {"81201", "S42201A"},
+                               {"9057", "S134XXS"}})
       clinic.insert("icdgem", {{"icd9", icd9}, {"icd10", icd10}, {"flags", "10000"}});
     for (auto [icd10, icd9] : {std::pair{"G5601", "3540"},
                                {"G5600", "3540"},  // given by the forward file already
@@ -184,11 +186,15 @@ TEST_F(RefinedMatches, EachRowSaysHowItWasFoundBesideTheCodeItRefines) {
        {"M5430 same (same code)", "M5431 backward (backward GEM)",
         "M5432 specific (more specific than M5430)", "M5440 backward (backward GEM)",
         "M5441 specific (more specific than M5440)"}},
-      // A fracture's encounter letters only, in the list's own words.
-      {"V5412",
-       {"S42201D same (same code)",
-        "S42201A seventh (7th character: initial encounter for closed fracture)",
+      // A fracture's later encounter letters only, in the list's own words.
+      {"81201",
+       {"S42201A same (same code)",
+        "S42201D seventh (7th character: subsequent encounter for fracture with routine "
+        "healing)",
         "S42201S seventh (7th character: sequela)"}},
+      // Aftercare and a late effect say the encounter themselves: no other letter is offered.
+      {"V5412", {"S42201D same (same code)"}},
+      {"9057", {"S134XXS same (same code)"}},
       {"99999", {}},
   };
   for (const auto& c : cases) {

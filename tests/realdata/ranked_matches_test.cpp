@@ -114,5 +114,24 @@ TEST(RealGemMatches, BackwardEntriesAndRefinementsFollowTheCodesOwnContainmentLa
   }
 }
 
+// Aftercare of a healing fracture is a later encounter by itself: its 533 forward and 1,159
+// backward entries are all subsequent encounters, and no initial-encounter or sequela code of
+// the same fractures is offered beside them.
+TEST(RealGemMatches, AftercareOffersNoOtherEncounterOfItsFractures) {
+  QString error;
+  const Listed l = listed("cdc/2016/icd10cm_order_2016.txt", {"V5412"}, &error).value("V5412");
+  if (!error.isEmpty()) GTEST_SKIP() << error.toStdString();
+  QMap<QString, int> found;
+  for (const QString& row : l.leading) {
+    const QString code = row.section(' ', 0, 0);
+    ++found[row.section(' ', 1)];
+    EXPECT_FALSE(code.size() == 7 && (code.endsWith('A') || code.endsWith('S')))
+        << row.toStdString();
+  }
+  EXPECT_EQ(found.value("same"), 533);
+  EXPECT_EQ(found.value("backward"), 1159);
+  EXPECT_EQ(found.value("seventh"), 0);
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -274,6 +274,32 @@ TEST_F(GridTest, ColumnsSizedToContentsFollowChangedRows) {
   EXPECT_GT(grid.columnWidth(0), wide);
 }
 
+// Many rows sharing a few texts: each text is laid out once, and the column still gets the width
+// Qt's own measuring of every row gives it, also after one of the texts changed.
+TEST_F(GridTest, ColumnsOfRepeatedTextsFitTheWidestAsQtMeasuresThem) {
+  grid.stretch_columns({1});
+  for (int i = 0; i < 600; ++i) add(10 + i, i % 2 ? "Li" : "Moreau", "", false, {});
+  model->refresh();
+  table->go_to(300);
+  table->replace("lastname", "Featherstonehaugh-Montmorency");
+  model->row_changed(300);
+  struct Plain : QTableView {
+    using QTableView::sizeHintForColumn;
+  } plain;
+  plain.resize(grid.size());
+  plain.setModel(model.get());
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(grid.sizeHintForColumn(1), plain.sizeHintForColumn(1));
+  EXPECT_EQ(grid.sizeHintForColumn(0), plain.sizeHintForColumn(0));
+  const int wide = grid.sizeHintForColumn(1);
+  table->replace("lastname", "Li");
+  model->row_changed(300);
+  EXPECT_LT(grid.sizeHintForColumn(1), wide);
+  EXPECT_EQ(grid.sizeHintForColumn(1), plain.sizeHintForColumn(1));
+}
+
 TEST_F(GridTest, ButtonColumnReportsTheRowClicked) {
   QSignalSpy clicked(buttons, &ButtonColumnDelegate::clicked);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 4));

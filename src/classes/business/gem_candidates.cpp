@@ -90,13 +90,17 @@ void backward_entries(const BackwardGemIndex& backward, const QString& wanted,
   }
 }
 
-// The billable codes that differ from the entry only in its 7th character, where that gives the
-// encounter (initial, subsequent, sequela). A fracture's other letters (open, delayed healing)
-// are left to its GEM entries: with them an aftercare code such as V5412 listed thousands.
+// After an initial-encounter entry, the billable codes that differ from it only in the 7th
+// character where that gives a later encounter (subsequent, sequela). Only the initial one is
+// refined: the GEMs give it for an injury code, which says nothing of the encounter, while a
+// subsequent encounter or a sequela comes from a code that says which (aftercare such as V5412,
+// a late effect), so that its other letters would contradict it; with them V5412 listed its 512
+// fractures twice more. A fracture's other letters (open, delayed healing) are left to its GEM
+// entries.
 void seventh_characters(const Icd10Index& list, const Candidate& of, QSet<QString>& listed,
                         List& out) {
   const QString key = Icd10Index::key_of(of.icd10);
-  if (key.size() != 7 || !gives_encounter(key[6])) return;
+  if (key.size() != 7 || key[6] != 'A') return;
   for (const Icd10Index::Entry* e : list.starting_with(key.left(6))) {
     if (!e->billable || e->key.size() != 7 || !gives_encounter(e->key[6]) ||
         listed.contains(e->key))

@@ -3,10 +3,10 @@
 // and the preparation adds them to the diagnosis list:
 //   1. the forward GEM's entries of the code itself, in stored order;
 //   2. the backward GEM's entries naming the code, where the forward file does not give them;
-//   3. beside the codes of 1 and 2 that they refine: the codes differing only in the 7th
-//      character where it gives the encounter (A initial, D subsequent, S sequela) right after
-//      the code, and the more specific codes of an
-//      unspecified code's category after the last listed code of that category;
+//   3. beside the codes of 1 and 2 that they refine: after an initial-encounter code (7th
+//      character A), the codes differing only in it that give a later encounter (D subsequent,
+//      S sequela), right after the code; and the more specific codes of an unspecified code's
+//      category after the last listed code of that category;
 //   4. the forward GEM's entries found only by containment (an ICD-9 code within the other).
 // Stages 2 and 3 add a code only once, and not when it is listed already.
 #include <QString>

@@ -31,6 +31,24 @@ class GridHeader : public QHeaderView {
 
 }  // namespace
 
+QSize GridTextDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+  // Sizing a column lays out each row's text: thousands of matches share a few texts ("same
+  // code", the flags in words), each laid out once per list. A cell with more than its text
+  // (a picture, a check box, a font or size of its own) is measured as it is.
+  for (int role : {Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole, Qt::SizeHintRole})
+    if (index.data(role).isValid()) return QStyledItemDelegate::sizeHint(option, index);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const auto key = std::make_tuple(text, option.font.key(), option.rect.size().width(),
+                                   option.rect.size().height(), int(option.features));
+  const auto known = sizes_.find(key);
+  if (known != sizes_.end()) return known->second;
+  const QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (sizes_.size() >= 4096) sizes_.clear();
+  sizes_.emplace(key, size);
+  return size;
+}
+
 void mybutton::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !autoDefault()) {
@@ -99,6 +117,8 @@ mygrid::mygrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setHorizontalHeader(new GridHeader(this));
+  text_delegate_ = new GridTextDelegate(this);
+  setItemDelegate(text_delegate_);
   verticalHeader()->hide();
   setTabKeyNavigation(false);
   QPalette p = palette();
@@ -140,7 +160,10 @@ void mygrid::bind(WorkTableModel* model) {
   connect(model, &QAbstractItemModel::rowsRemoved, this, &mygrid::show_record_pointer);
   // The sizes of the contents are forgotten before the model changes, so that whatever sizes
   // the columns while or after it changes measures the new contents.
-  const auto forget = [this] { column_sizes_.clear(); };
+  const auto forget = [this] {
+    column_sizes_.clear();
+    text_delegate_->forget();
+  };
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
   connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
   connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
@@ -215,8 +238,10 @@ int mygrid::sizeHintForColumn(int column) const {
 }
 
 void mygrid::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     column_sizes_.clear();
+    text_delegate_->forget();
+  }
   QTableView::changeEvent(event);
 }
 

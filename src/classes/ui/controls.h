@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -199,6 +200,18 @@ class mycommandgroup : public QFrame {
   int value_ = 1;
 };
 
+// How a grid draws and measures a cell of text: the same text in the same font is measured
+// once until forgotten (by the grid, whenever its rows change).
+class GridTextDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void forget() { sizes_.clear(); }
+
+ private:
+  mutable std::map<std::tuple<QString, QString, int, int, int>, QSize> sizes_;
+};
+
 // A grid over a work table. Moving between rows moves the table's record pointer, as the
 // screens expect of a grid bound to a work table.
 class mygrid : public QTableView {
@@ -229,6 +242,7 @@ class mygrid : public QTableView {
   void fit_rows(int first, int last);
 
   WorkTableModel* model_ = nullptr;
+  GridTextDelegate* text_delegate_ = nullptr;
   bool syncing_ = false;
   // The widths of the columns' contents, by column and the rows measured.
   mutable std::map<std::tuple<int, int, int, bool>, int> column_sizes_;
