@@ -1,6 +1,7 @@
 #include "db/bulk_insert.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -16,6 +17,8 @@ constexpr qsizetype kProgressEvery = 4096;
 // What is handed to libpq at a time: large enough that a call costs nothing beside the rows,
 // small enough that the rows are not held twice.
 constexpr qsizetype kChunkBytes = 1 << 18;
+// Rows a statement is prepared for on a driver with neither interface.
+constexpr qsizetype kRowsPerBatch = 1024;
 
 // The server connection under Qt's driver; null on the file or another driver.
 PGconn* server_connection(const Database& db) {
@@ -28,7 +31,45 @@ PGconn* server_connection(const Database& db) {
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
+sqlite3* file_connection(const Database& db) {
+  if (db.is_server()) return nullptr;
+  const QVariant handle = db.connection().driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 QString quoted(const QString& name) { return "\"" + name + "\""; }
+
+QString column_list(const QStringList& columns) {
+  QStringList names;
+  for (const QString& c : columns) names << quoted(c);
+  return names.join(", ");
+}
+
+QString insert_statement(const QString& table, const QStringList& columns) {
+  return QString("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(quoted(table), column_list(columns),
+           QStringList(QList<QString>(columns.size(), "?")).join(", "));
+}
+
+// Null as Qt's drivers bind it: besides an empty variant, a null text and an empty date.
+bool is_null(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString:
+      return v.toString().isNull();
+    case QMetaType::QByteArray:
+      return v.toByteArray().isNull();
+    case QMetaType::QDate:
+      return v.toDate().isNull();
+    case QMetaType::QTime:
+      return v.toTime().isNull();
+    case QMetaType::QDateTime:
+      return v.toDateTime().isNull();
+    default:
+      return false;
+  }
+}
 
 // A text in COPY's text format: backslash, tab and line ends escaped, everything else as UTF-8.
 void append_text(QByteArray& out, const QString& text) {
@@ -55,25 +96,6 @@ void append_text(QByteArray& out, const QString& text) {
 
 // One value as COPY reads it into the column: the forms the server's types take as input, a
 // date-time as its wall-clock value (the columns hold no zone).
-// Null as Qt's drivers bind it: besides an empty variant, a null text and an empty date.
-bool is_null(const QVariant& v) {
-  if (v.isNull()) return true;
-  switch (v.typeId()) {
-    case QMetaType::QString:
-      return v.toString().isNull();
-    case QMetaType::QByteArray:
-      return v.toByteArray().isNull();
-    case QMetaType::QDate:
-      return v.toDate().isNull();
-    case QMetaType::QTime:
-      return v.toTime().isNull();
-    case QMetaType::QDateTime:
-      return v.toDateTime().isNull();
-    default:
-      return false;
-  }
-}
-
 void append_value(QByteArray& out, const Dialect& d, const QVariant& v) {
   if (is_null(v)) {
     out += "\\N";
@@ -111,6 +133,34 @@ void append_value(QByteArray& out, const Dialect& d, const QVariant& v) {
   }
 }
 
+// One value in its stored form (Database::stored_value) bound on SQLite's C interface.
+int bind_value(sqlite3_stmt* st, int i, const QVariant& v) {
+  if (is_null(v)) return sqlite3_bind_null(st, i);
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+      return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+      const QString s = v.toString();
+      return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+}
+
 QString server_error(PGconn* conn, const PGresult* result) {
   const char* message = result ? PQresultErrorMessage(result) : "";
   if (!message || !*message) message = PQerrorMessage(conn);
@@ -128,60 +178,198 @@ QString finish_results(PGconn* conn) {
   return error;
 }
 
-bool copy_rows(Database& db, PGconn* conn, const QString& table, const QStringList& columns,
-               const QVector<QVariantList>& rows, const std::function<void(qsizetype)>& progress) {
-  QStringList names;
-  for (const QString& c : columns) names << quoted(c);
-  const QString sql = QString("COPY %1 (%2) FROM STDIN").arg(quoted(table), names.join(", "));
-  PGresult* started = PQexec(conn, sql.toUtf8().constData());
-  if (PQresultStatus(started) != PGRES_COPY_IN) {
-    const QString error = server_error(conn, started);
-    PQclear(started);
-    finish_results(conn);
-    db.report("bulk_insert", QString("%1: %2").arg(sql, error));
-    return false;
-  }
-  PQclear(started);
+}  // namespace
 
-  const Dialect& d = db.dialect();
-  QByteArray buffer;
-  buffer.reserve(kChunkBytes + 4096);
-  QString error;
-  auto send = [&] {
-    if (PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1)
-      error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    buffer.clear();
-    return error.isEmpty();
-  };
-  for (qsizetype r = 0; r < rows.size() && error.isEmpty(); ++r) {
-    const QVariantList& row = rows[r];
-    for (qsizetype c = 0; c < row.size(); ++c) {
-      if (c > 0) buffer += '\t';
-      append_value(buffer, d, row[c]);
-    }
-    buffer += '\n';
-    if (buffer.size() >= kChunkBytes && !send()) break;
-    if (progress && (r + 1) % kProgressEvery == 0) progress(r + 1);
+// How the rows reach one kind of connection; each call returns an error, or empty.
+class BulkInsert::Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual QString add(const QVariantList& row) = 0;
+  virtual QString finish() = 0;
+};
+
+namespace {
+
+class CopyWriter final : public BulkInsert::Writer {
+ public:
+  CopyWriter(Database& db, PGconn* conn, const QString& table, const QStringList& columns)
+      : conn_(conn), dialect_(db.dialect()) {
+    sql_ = QString("COPY %1 (%2) FROM STDIN").arg(quoted(table), column_list(columns));
+    buffer_.reserve(kChunkBytes + 4096);
   }
-  if (error.isEmpty() && !buffer.isEmpty()) send();
   // A copy given up on is ended with a reason, and the server takes none of its rows.
-  const QByteArray reason = error.toUtf8();
-  if (PQputCopyEnd(conn, error.isEmpty() ? nullptr : reason.constData()) != 1 && error.isEmpty())
-    error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-  const QString answer = finish_results(conn);
-  if (error.isEmpty()) error = answer;
-  if (!error.isEmpty()) {
-    db.report("bulk_insert", QString("%1: %2").arg(sql, error));
+  ~CopyWriter() override {
+    if (open_) end("given up");
+  }
+
+  QString add(const QVariantList& row) override {
+    if (!open_) {
+      if (QString e = start(); !e.isEmpty()) return e;
+    }
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      if (c > 0) buffer_ += '\t';
+      append_value(buffer_, dialect_, row[c]);
+    }
+    buffer_ += '\n';
+    return buffer_.size() >= kChunkBytes ? send() : QString();
+  }
+
+  QString finish() override {
+    if (!open_) return {};
+    if (QString e = send(); !e.isEmpty()) return e;
+    return end(nullptr);
+  }
+
+ private:
+  QString start() {
+    PGresult* started = PQexec(conn_, sql_.toUtf8().constData());
+    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    const QString error = copying ? QString() : server_error(conn_, started);
+    PQclear(started);
+    if (!copying) finish_results(conn_);
+    open_ = copying;
+    return error;
+  }
+  QString send() {
+    QString error;
+    if (!buffer_.isEmpty() && PQputCopyData(conn_, buffer_.constData(), int(buffer_.size())) != 1)
+      error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    buffer_.clear();
+    if (!error.isEmpty()) end("cannot send");
+    return error;
+  }
+  QString end(const char* reason) {
+    open_ = false;
+    QString error;
+    if (PQputCopyEnd(conn_, reason) != 1)
+      error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    const QString answer = finish_results(conn_);
+    if (error.isEmpty()) error = answer;
+    return error;
+  }
+
+  PGconn* conn_;
+  const Dialect& dialect_;
+  QString sql_;
+  QByteArray buffer_;
+  bool open_ = false;
+};
+
+class SqliteWriter final : public BulkInsert::Writer {
+ public:
+  SqliteWriter(Database& db, sqlite3* handle, const QString& table, const QStringList& columns)
+      : db_(db) {
+    const QByteArray sql = insert_statement(table, columns).toUtf8();
+    if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt_, nullptr) != SQLITE_OK)
+      prepare_error_ = QString::fromUtf8(sqlite3_errmsg(handle));
+  }
+  ~SqliteWriter() override { sqlite3_finalize(stmt_); }
+
+  QString add(const QVariantList& row) override {
+    if (!prepare_error_.isEmpty()) return prepare_error_;
+    int rc = SQLITE_OK;
+    for (int i = 0; i < row.size() && rc == SQLITE_OK; ++i)
+      rc = bind_value(stmt_, i + 1, db_.stored_value(row[i]));
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (rc == SQLITE_DONE) return {};
+    sqlite3* handle = sqlite3_db_handle(stmt_);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    return (sqlite3_errcode(handle) & 0xff) == SQLITE_FULL ? "disk full (" + text + ")" : text;
+  }
+  QString finish() override { return prepare_error_; }
+
+ private:
+  Database& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  QString prepare_error_;
+};
+
+// Any other driver: one statement prepared for a batch of rows.
+class BatchWriter final : public BulkInsert::Writer {
+ public:
+  BatchWriter(Database& db, const QString& table, const QStringList& columns)
+      : db_(db), sql_(insert_statement(table, columns)) {}
+
+  QString add(const QVariantList& row) override {
+    rows_ << row;
+    return rows_.size() < kRowsPerBatch ? QString() : finish();
+  }
+  QString finish() override {
+    const bool ok = rows_.isEmpty() || db_.exec_batch(sql_, rows_);
+    rows_.clear();
+    return ok ? QString() : db_.last_error();
+  }
+
+ private:
+  Database& db_;
+  QString sql_;
+  QVector<QVariantList> rows_;
+};
+
+}  // namespace
+
+BulkInsert::BulkInsert(Database& db, const QString& table, const QStringList& columns)
+    : db_(db), table_(table), columns_(int(columns.size())) {
+  in_transaction_ = db.begin();
+  if (!in_transaction_) {
+    error_ = db.last_error();
+    return;
+  }
+  if (PGconn* conn = server_connection(db))
+    writer_ = std::make_unique<CopyWriter>(db, conn, table, columns);
+  else if (sqlite3* handle = file_connection(db))
+    writer_ = std::make_unique<SqliteWriter>(db, handle, table, columns);
+  else
+    writer_ = std::make_unique<BatchWriter>(db, table, columns);
+}
+
+BulkInsert::~BulkInsert() {
+  writer_.reset();
+  if (in_transaction_) db_.rollback();
+}
+
+bool BulkInsert::fail(const QString& message) {
+  error_ = QString("Cannot write %1: %2").arg(table_, message);
+  writer_.reset();
+  if (in_transaction_) db_.rollback();
+  in_transaction_ = false;
+  db_.report("bulk_insert", message);
+  return false;
+}
+
+bool BulkInsert::add(const QVariantList& row) {
+  if (!error_.isEmpty() || finished_) return false;
+  if (row.size() != columns_)
+    return fail(QString("row %1 has %2 values for %3 columns")
+                    .arg(rows_ + 1)
+                    .arg(row.size())
+                    .arg(columns_));
+  if (QString e = writer_->add(row); !e.isEmpty()) return fail(e);
+  ++rows_;
+  return true;
+}
+
+bool BulkInsert::finish() {
+  if (!error_.isEmpty() || finished_) return error_.isEmpty();
+  if (QString e = writer_->finish(); !e.isEmpty()) return fail(e);
+  writer_.reset();
+  finished_ = true;
+  in_transaction_ = false;
+  if (!db_.commit()) {
+    error_ = db_.last_error();
     return false;
   }
   return true;
 }
 
-}  // namespace
-
 bool bulk_insert(Database& db, const QString& table, const QStringList& columns,
                  const QVector<QVariantList>& rows,
                  const std::function<void(qsizetype)>& progress) {
+  // A row of the wrong size is refused before any is written, so the caller's transaction stays
+  // usable.
   for (qsizetype r = 0; r < rows.size(); ++r)
     if (rows[r].size() != columns.size()) {
       db.report("bulk_insert", QString("%1: row %2 has %3 values for %4 columns")
@@ -192,21 +380,12 @@ bool bulk_insert(Database& db, const QString& table, const QStringList& columns,
       return false;
     }
   if (progress) progress(0);
-  Transaction tx(db);
-  if (!tx.ok()) return false;
-  bool ok;
-  if (PGconn* conn = server_connection(db)) {
-    ok = copy_rows(db, conn, table, columns, rows, progress);
-  } else {
-    QStringList names;
-    for (const QString& c : columns) names << quoted(c);
-    const QString sql = QString("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(table), names.join(", "),
-                                 QStringList(QList<QString>(columns.size(), "?")).join(", "));
-    ok = db.exec_batch(sql, rows, progress);
+  BulkInsert insert(db, table, columns);
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    if (!insert.add(rows[r])) return false;
+    if (progress && (r + 1) % kProgressEvery == 0) progress(r + 1);
   }
-  if (!ok) return false;
-  if (!tx.commit()) return false;
+  if (!insert.finish()) return false;
   if (progress) progress(rows.size());
   return true;
 }

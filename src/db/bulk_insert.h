@@ -1,22 +1,54 @@
 #pragma once
 // Many rows into one table at once, the way each back end takes them fastest: on the server one
 // COPY, which sends the rows in a stream instead of a round trip for each; on the file one
-// prepared statement run for each row. Imports, the preparation and any other writer of many
-// new rows go through it.
+// statement prepared on SQLite's C interface and stepped for each row (Qt's binding looks each
+// value's place up by name, which costs more than the write). Imports, the preparation and any
+// other writer of many new rows go through it.
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 namespace orx {
 
 class Database;
 
-// Inserts rows (values in the order of columns, in any form Database::exec binds: null, texts,
-// numbers, logicals, dates, date-times) into table, all or none: inside the caller's transaction
-// when there is one, else in its own. Texts go in as given (the caller cuts them to their
-// widths). progress(done) now and then, and once at the end. False with the database's error
-// set (and nothing inserted) on failure.
+// Rows given one at a time (values in the order of columns, in any form Database::exec binds:
+// null, texts, numbers, logicals, dates, date-times), all or none: inside the caller's
+// transaction when there is one, else in its own. Texts go in as given (the caller cuts them to
+// their widths). Between the first add() and finish() the connection is busy with the rows: no
+// other statement may run on it. Rows not finished are given up when it is destroyed.
+class BulkInsert {
+ public:
+  BulkInsert(Database& db, const QString& table, const QStringList& columns);
+  ~BulkInsert();
+  BulkInsert(const BulkInsert&) = delete;
+  BulkInsert& operator=(const BulkInsert&) = delete;
+
+  // False with error() (and the database's error) set; nothing is then kept of the rows.
+  bool add(const QVariantList& row);
+  bool finish();
+  qint64 rows() const { return rows_; }
+  const QString& error() const { return error_; }
+
+  class Writer;
+
+ private:
+  bool fail(const QString& message);
+
+  Database& db_;
+  QString table_;
+  int columns_;
+  std::unique_ptr<Writer> writer_;
+  bool in_transaction_ = false;
+  bool finished_ = false;
+  qint64 rows_ = 0;
+  QString error_;
+};
+
+// All of rows through a BulkInsert. progress(done) now and then, and once at the end. False with
+// the database's error set (and nothing inserted) on failure.
 bool bulk_insert(Database& db, const QString& table, const QStringList& columns,
                  const QVector<QVariantList>& rows,
                  const std::function<void(qsizetype done)>& progress = {});

@@ -1226,6 +1226,8 @@ bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
   return true;
 }
 
+QVariant Database::stored_value(const QVariant& value) const { return stored(*dialect_, value); }
+
 bool Database::begin() {
   if (!usable("begin")) return false;
   if (depth_ == 0 && server_ && lost_ && !reconnect()) {

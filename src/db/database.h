@@ -136,6 +136,8 @@ class Database {
   // Runs the same statement for many rows of bound values, prepared once.
   bool exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                   const std::function<void(qsizetype done)>& progress = {});
+  // A value as the statements above bind it: logicals, dates and texts in the stored form.
+  QVariant stored_value(const QVariant& value) const;
 
   // Nested transactions: only the outermost really begins and commits; a rollback anywhere
   // makes the outermost roll back.
@@ -189,6 +191,11 @@ class Database {
   // (one diagnosis's matches), one round trip to the server instead of one a table. False (and
   // nothing held) on error. HeldTableStamps below holds them for a scope.
   bool hold_table_stamps(const QList<std::pair<QString, QString>>& tables);
+  // Stamps read so before, held again without asking: for a screen that only lets an import
+  // change what it shows between two of its writes.
+  using TableStamps = std::map<QString, qint64>;
+  const TableStamps& held_table_stamps() const { return held_stamps_; }
+  void hold_table_stamps(const TableStamps& known) { held_stamps_ = known; }
   void release_table_stamps() { held_stamps_.clear(); }
 
   // A cache slot per name for a read-only reference table, dropped when that table's stamp
@@ -296,6 +303,9 @@ class HeldTableStamps {
  public:
   HeldTableStamps(Database& db, const QList<std::pair<QString, QString>>& tables) : db_(db) {
     db_.hold_table_stamps(tables);
+  }
+  HeldTableStamps(Database& db, const Database::TableStamps& known) : db_(db) {
+    db_.hold_table_stamps(known);
   }
   ~HeldTableStamps() { db_.release_table_stamps(); }
   HeldTableStamps(const HeldTableStamps&) = delete;

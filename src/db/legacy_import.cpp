@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/legacy_values.h"
-#include "db/row_inserter.h"
 #include "db/schema.h"
 #include "db/xbase_container.h"
 #include "db/xbase_table.h"
@@ -136,7 +136,7 @@ bool copy_rows(Copy c, QString* error) {
   const int n_cols = int(c.s.columns.size());
   QStringList names;
   for (const FieldDef& f : c.s.columns) names << f.name;
-  RowInserter insert(c.db, c.s.table, names);
+  BulkInsert insert(c.db, c.s.table, names);
   const Dialect& d = c.db.dialect();
   QVariantList row, values(n_cols);
   while (file.next(&row)) {

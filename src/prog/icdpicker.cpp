@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "classes/business/code_successors.h"
 #include "classes/business/obdiagnostics.h"
@@ -261,6 +262,7 @@ bool icdpicker::load_patient() {
   diag_model_->set_table(cPatDiag);
   // The highlighted row is never shown without its matches.
   matches_of_ = -1;
+  matches_stamps_.clear();
   show_matches();
   enable_apply_others();
   grdPatDiag->setFocus();
@@ -281,6 +283,7 @@ WorkRow icdpicker::row_at(int table_row) const {
   w.new_id = to_int(v("new_id"));
   w.new_diag = rtrim(to_text(v("new_diag")));
   w.newtrtdiag = to_int(v("newtrtdiag"));
+  w.patient_id = to_int(v("patient_id"));
   return w;
 }
 
@@ -323,6 +326,7 @@ int icdpicker::apply_to_others() {
 }
 
 bool icdpicker::take(int table_row, const WriteResult& result, const QString& done) {
+  matches_stamps_.clear();
   const QString code = alltrim(row_at(table_row).org_diag);
   if (result.moved_on) {
     // Show what is stored, so that the next choice starts from the truth.
@@ -345,12 +349,21 @@ void icdpicker::show_matches() {
   // measured a long list's contents again for each move after it.
   match_model_->set_table(nullptr);
   // The matches read the GEM, the diagnosis list and the code list through caches that each ask
-  // whether their table changed: asked together, one round trip to the server.
-  HeldTableStamps stamps(session_.db, {{"icdgem", "gem_id"},
-                                       {"icdgem_backward", "gemb_id"},
-                                       {"diagnostics", "diag_id"},
-                                       {"icd10_import", "icd_id"},
-                                       {"icd10_conversion", "conv_id"}});
+  // whether their table changed: asked together, one round trip to the server, when the patient
+  // is loaded and after each write. Only an import changes these tables otherwise, so moving to
+  // another diagnosis lists its matches without asking the server.
+  std::optional<HeldTableStamps> stamps;
+  if (matches_stamps_.empty()) {
+    stamps.emplace(session_.db,
+                   QList<std::pair<QString, QString>>{{"icdgem", "gem_id"},
+                                                      {"icdgem_backward", "gemb_id"},
+                                                      {"diagnostics", "diag_id"},
+                                                      {"icd10_import", "icd_id"},
+                                                      {"icd10_conversion", "conv_id"}});
+    matches_stamps_ = session_.db.held_table_stamps();
+  } else {
+    stamps.emplace(session_.db, matches_stamps_);
+  }
   cMatch->zap();
   matches_of_ = cPatDiag->recno();
   if (!cPatDiag->eof()) {

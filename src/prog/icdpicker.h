@@ -9,6 +9,7 @@
 //   open_modal(picker);
 // and for the next patient opens the same screen again after reopen(patient_id).
 // When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
+#include <map>
 #include <memory>
 
 #include "classes/ui/form_base.h"
@@ -117,6 +118,8 @@ class icdpicker : public form_base {
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
   int matches_of_ = -1;
+  // The reference tables' stamps the matches were last listed with, asked again after a write.
+  std::map<QString, qint64> matches_stamps_;
   QString hint_;  // the status line's advice on the current row's matches, when it gave one  // the
                   // cPatDiag row whose matches cMatch holds
   bool refreshed_ = false;

@@ -136,6 +136,31 @@ TEST_F(BulkInsert, AFailingRowLeavesNoneAndTheConnectionUsable) {
   EXPECT_EQ(probes(), 2);
 }
 
+// The legacy import gives its rows one at a time while it reads the files: rows left unfinished
+// (a file that fails to read part-way) are none, and the connection takes the next statement.
+TEST_F(BulkInsert, RowsGivenOneAtATimeAndLeftUnfinishedAreNone) {
+  for (const int given : {1, 20000}) {  // one row; several chunks of the stream
+    SCOPED_TRACE(given);
+    {
+      orx::BulkInsert insert(db(), "bulk_probe", {"probe_id", "label"});
+      for (int i = 1; i <= given; ++i) ASSERT_TRUE(insert.add({i, "unfinished"}));
+    }
+    EXPECT_EQ(probes(), 0);
+    orx::BulkInsert insert(db(), "bulk_probe", {"probe_id", "label"});
+    for (int i = 1; i <= given; ++i) ASSERT_TRUE(insert.add({i, "finished"}));
+    ASSERT_TRUE(insert.finish()) << insert.error().toStdString();
+    EXPECT_EQ(insert.rows(), given);
+    EXPECT_EQ(probes(), given);
+    ASSERT_GE(db().exec("DELETE FROM bulk_probe"), 0) << db().last_error().toStdString();
+  }
+  orx::BulkInsert wrong(db(), "bulk_probe", {"probe_id", "label"});
+  EXPECT_TRUE(wrong.add({1, "a"}));
+  EXPECT_FALSE(wrong.add({2}));
+  EXPECT_TRUE(wrong.error().contains("row 2 has 1 values")) << wrong.error().toStdString();
+  EXPECT_FALSE(wrong.finish());
+  EXPECT_EQ(probes(), 0);
+}
+
 TEST_F(BulkInsert, RowsBelongToTheCallersTransaction) {
   {
     Transaction tx(db());

@@ -278,5 +278,31 @@ TEST_F(Picker, ChoicesOutliveACrashAndARestart) {
   EXPECT_EQ(row_showing(child<mygrid>(selection, "grdPatients"), 0, QString::number(ann)), -1);
 }
 
+// Moving between diagnoses lists matches from what the screen last read of the reference
+// tables; a write asks again, so a GEM loaded at another workstation shows from the next choice.
+TEST_F(Picker, MatchesLoadedElsewhereShowFromTheNextChoice) {
+  ScriptedUi ui;
+  auto p = open_picker(ann);
+  clinic.gem("7213", "M4806");
+  clinic.icd10("M4806", "Spinal stenosis, lumbar region");
+  clinic.diag("M4806", "Spinal stenosis, lumbar region", true);
+  choose(*p, "7231", "M542");
+  ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7213"), kDesc);
+  EXPECT_EQ(column_texts(child<mygrid>(p, "grdMatch"), 0), (QStringList{"M47817", "M4806"}));
+}
+
+// The change rows of a choice and of an end name the patient the screen shows.
+TEST_F(Picker, ChangeRowsOfAChoiceNameThePatient) {
+  ScriptedUi ui;
+  auto p = open_picker(ann);
+  choose(*p, "7242", "M545");
+  click_cell(child<mygrid>(p, "grdPatDiag"), row_of(*p, "7231"), kIcd9);
+  QTest::mouseClick(child<mybutton>(p, "bEnd"), Qt::LeftButton);
+  ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
+  EXPECT_GE(clinic.count("userlog", "1 = 1"), 4);
+  EXPECT_EQ(clinic.count("userlog", "patient_id = ?", {ann}), clinic.count("userlog", "1 = 1"));
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -14,6 +14,8 @@ class obtreatment_diag : public orxbusiness {
     llogchanges = true;
     lcompareupdates = true;
   }
+  // The plan's patient as the caller read it, so that the change rows need not ask.
+  void know_plan_patient(qint64 plan, qint64 patient) { plan_patients_[plan] = patient; }
 
  protected:
   // A plan diagnosis has no patient of its own: it is the plan's patient.

@@ -37,6 +37,7 @@ bool others_to_convert(Database& db, const QString& org_diag, qint64 except_pati
     o.row.new_diag = rtrim(to_text(t->value(r, 5)));
     o.row.newtrtdiag = to_int(t->value(r, 6));
     o.patient_id = to_int(t->value(r, 7));
+    o.row.patient_id = o.patient_id;
     o.patient = alltrim(to_text(t->value(r, 8))) + " " + alltrim(to_text(t->value(r, 9)));
     o.start = to_date(t->value(r, 10));
     o.order_offset = int(to_int(t->value(r, 11)));

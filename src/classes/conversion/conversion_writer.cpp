@@ -143,8 +143,11 @@ bool conversion_writer::log_row(const WorkRow& row, const WorkRow& next, const Q
   // The work row's own change row tells who gave it its state and when: ending a diagnosis
   // ended before (then undone) changes nothing in the plan, so the plan's log cannot tell.
   if (row.converted == next.converted && rtrim(row.new_diag) == rtrim(next.new_diag)) return true;
-  const qint64 patient = to_int(
-      db_.scalar("SELECT patient_id FROM remainingpatdiag WHERE rempat_id = ?", {row.rempat_id}));
+  const qint64 patient =
+      row.patient_id > 0
+          ? row.patient_id
+          : to_int(db_.scalar("SELECT patient_id FROM remainingpatdiag WHERE rempat_id = ?",
+                              {row.rempat_id}));
   const auto code = [](const QString& c) { return QVariant(QString("") + rtrim(c)); };
   const ChangeRow change = make_change_row(db_.log_user_id, "Chg", "remainingpatdiag", patient,
                                            "new_diag", code(row.new_diag), code(next.new_diag),
@@ -161,6 +164,7 @@ WriteResult conversion_writer::choose(const WorkRow& row, const QDateTime& now, 
     return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
+  if (row.patient_id > 0) oTreatmentdiag_.know_plan_patient(row.trtplan_id, row.patient_id);
   WorkRow next = row;
   QString error;
   if (!step(next, &error) || !store_row(row, next, now, &error)) return failed(error);
