@@ -871,7 +871,9 @@ QSqlQuery& Database::execute_waiting(QSqlQuery& local, const QString& sql,
     }
     QSqlQuery& q = execute_once(local, sql, params, ok, keep);
     if (*ok) {
-      if (in_transaction) mark.exec("RELEASE SAVEPOINT orx_lock_wait");
+      // A statement on the connection before a select's rows are read would discard them; its
+      // savepoint then stays until the transaction ends, which costs nothing.
+      if (in_transaction && !q.isSelect()) mark.exec("RELEASE SAVEPOINT orx_lock_wait");
       return q;
     }
     // Each try waits the session's lock timeout, the notice delay; the whole up to the limit.
