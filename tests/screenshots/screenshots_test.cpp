@@ -200,14 +200,14 @@ TEST_F(Screenshots, EveryConversionScreen) {
       lumbago = std::move(p);
     }
     ASSERT_TRUE(lumbago) << "no patient with lumbago in the demo clinic";
-    shoot(*lumbago, "09-picker-todays-codes");
+    shoot(*lumbago, "12-picker-todays-codes");
     int asked = 0;
     const MessageHandler scripted = set_message_handler([&](const Message& m, QWidget* parent) {
       ++asked;
       auto box = make_message_box(m, parent);
       box->show();
       settle();
-      shoot(*box, "10-question-not-current");
+      shoot(*box, "13-question-not-current");
       return MessageAnswer::No;
     });
     click_cell(test::child<mygrid>(lumbago, "grdMatch"), 0, 1);
