@@ -15,24 +15,10 @@ namespace {
 
 using List = QVector<Candidate>;
 
-// A code's parts for refining it: its 7th character, and its stem without that character and
-// the X placeholders before it (S134XXA: S134 and A).
-struct Shape {
-  QString stem;
-  QChar seventh;
-};
-
-Shape shape_of(const QString& key) {
-  if (key.size() != 7) return {key, QChar()};
-  QString stem = key.left(6);
-  while (stem.endsWith('X')) stem.chop(1);
-  return {stem, key[6]};
-}
-
 // The category whose codes refine an unspecified code: its stem less one character; none for a
 // three-character code, which heads its own category.
 QString category_of(const QString& key) {
-  const Shape s = shape_of(key);
+  const Icd10Index::Shape s = Icd10Index::shape_of(key);
   return s.stem.size() >= 4 ? s.stem.chopped(1) : QString();
 }
 
@@ -54,18 +40,6 @@ QString encounter_words(const Icd10Index::Entry& e) {
       return orx::i("sequela");
   }
   return orx::i("7th character %1").arg(e.key.back());
-}
-
-// Unspecified: its description says so, or it ends its category in 0 or 9 and says no more
-// than the category does. A 0 or 9 alone is not enough: M9900 is the head region, not an
-// unspecified region of segmental dysfunction.
-bool is_unspecified(const Icd10Index& list, const Icd10Index::Entry& e) {
-  if (e.desc.contains("unspecified", Qt::CaseInsensitive)) return true;
-  const Shape s = shape_of(e.key);
-  if (s.stem.size() < 4 || !s.seventh.isNull()) return false;
-  if (s.stem.back() != '0' && s.stem.back() != '9') return false;
-  const Icd10Index::Entry* header = list.find(s.stem.chopped(1));
-  return header && header->desc.compare(e.desc, Qt::CaseInsensitive) == 0;
 }
 
 // Stage 1: the forward GEM's entries of the code itself, duplicates kept, each as one row.
@@ -97,50 +71,58 @@ void backward_entries(const BackwardGemIndex& backward, const QString& wanted,
 // a late effect), so that its other letters would contradict it; with them V5412 listed its 512
 // fractures twice more. A fracture's other letters (open, delayed healing) are left to its GEM
 // entries.
-void seventh_characters(const Icd10Index& list, const Candidate& of, QSet<QString>& listed,
-                        List& out) {
-  const QString key = Icd10Index::key_of(of.icd10);
+void seventh_characters(const Icd10Index& list, const Candidate& of, const QString& key,
+                        QSet<QString>& listed, List& out) {
   if (key.size() != 7 || key[6] != 'A') return;
-  for (const Icd10Index::Entry* e : list.starting_with(key.left(6))) {
-    if (!e->billable || e->key.size() != 7 || !gives_encounter(e->key[6]) ||
-        listed.contains(e->key))
+  for (const Icd10Index::Entry& e : list.starting_with(key.left(6))) {
+    if (!e.billable || e.key.size() != 7 || !gives_encounter(e.key[6]) || listed.contains(e.key))
       continue;
-    listed.insert(e->key);
-    out.push_back({e->code, FoundBy::SeventhCharacter, {}, {}, of.icd10, encounter_words(*e)});
+    listed.insert(e.key);
+    out.push_back({e.code, FoundBy::SeventhCharacter, {}, {}, of.icd10, encounter_words(e)});
   }
 }
 
 // The billable codes of an unspecified entry's category, with its 7th character if it has one.
-void more_specific(const Icd10Index& list, const Candidate& of, QSet<QString>& listed, List& out) {
-  const QString key = Icd10Index::key_of(of.icd10);
+// A category and 7th character gone through once leave nothing more to add: V5412 names the
+// same category for hundreds of its codes.
+void more_specific(const Icd10Index& list, const Candidate& of, const QString& key,
+                   const QString& category, QSet<QString>& listed, QSet<QString>& scanned,
+                   List& out) {
   const Icd10Index::Entry* self = list.find(key);
-  const QString category = category_of(key);
-  if (!self || category.isEmpty() || !is_unspecified(list, *self)) return;
-  const QChar seventh = shape_of(key).seventh;
+  if (!self || !self->unspecified) return;
+  const QChar seventh = Icd10Index::shape_of(key).seventh;
+  const QString scan = category + '/' + seventh;
+  if (scanned.contains(scan)) return;
+  scanned.insert(scan);
   auto seventh_of = [](const QString& k) { return k.size() == 7 ? k[6] : QChar(); };
-  for (const Icd10Index::Entry* e : list.starting_with(category)) {
-    if (!e->billable || seventh_of(e->key) != seventh || listed.contains(e->key)) continue;
-    listed.insert(e->key);
-    out.push_back({e->code, FoundBy::MoreSpecific, {}, {}, of.icd10, {}});
+  for (const Icd10Index::Entry& e : list.starting_with(category)) {
+    if (!e.billable || seventh_of(e.key) != seventh || listed.contains(e.key)) continue;
+    listed.insert(e.key);
+    out.push_back({e.code, FoundBy::MoreSpecific, {}, {}, of.icd10, {}});
   }
 }
 
 // Stage 3: the refinements of the entries so far, each beside the code it refines.
 List with_refinements(const Icd10Index& list, const List& direct, QSet<QString>& listed) {
+  QVector<QString> keys, categories;
+  keys.reserve(direct.size());
+  categories.reserve(direct.size());
   QHash<QString, int> last_of_category;
   for (int i = 0; i < direct.size(); ++i) {
-    const QString category = category_of(Icd10Index::key_of(direct[i].icd10));
-    if (!category.isEmpty()) last_of_category[category] = i;
+    keys << Icd10Index::key_of(direct[i].icd10);
+    categories << category_of(keys.back());
+    if (!categories.back().isEmpty()) last_of_category[categories.back()] = i;
   }
   QHash<QString, List> waiting;  // more specific codes, until their category's last entry
+  QSet<QString> scanned;
   List out;
   for (int i = 0; i < direct.size(); ++i) {
     const Candidate& d = direct[i];
     out.push_back(d);
-    seventh_characters(list, d, listed, out);
-    const QString category = category_of(Icd10Index::key_of(d.icd10));
+    seventh_characters(list, d, keys[i], listed, out);
+    const QString& category = categories[i];
     if (category.isEmpty()) continue;
-    more_specific(list, d, listed, waiting[category]);
+    more_specific(list, d, keys[i], category, listed, scanned, waiting[category]);
     if (last_of_category.value(category) == i) out += waiting.take(category);
   }
   return out;

@@ -32,6 +32,25 @@ Icd10Index::Icd10Index(QVector<Entry> entries) : entries_(std::move(entries)) {
   entries_.erase(std::unique(entries_.begin(), entries_.end(),
                              [](const Entry& a, const Entry& b) { return a.key == b.key; }),
                  entries_.end());
+  for (Entry& e : entries_) e.unspecified = is_unspecified(e);
+}
+
+Icd10Index::Shape Icd10Index::shape_of(const QString& key) {
+  if (key.size() != 7) return {key, QChar()};
+  QString stem = key.left(6);
+  while (stem.endsWith('X')) stem.chop(1);
+  return {stem, key[6]};
+}
+
+// A 0 or 9 alone is not enough: M9900 is the head region, not an unspecified region of
+// segmental dysfunction.
+bool Icd10Index::is_unspecified(const Entry& e) const {
+  if (e.desc.contains(QLatin1String("unspecified"), Qt::CaseInsensitive)) return true;
+  const Shape s = shape_of(e.key);
+  if (s.stem.size() < 4 || !s.seventh.isNull()) return false;
+  if (s.stem.back() != '0' && s.stem.back() != '9') return false;
+  const Entry* header = find(s.stem.chopped(1));
+  return header && header->desc.compare(e.desc, Qt::CaseInsensitive) == 0;
 }
 
 QString Icd10Index::key_of(const QString& code) {
@@ -47,14 +66,14 @@ const Icd10Index::Entry* Icd10Index::find(const QString& code) const {
   return it != entries_.end() && it->key == k ? &*it : nullptr;
 }
 
-QVector<const Icd10Index::Entry*> Icd10Index::starting_with(const QString& prefix) const {
+std::span<const Icd10Index::Entry> Icd10Index::starting_with(const QString& prefix) const {
   const QString k = key_of(prefix);
-  QVector<const Entry*> out;
-  if (k.isEmpty()) return out;
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
-                             [](const Entry& e, const QString& key) { return e.key < key; });
-  for (; it != entries_.end() && it->key.startsWith(k); ++it) out << &*it;
-  return out;
+  if (k.isEmpty()) return {};
+  auto from = std::lower_bound(entries_.cbegin(), entries_.cend(), k,
+                               [](const Entry& e, const QString& key) { return e.key < key; });
+  auto to = from;
+  while (to != entries_.cend() && to->key.startsWith(k)) ++to;
+  return {from, to};
 }
 
 }  // namespace orx

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <span>
 
 namespace orx {
 
@@ -16,7 +17,17 @@ class Icd10Index {
     QString code;          // as stored, trimmed
     QString desc;          // the first listed description, trimmed
     bool billable = true;  // false for a code the list marks as a category header
+    // Its description says so, or it ends its category in 0 or 9 and says no more than the
+    // category does. Set when the index is built: the picker asks it of hundreds of codes.
+    bool unspecified = false;
   };
+  // A code's parts for refining it: its 7th character, and its stem without that character and
+  // the X placeholders before it (S134XXA: S134 and A).
+  struct Shape {
+    QString stem;
+    QChar seventh;
+  };
+  static Shape shape_of(const QString& key);
 
   // The index of the stored list, reused until an import replaces it.
   static std::shared_ptr<const Icd10Index> of(Database& db);
@@ -25,10 +36,11 @@ class Icd10Index {
   // The comparison form of a code: trimmed, upper-cased, dots left out.
   static QString key_of(const QString& code);
   const Entry* find(const QString& code) const;  // null when the list lacks it
-  // Every entry whose key begins with the key of prefix, in code order.
-  QVector<const Entry*> starting_with(const QString& prefix) const;
+  // Every entry whose key begins with the key of prefix, in code order; valid while the index is.
+  std::span<const Entry> starting_with(const QString& prefix) const;
 
  private:
+  bool is_unspecified(const Entry& e) const;
   QVector<Entry> entries_;  // sorted by key, one per key
 };
 
