@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -351,9 +353,22 @@ TEST(DemoClinicFolder, ARunKilledHalfwayLeavesNothingThatBlocksTheNext) {
       {"installation settings", true},
       {"into place", false},
   };
+  // The killed child runs this test again from its start: it must work in the parent's
+  // folders, and only the parent checks what is left (and removes the folders).
+  const bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  std::unique_ptr<QTemporaryDir> own;
+  if (!child) {
+    own = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(own->isValid());
+    qputenv("ORX_TEST_KILLED_DEMO_ROOT", QFile::encodeName(own->path()));
+  }
+  const QString root = QFile::decodeName(qgetenv("ORX_TEST_KILLED_DEMO_ROOT"));
+  ASSERT_FALSE(root.isEmpty());
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stage) + (c.folder_exists ? ", folder there" : ", no folder"));
-    QTemporaryDir dir;
+    const QDir dir(QDir(root).filePath(QString::number(++n)));
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
     const QString demo = dir.filePath("demo");
     if (c.folder_exists) {
       ASSERT_TRUE(QDir().mkpath(demo));
@@ -364,6 +379,12 @@ TEST(DemoClinicFolder, ARunKilledHalfwayLeavesNothingThatBlocksTheNext) {
                                    if (now.contains(stage)) _exit(9);
                                  }),
                 ::testing::ExitedWithCode(9), "");
+    if (child) continue;
+    // The killed run worked here: its work folder is left behind.
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList({".demo.demo-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              1);
     EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath("orxdb.db")));
     EXPECT_FALSE(QFileInfo::exists(QDir(demo).filePath(kDemoSettingsFile)));
     // The work folder of a run still going (this process) is not the next run's to clear.
