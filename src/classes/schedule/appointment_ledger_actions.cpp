@@ -92,9 +92,8 @@ bool set_next_appt(Session& session, qint64 patient_id, const QDateTime& now) {
 
 bool ledger_actions::log(const LedgerAppt& a, const QString& action, const QString& field,
                          const QVariant& old_val, const QVariant& new_val) {
-  const user_info& u = session_.oUser;
   return append_userlog(session_.db,
-                        make_change_row(u.user_id, action, form_name_, a.patient_id, field, old_val,
+                        make_change_row(session_.db.log_user_id, action, form_name_, a.patient_id, field, old_val,
                                         new_val, a.ap_id, a.ap_date, session_.oCurRoom.compname));
 }
 
@@ -178,7 +177,7 @@ LedgerResult ledger_actions::cancel(const LedgerAppt& read, const QDateTime& now
                                        {"reason_id", 3},
                                        {"last_contact", QVariant()},
                                        {"next_contact", QVariant()},
-                                       {"entered_by", session_.g_user_id},
+                                       {"entered_by", session_.db.log_user_id},
                                        {"entered_date", now}});
     if (r.net_id <= 0) return false;
     return update_appointment(db, a, "ap_stat_id = ?", {5}) && remove_confirmations(a.ap_id) &&
@@ -202,7 +201,7 @@ LedgerResult ledger_actions::change_type(const LedgerAppt& read, qint64 new_type
     return (!session_.oUser.log_appts ||
             log(a, "Chg", "Appointment", type_text(a.ap_type_id), type_text(new_type))) &&
            update_appointment(session_.db, a, "ap_type_id = ?, modified_by = ?, modified_date = ?",
-                              {new_type, session_.oUser.user_id, stored_time(now)});
+                              {new_type, session_.db.log_user_id, stored_time(now)});
   });
 }
 
@@ -244,7 +243,7 @@ LedgerResult ledger_actions::rebook(const LedgerAppt& read, const QDateTime& whe
                                                     {"pro_id", a.pro_id},
                                                     {"ap_type_id", a.ap_type_id},
                                                     {"ap_stat_id", 0},
-                                                    {"entered_by", session_.g_user_id},
+                                                    {"entered_by", session_.db.log_user_id},
                                                     {"entered_date", now}});
     return ap_id > 0 && update_appointment(db, a, "ap_stat_id = ?", {6});
   });

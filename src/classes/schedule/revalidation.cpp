@@ -247,7 +247,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
         hooks.appoint_special(info);
         if (!info.is_skip && !info.is_skipall) {
           const Moved moved =
-              reschedule(db, to_int(errors->value(r, "ap_id")), info, session_.g_user_id, now());
+              reschedule(db, to_int(errors->value(r, "ap_id")), info, db.log_user_id, now());
           if (moved == Moved::yes) errors->remove_row(r);
           if (moved == Moved::changed_elsewhere)
             hooks.tell(orx::i("Reschedule"),

@@ -4,7 +4,7 @@
 
 namespace orx {
 
-Session::Session(Database& database) : db(database), oProviders(database, data) {}
+Session::Session(Database& database) : db(database), oUser(&database), oProviders(database, data) {}
 
 // The database can outlive the session; its trap must not point back into a session gone.
 Session::~Session() { stop_routing_errors(); }

@@ -54,7 +54,7 @@ class Session {
 
   QString g_setpath = "./data/";  // the data folder, ending in a separator
   QString g_phone_mask;
-  qint64 g_user_id = 0;  // the logged-in user's number
+  qint64 g_user_id() const { return db.log_user_id; }  // the logged-in user's number
   QDate g_cashdate;
   // The patient whose appointments the view appointment_ledger lists.
   qint64 pPatient_id = 0;

@@ -26,8 +26,8 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
 
   if (create_spt) create_spt(s);
 
-  s.oUser = user_info();
-  s.oUser.user_id = 0;
+  s.oUser = user_info(&s.db);
+  s.db.log_user_id = 0;
   s.oUser.user_valid = false;
   s.oUser.user_initials = "Sys";
 
