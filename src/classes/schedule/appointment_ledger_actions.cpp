@@ -92,9 +92,9 @@ bool set_next_appt(Session& session, qint64 patient_id, const QDateTime& now) {
 
 bool ledger_actions::log(const LedgerAppt& a, const QString& action, const QString& field,
                          const QVariant& old_val, const QVariant& new_val) {
-  return append_userlog(session_.db,
-                        make_change_row(session_.db.log_user_id, action, form_name_, a.patient_id, field, old_val,
-                                        new_val, a.ap_id, a.ap_date, session_.oCurRoom.compname));
+  return append_userlog(session_.db, make_change_row(session_.db.log_user_id, action, form_name_,
+                                                     a.patient_id, field, old_val, new_val, a.ap_id,
+                                                     a.ap_date, session_.oCurRoom.compname));
 }
 
 bool ledger_actions::count_missed(const LedgerAppt& a) {
