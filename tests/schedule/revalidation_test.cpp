@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "classes/session/session_start.h"
+#include "app/session_start.h"
 #include "classes/ui/appoint_special.h"
 #include "schedule_fixture.h"
 #include "support/test_backend.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
+#include "classes/business/activity_log.h"
 #include "classes/business/obtreatment_diag.h"
-#include "classes/session/activity_log.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"

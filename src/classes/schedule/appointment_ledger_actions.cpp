@@ -1,7 +1,7 @@
 #include "classes/schedule/appointment_ledger_actions.h"
 
+#include "classes/business/activity_log.h"
 #include "classes/schedule/time_rules.h"
-#include "classes/session/activity_log.h"
 #include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
@@ -78,16 +78,6 @@ LedgerAppt stored_appointment(Session& session, qint64 ap_id) {
   a.ap_type_id = to_int(t->value(0, 4));
   a.ap_stat_id = int(to_int(t->value(0, 5)));
   return a;
-}
-
-bool set_next_appt(Session& session, qint64 patient_id, const QDateTime& now) {
-  const QVariant next = session.db.scalar(
-      "SELECT min(ap_date) FROM appointments WHERE patient_id = ? AND coalesce(ap_stat_id, 0) < 2 "
-      "AND ap_date >= ?",
-      {patient_id, stored_time(now)});
-  if (!next.isValid() && !session.db.last_error().isEmpty()) return false;
-  return session.db.exec("UPDATE patients SET next_visit = ? WHERE patient_id = ?",
-                         {stored_time(to_datetime(next)), patient_id}) >= 0;
 }
 
 bool ledger_actions::log(const LedgerAppt& a, const QString& action, const QString& field,

@@ -45,10 +45,6 @@ int max_appts_dropdown(Session& session);
 // The appointment as stored now; ap_id 0 when it is gone.
 LedgerAppt stored_appointment(Session& session, qint64 ap_id);
 
-// Stores the patient's next booked appointment from now on in patients.next_visit (empty when
-// there is none). False on a database error.
-bool set_next_appt(Session& session, qint64 patient_id, const QDateTime& now);
-
 enum class LedgerOutcome { done, missing, moved_on, failed };
 
 struct LedgerResult {

@@ -5,8 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "classes/session/general_helpers.h"
 #include "classes/session/theme.h"
-#include "classes/util/general_helpers.h"
 #include "classes/util/secret_memory.h"
 #include "classes/util/update_check.h"
 

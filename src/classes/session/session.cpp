@@ -1,7 +1,5 @@
 #include "classes/session/session.h"
 
-#include "classes/schedule/schedule.h"
-
 namespace orx {
 
 Session::Session(Database& database) : db(database), oUser(&database), oProviders(database, data) {}

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "classes/business/obproviders.h"
+#include "classes/business/provider_array.h"
 #include "classes/session/ccurroom.h"
 #include "classes/session/colpro.h"
 #include "classes/session/global_variables.h"
-#include "classes/session/provider_array.h"
 #include "classes/session/suite_hooks.h"
 #include "classes/session/suite_objects.h"
 #include "classes/session/user_info.h"
@@ -43,8 +43,9 @@ class Session {
   // needs no more than the class's name.
   std::shared_ptr<spthelper> oSpt;
 
-  // The scheduling rules, made by start_session, released by release_session.
-  std::unique_ptr<schedule> oSchedule;
+  // The scheduling rules, made by start_session, released by release_session. Shared, as oSpt,
+  // so that the session needs no more than the class's name.
+  std::shared_ptr<schedule> oSchedule;
 
   user_info oUser;
   obProviders oProviders;

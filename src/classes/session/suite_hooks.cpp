@@ -5,11 +5,12 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "classes/schedule/appointment_ledger_actions.h"
-#include "classes/schedule/appts_invalid.h"
+#include "classes/session/appts_invalid.h"
+#include "classes/session/session.h"
 #include "classes/session/suite_objects.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
+#include "core/value.h"
 
 namespace orx {
 
@@ -86,7 +87,14 @@ qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDa
 }
 
 bool SuiteHooks::SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now) {
-  return set_next_appt(session, patient_id, now);
+  Database& db = session.db;
+  const QVariant next = db.scalar(
+      "SELECT min(ap_date) FROM appointments WHERE patient_id = ? AND coalesce(ap_stat_id, 0) < 2 "
+      "AND ap_date >= ?",
+      {patient_id, to_storage(now, FieldType::DateTime)});
+  if (!next.isValid() && !db.last_error().isEmpty()) return false;
+  return db.exec("UPDATE patients SET next_visit = ? WHERE patient_id = ?",
+                 {to_storage(to_datetime(next), FieldType::DateTime), patient_id}) >= 0;
 }
 
 }  // namespace orx

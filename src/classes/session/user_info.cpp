@@ -4,7 +4,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
-#include "classes/session/activity_log.h"
+#include "classes/business/activity_log.h"
 #include "classes/session/session.h"
 #include "core/text.h"
 #include "core/value.h"

@@ -9,11 +9,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "classes/session/general_helpers.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"
-#include "classes/util/general_helpers.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
 #include "core/dates.h"

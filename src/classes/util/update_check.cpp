@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "classes/session/session.h"
 #include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -158,9 +158,7 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   return FtpResult::ok;
 }
 
-UpdateCheck global_variables::check_for_update() {
-  Session& s = session();
-  Database& db = s.db;
+UpdateCheck check_for_update(Database& db, const UpdateServer& update_server) {
   const auto info = db.select("SELECT db_ver, patch_level, update_code FROM sysinfo LIMIT 1", {},
                               "_update", "sysinfo");
   if (!info) return UpdateCheck::failed;

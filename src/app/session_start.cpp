@@ -1,4 +1,4 @@
-#include "classes/session/session_start.h"
+#include "app/session_start.h"
 
 #include "classes/schedule/schedule.h"
 #include "classes/session/session.h"

@@ -1,8 +1,8 @@
 // The helpers that read the practice tables.
 #include <QSet>
 
+#include "classes/session/general_helpers.h"
 #include "classes/session/session.h"
-#include "classes/util/general_helpers.h"
 #include "core/value.h"
 
 namespace orx {

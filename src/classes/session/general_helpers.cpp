@@ -1,4 +1,4 @@
-#include "classes/util/general_helpers.h"
+#include "classes/session/general_helpers.h"
 
 #include <QHash>
 #include <QTimer>
