@@ -311,10 +311,9 @@ TEST_F(UserSession, LogInSetsTheUserOnceForEveryWriter) {
   LedgerAppt booked;
   booked.ap_date = at;
   booked.patient_id = clinic_.patient("Smith", "Ann");
-  booked.ap_id = clinic_.insert("appointments", {{"ap_date", at},
-                                                 {"patient_id", booked.patient_id},
-                                                 {"ap_stat_id", 0},
-                                                 {"ap_type_id", 0}});
+  booked.ap_id = clinic_.insert(
+      "appointments",
+      {{"ap_date", at}, {"patient_id", booked.patient_id}, {"ap_stat_id", 0}, {"ap_type_id", 0}});
   ASSERT_TRUE(ledger_actions(session_, "patient_appointments").set_status(booked, 3, at).ok());
 
   EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action IN ('In', 'View')", {id}), 2);
