@@ -45,8 +45,8 @@ LedgerMenu ledger_menu_for(int ap_stat_id, const QDateTime& ap_date, const QDate
 
 QString type_text(qint64 ap_type_id) { return QString::number(ap_type_id); }
 
-QList<OfferedType> offered_types(Session& session, qint64 pro_id) {
-  auto t = session.db.select(
+QList<OfferedType> offered_types(Database& db, qint64 pro_id) {
+  auto t = db.select(
       "SELECT t.ap_type_id, t.appt_desc FROM appt_types t JOIN pro_ap_types p "
       "ON p.ap_type_id = t.ap_type_id WHERE p.pro_id = ? AND coalesce(p.is_active, FALSE) = TRUE "
       "AND coalesce(t.inactive, FALSE) = FALSE ORDER BY coalesce(t.disp_order, 0), t.appt_desc, "
@@ -58,16 +58,16 @@ QList<OfferedType> offered_types(Session& session, qint64 pro_id) {
   return out;
 }
 
-int max_appts_dropdown(Session& session) {
-  return int(to_int(session.db.scalar("SELECT max_appts_dropdown FROM sysinfo LIMIT 1")));
+int max_appts_dropdown(Database& db) {
+  return int(to_int(db.scalar("SELECT max_appts_dropdown FROM sysinfo LIMIT 1")));
 }
 
-LedgerAppt stored_appointment(Session& session, qint64 ap_id) {
-  auto t = session.db.select(
+LedgerAppt stored_appointment(Database& db, qint64 ap_id) {
+  auto t = db.select(
       // Locked until the action commits, on a server where no write lock covers the database.
       "SELECT ap_id, ap_date, patient_id, pro_id, ap_type_id, ap_stat_id FROM appointments "
       "WHERE ap_id = ?" +
-          session.db.dialect().lock_rows(),
+          db.dialect().lock_rows(),
       {ap_id}, "cAppts", "appointments");
   LedgerAppt a;
   if (!t || t->physical_count() != 1) return a;
@@ -109,7 +109,7 @@ LedgerResult ledger_actions::run(
   if (!tx.ok())
     return result(LedgerOutcome::failed,
                   orx::i("The database cannot be changed now: %1").arg(db.last_error()));
-  const LedgerAppt stored = stored_appointment(session_, read.ap_id);
+  const LedgerAppt stored = stored_appointment(session_.db, read.ap_id);
   if (stored.ap_id == 0) return result(LedgerOutcome::missing);
   // The row is locked from this read to the commit, so what is checked here holds for the write.
   if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id ||
@@ -118,7 +118,7 @@ LedgerResult ledger_actions::run(
                   orx::i("The appointment was changed at another workstation.\n"
                          "Nothing was changed here; the ledger shows it as it is now."));
   LedgerResult r = result(LedgerOutcome::done);
-  if (!step(stored, r) || !session_.hooks->SetNextAppt(session_, stored.patient_id, now)) {
+  if (!step(stored, r) || !session_.hooks->SetNextAppt(session_.db, stored.patient_id, now)) {
     if (r.error.isEmpty())
       r.error = orx::i("The appointment could not be changed: %1\nNothing was changed.")
                     .arg(db.last_error());

@@ -13,6 +13,7 @@
 
 namespace orx {
 
+class Database;
 class Session;
 
 enum class LedgerMenu { none, booking, status, info };
@@ -38,12 +39,12 @@ struct OfferedType {
 };
 
 // The active types the provider offers, by display order and then description.
-QList<OfferedType> offered_types(Session& session, qint64 pro_id);
+QList<OfferedType> offered_types(Database& db, qint64 pro_id);
 // sysinfo.max_appts_dropdown: from that many offered types on, the type is chosen on a screen.
-int max_appts_dropdown(Session& session);
+int max_appts_dropdown(Database& db);
 
 // The appointment as stored now; ap_id 0 when it is gone.
-LedgerAppt stored_appointment(Session& session, qint64 ap_id);
+LedgerAppt stored_appointment(Database& db, qint64 ap_id);
 
 enum class LedgerOutcome { done, missing, moved_on, failed };
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "classes/session/appts_invalid.h"
-#include "classes/session/session.h"
 #include "classes/session/suite_objects.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
 #include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -86,8 +86,7 @@ qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDa
   }
 }
 
-bool SuiteHooks::SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now) {
-  Database& db = session.db;
+bool SuiteHooks::SetNextAppt(Database& db, qint64 patient_id, const QDateTime& now) {
   const QVariant next = db.scalar(
       "SELECT min(ap_date) FROM appointments WHERE patient_id = ? AND coalesce(ap_stat_id, 0) < 2 "
       "AND ap_date >= ?",

@@ -214,8 +214,8 @@ void appointment_ledger::open_details(qint64 ap_id) {
 
 void appointment_ledger::booking_menu(const LedgerAppt& a) {
   host_.noref_ledgers = true;
-  const QList<OfferedType> types = offered_types(session_, a.pro_id);
-  const bool listed = types.size() < max_appts_dropdown(session_);
+  const QList<OfferedType> types = offered_types(session_.db, a.pro_id);
+  const bool listed = types.size() < max_appts_dropdown(session_.db);
   QStringList items = {orx::i("Cancel"), orx::i("Reschedule"), orx::i("Delete"), orx::i("Info")};
   if (listed)
     for (const OfferedType& t : types) items << t.appt_desc;
@@ -263,7 +263,7 @@ void appointment_ledger::booking_menu(const LedgerAppt& a) {
 }
 
 void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool searched) {
-  const LedgerAppt stored = stored_appointment(session_, a.ap_id);
+  const LedgerAppt stored = stored_appointment(session_.db, a.ap_id);
   if (stored.ap_id == 0) {
     report({LedgerOutcome::missing, {}, 0}, orx::i("Cannot find appointment record"));
     return;
@@ -285,7 +285,7 @@ void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool 
 }
 
 void appointment_ledger::status_menu(const LedgerAppt& a) {
-  if (stored_appointment(session_, a.ap_id).ap_id == 0) return;
+  if (stored_appointment(session_.db, a.ap_id).ap_id == 0) return;
   const bool past = a.ap_date.date() < now().date();
   const QStringList items = {past ? orx::i("Adjusted") : orx::i("Entered"),
                              orx::i("Missed"),
@@ -299,7 +299,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
   switch (chosen) {
     case 0:
       // Whatever was chosen, the next visit is set: the actions set it with their change.
-      session_.hooks->SetNextAppt(session_, a.patient_id, now());
+      session_.hooks->SetNextAppt(session_.db, a.patient_id, now());
       return;
     case 1:
       report(actions.set_status(a, past ? 3 : 0, now()), {});
@@ -314,7 +314,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
       break;
     case 6:
       open_details(a.ap_id);
-      session_.hooks->SetNextAppt(session_, a.patient_id, now());
+      session_.hooks->SetNextAppt(session_.db, a.patient_id, now());
       break;
   }
 }

@@ -75,7 +75,7 @@ appointments::appointments(Session& session, qint64 ap_id, QWidget* parent)
 
 bool appointments::Init() {
   if (!form_base::Init()) return false;
-  const LedgerAppt a = stored_appointment(session_, ap_id_);
+  const LedgerAppt a = stored_appointment(session_.db, ap_id_);
   if (a.ap_id == 0) {
     tell_error(kArea, orx::i("Appointment record not found"), this);
     return false;
@@ -86,7 +86,7 @@ bool appointments::Init() {
 }
 
 bool appointments::book() {
-  const LedgerAppt a = stored_appointment(session_, ap_id_);
+  const LedgerAppt a = stored_appointment(session_.db, ap_id_);
   if (a.ap_id == 0) {
     tell_error(kArea, orx::i("Appointment record not found"), this);
     return false;
@@ -212,7 +212,7 @@ find_appttype::find_appttype(Session& session, qint64 pro_id, int top, int left,
 
 bool find_appttype::Init() {
   if (!form_base::Init()) return false;
-  for (const OfferedType& t : offered_types(session_, pro_id_)) {
+  for (const OfferedType& t : offered_types(session_.db, pro_id_)) {
     auto* item = new QListWidgetItem(t.appt_desc, lstTypes);
     item->setData(Qt::UserRole, t.ap_type_id);
   }
