@@ -12,6 +12,7 @@ class QWidget;
 
 namespace orx {
 
+class Database;
 class Session;
 
 class general_helpers {
@@ -67,11 +68,13 @@ class general_helpers {
   static QString hextodec(const QVariant& hex);
 
  protected:
-  explicit general_helpers(Session& session) : session_(session) {}
+  general_helpers(Session& session, Database& db) : session_(session), db_(db) {}
   Session& session() const { return session_; }
+  Database& db() const { return db_; }
 
  private:
   Session& session_;
+  Database& db_;
 };
 
 }  // namespace orx
