@@ -111,7 +111,8 @@ LedgerResult ledger_actions::run(
                   orx::i("The database cannot be changed now: %1").arg(db.last_error()));
   const LedgerAppt stored = stored_appointment(session_.db, read.ap_id);
   if (stored.ap_id == 0) return result(LedgerOutcome::missing);
-  // The row is locked from this read to the commit, so what is checked here holds for the write.
+  // The row is locked from this read to the commit, so what is checked here is still true at the
+  // write.
   if (stored.ap_stat_id != read.ap_stat_id || stored.ap_type_id != read.ap_type_id ||
       wall_seconds(stored.ap_date) != wall_seconds(read.ap_date))
     return result(LedgerOutcome::moved_on,
@@ -134,8 +135,8 @@ LedgerResult ledger_actions::run(
 
 namespace {
 
-// Compare and set: the new value lands only over the status and type the ledger read, even
-// on a server where no write lock is held from the check.
+// Compare and set: the new value is written only where the row still has the status and type
+// the ledger read, even on a server where no write lock is taken at the check.
 bool update_appointment(Database& db, const LedgerAppt& a, const QString& assignments,
                         QVariantList values) {
   values << a.ap_id << a.ap_stat_id << a.ap_type_id;

@@ -65,7 +65,7 @@ class schedule {
   Session& session_;
 
  private:
-  schedule& self();  // oSchedule when the session holds one, else this instance
+  schedule& self();  // the session's oSchedule when it has one, else this instance
 };
 
 }  // namespace orx

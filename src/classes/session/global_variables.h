@@ -61,7 +61,7 @@ class global_variables : public general_helpers, public theme {
   void find_patient(bool is_subscriber, bool is_address, qint64 patient_id, bool include_inactive,
                     bool include_leads, const QString& name);
   // Whether the main schedule screen is known, taking it from the open windows when the
-  // session does not hold it yet.
+  // session has none yet.
   bool get_chas();
 
   qint64 patient_id = 0;

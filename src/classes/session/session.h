@@ -34,17 +34,17 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   Database& db;
-  DataSession data;  // the default data session: whole-text equality, the session objects' own
+  DataSession data;  // the data session the session objects use: whole-text equality
   std::unique_ptr<SuiteHooks> hooks = std::make_unique<SuiteHooks>();
 
   // Made by start_session, released by release_session.
   std::unique_ptr<global_variables> oGlobal;
-  // The SQL link, made by start-up between oGlobal and oUser. Shared only so that this header
-  // needs no more than the class's name.
+  // The SQL link, made by start-up between oGlobal and oUser. A shared pointer, so that this
+  // header needs only a declaration of the class.
   std::shared_ptr<spthelper> oSpt;
 
-  // The scheduling rules, made by start_session, released by release_session. Shared, as oSpt,
-  // so that the session needs no more than the class's name.
+  // The scheduling rules, made by start_session, released by release_session. A shared pointer,
+  // as oSpt, so that the session needs only a declaration of the class.
   std::shared_ptr<schedule> oSchedule;
 
   user_info oUser;
@@ -69,15 +69,15 @@ class Session {
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;
-  // Active providers' trimmed names and numbers, kept only where a program declares the array.
+  // Active providers' trimmed names and numbers; empty unless a program declares the array.
   struct doctor {
     QString pro_name;
     qint64 pro_id = 0;
   };
   std::optional<QVector<doctor>> aDoctors;
 
-  // The patient selection screen while it is open; held as an object, since the session lives
-  // below the widgets.
+  // The patient selection screen while it is open; a QObject pointer, since the session is
+  // built below the widgets.
   QPointer<QObject> oicdselpat;
 
   // The suite's RFID reader support: the reader object (none on a workstation whose reader

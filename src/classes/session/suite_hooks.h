@@ -28,7 +28,7 @@ struct ReportRun {
   QString clinic;
   QDate from;
   QDate to;               // null: no end
-  QString database_file;  // the practice database, never a report's place
+  QString database_file;  // the practice database, which a report never replaces
 };
 
 class SuiteHooks {

@@ -143,7 +143,7 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, write_to_file);
   curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &download);
   const CURLcode rc = curl_easy_perform(curl.h);
-  // libcurl keeps its own copy of the password until the handle goes; ours goes now.
+  // libcurl has its own copy of the password until the handle is freed; ours is wiped now.
   wipe(password);
   if (download.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     file.cancel();
