@@ -27,8 +27,7 @@ struct TransType {
   qint64 Session::*also;
   const char* type;
   const char* desc;
-  bool show_trans;  // written true for payment, write-off and refund; the others are left at the
-                    // default
+  bool show_trans;  // true for payment, write-off and refund; the others get the default
   bool stamped;     // entered_by and entered_date written
 };
 
