@@ -69,7 +69,7 @@ class Session {
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;
-  // Active providers' trimmed names and numbers; empty unless a program declares the array.
+  // Active providers' trimmed names and numbers; no value unless a program declares the array.
   struct doctor {
     QString pro_name;
     qint64 pro_id = 0;
