@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/session_start.h"
 #include "bench_common.h"
 #include "classes/business/obgem.h"
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "core/datasession.h"
 #include "db/database.h"
 #include "prog/icdpicker.h"

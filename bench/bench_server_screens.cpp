@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "app/migrate_command.h"
-#include "app/session_start.h"
 #include "bench_common.h"
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "core/datasession.h"
 #include "core/value.h"
 #include "db/database.h"

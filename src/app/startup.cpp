@@ -4,8 +4,8 @@
 
 #include "app/commands.h"
 #include "app/data_location.h"
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/spt/spthelper.h"
 
 namespace orx {

@@ -70,9 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"classes/util/a.cpp", "\"../business/obgem.h\"", true},
         Case{"classes/business/a.cpp", "\"../util/translate.h\"", false},
         Case{"classes/spt/a.cpp", "\"classes/reference/gem_import.h\"", true},  // one group
-        Case{"classes/session/a.h", "\"../conversion/conversion_writer.h\"", true},
+        Case{"classes/schedule/a.h", "\"../conversion/conversion_writer.h\"", true},
         Case{"classes/conversion/a.cpp", "\"classes/schedule/schedule.h\"", true},
-        Case{"classes/schedule/a.cpp", "\"classes/session/session.h\"", false},
+        Case{"classes/schedule/a.cpp", "\"classes/session/session.h\"", true},
+        Case{"classes/session/a.cpp", "\"classes/schedule/schedule.h\"", false},
+        Case{"classes/schedule/a.cpp", "\"../suite/suite_hooks.h\"", false},
         Case{"classes/schedule/a.cpp", "\"b.h\"", false}));
 
 // A folder of an ordered layer that the order leaves out is refused, so a new folder gets its

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/appointment_ledger.h"
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"

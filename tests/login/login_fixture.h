@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/util/cvtcomp.h"
 #include "prog/frmsecurity.h"
 #include "support/screen_parts.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/session_start.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/appoint_special.h"
 #include "schedule_fixture.h"
 #include "support/test_backend.h"
@@ -221,7 +221,7 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
   QTemporaryDir dir;
   s.hooks->report_path = dir.filePath("invalid.pdf");
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
 
   ScriptedUi ui;

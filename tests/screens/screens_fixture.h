@@ -9,9 +9,9 @@
 #include <QTest>
 #include <memory>
 
-#include "app/session_start.h"
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"
 #include "prog/icdpicker.h"

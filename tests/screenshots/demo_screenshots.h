@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/demo_clinic.h"
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 
 namespace orx::test {
 

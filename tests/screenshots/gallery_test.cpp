@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "app/demo_clinic.h"
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/array_combos.h"
 #include "classes/ui/date_pickers.h"
 #include "classes/ui/screenshot.h"

@@ -13,8 +13,8 @@
 
 #include "app/demo_clinic.h"
 #include "app/demo_facts.h"
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/screenshot.h"
 #include "classes/ui/worktablemodel.h"
 #include "core/value.h"

@@ -15,10 +15,10 @@
 
 #include "app/demo_clinic.h"
 #include "app/demo_facts.h"
-#include "app/session_start.h"
 #include "classes/conversion/patient_claims.h"
 #include "classes/conversion/preparation.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/screenshot.h"
 #include "core/value.h"
 #include "demo_screenshots.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/session_start.h"
 #include "classes/session/session.h"
+#include "classes/session/session_start.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/worktablemodel.h"
 #include "prog/diagnosis_search.h"

@@ -1,5 +1,5 @@
 // Creating and releasing the session objects, and the settings oGlobal reads at creation.
-#include "app/session_start.h"
+#include "classes/session/session_start.h"
 
 #include <gtest/gtest.h>
 

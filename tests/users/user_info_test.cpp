@@ -314,7 +314,9 @@ TEST_F(UserSession, LogInSetsTheUserOnceForEveryWriter) {
   booked.ap_id = clinic_.insert(
       "appointments",
       {{"ap_date", at}, {"patient_id", booked.patient_id}, {"ap_stat_id", 0}, {"ap_type_id", 0}});
-  ASSERT_TRUE(ledger_actions(session_, "patient_appointments").set_status(booked, 3, at).ok());
+  ASSERT_TRUE(ledger_actions(session_.ledger_sources(), "patient_appointments")
+                  .set_status(booked, 3, at)
+                  .ok());
 
   EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action IN ('In', 'View')", {id}), 2);
   EXPECT_EQ(clinic_.count("userlog", "user_id = ? AND form_name = 'appointments'", {id}), 1);

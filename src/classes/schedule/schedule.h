@@ -14,13 +14,30 @@
 
 namespace orx {
 
+struct AppointInfo;
+class colpro;
+class Database;
 class DataSession;
-class Session;
+class SuiteHooks;
 class WorkTable;
+class schedule;
+
+// What the scheduling rules use of the session, each the session's own member (Session::
+// schedule_sources): the database, the default data session, the provider collection
+// ocProviders, the hooks, the session's oSchedule and oAppointInfo. The pointers are read at
+// each use, so hooks or objects the session is given later are the ones used.
+struct ScheduleSources {
+  Database& db;
+  DataSession& data;
+  const colpro& providers;
+  std::unique_ptr<SuiteHooks>& hooks;
+  std::shared_ptr<schedule>& published;
+  std::unique_ptr<AppointInfo>& appoint_info;
+};
 
 class schedule {
  public:
-  explicit schedule(Session& session) : session_(session) {}
+  explicit schedule(const ScheduleSources& sources) : sources_(sources) {}
   virtual ~schedule() = default;
   schedule(const schedule&) = delete;
   schedule& operator=(const schedule&) = delete;
@@ -62,7 +79,7 @@ class schedule {
  protected:
   QDateTime now() const { return clock ? clock() : wall_now(); }
 
-  Session& session_;
+  ScheduleSources sources_;
 
  private:
   schedule& self();  // the session's oSchedule when it has one, else this instance

@@ -9,14 +9,14 @@
 #include <memory>
 #include <optional>
 
+#include "classes/business/colpro.h"
 #include "classes/business/obproviders.h"
 #include "classes/business/provider_array.h"
 #include "classes/session/ccurroom.h"
-#include "classes/session/colpro.h"
 #include "classes/session/global_variables.h"
-#include "classes/session/suite_hooks.h"
-#include "classes/session/suite_objects.h"
 #include "classes/session/user_info.h"
+#include "classes/suite/suite_hooks.h"
+#include "classes/suite/suite_objects.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -25,6 +25,8 @@ namespace orx {
 class spthelper;
 class RfidReader;
 class schedule;
+struct LedgerSources;
+struct ScheduleSources;
 
 class Session {
  public:
@@ -70,11 +72,7 @@ class Session {
   // first name and last name.
   int g_signin_name = 0;
   // Active providers' trimmed names and numbers; no value unless a program declares the array.
-  struct doctor {
-    QString pro_name;
-    qint64 pro_id = 0;
-  };
-  std::optional<QVector<doctor>> aDoctors;
+  std::optional<QVector<Doctor>> aDoctors;
 
   // The patient selection screen while it is open; a QObject pointer, since the session is
   // built below the widgets.
@@ -93,6 +91,10 @@ class Session {
   std::unique_ptr<TavloLink> oTavlo;
   std::unique_ptr<OpenStickies> oOpenSticky;
   std::unique_ptr<AppointInfo> oAppointInfo;
+
+  // What the scheduling rules and the ledger's writes use of the session.
+  ScheduleSources schedule_sources();
+  LedgerSources ledger_sources();
 
   // Sends the database's errors to hooks->errortrap until stop_routing_errors or the end of the
   // session.

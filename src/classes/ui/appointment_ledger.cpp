@@ -49,7 +49,7 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
       session_(session),
       host_(host),
       clock_([] { return wall_now(); }),
-      availability_(availability_of(session)) {
+      availability_(availability_of(session.oSchedule)) {
   setObjectName("appointment_ledger");
   table_ = std::make_shared<WorkTable>("appointment_ledger", QList<Column>{});
   requery();
@@ -223,7 +223,7 @@ void appointment_ledger::booking_menu(const LedgerAppt& a) {
     items << orx::i("Change appointment type");
   const QPoint pointer = mapFromGlobal(QCursor::pos());
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_, host_.host_screen()->objectName());
+  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   switch (chosen) {
     case 0:
       return;
@@ -270,9 +270,9 @@ void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool 
   }
   const QString answer = availability_(stored.ap_date, new_type, stored.pro_id, stored.ap_id);
   if (answer.isEmpty()) {
-    report(
-        ledger_actions(session_, host_.host_screen()->objectName()).change_type(a, new_type, now()),
-        orx::i("Cannot find appointment record"));
+    report(ledger_actions(session_.ledger_sources(), host_.host_screen()->objectName())
+               .change_type(a, new_type, now()),
+           orx::i("Cannot find appointment record"));
     return;
   }
   // The user has just declined to book past the scheduled times.
@@ -294,7 +294,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
                              orx::i("Delete"),
                              orx::i("Info")};
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_, host_.host_screen()->objectName());
+  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   static const int statuses[] = {0, 4, 5, 6};
   switch (chosen) {
     case 0:

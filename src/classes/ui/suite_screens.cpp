@@ -93,7 +93,7 @@ bool appointments::book() {
   }
   const QDateTime when =
       wall_time(txtNewDate->date(), QTime(txtNewDate->time().hour(), txtNewDate->time().minute()));
-  const QString answer = availability_of(session_)(when, a.ap_type_id, a.pro_id, a.ap_id);
+  const QString answer = availability_of(session_.oSchedule)(when, a.ap_type_id, a.pro_id, a.ap_id);
   if (!answer.isEmpty()) {
     Message m;
     m.title = orvex_title(kArea);
@@ -102,7 +102,8 @@ bool appointments::book() {
     message_box(m, this);
     return false;
   }
-  const LedgerResult r = ledger_actions(session_, objectName()).rebook(a, when, wall_now());
+  const LedgerResult r =
+      ledger_actions(session_.ledger_sources(), objectName()).rebook(a, when, wall_now());
   if (!r.ok()) {
     tell_error(kArea, r.error, this);
     return false;

@@ -1,4 +1,4 @@
-#include "classes/session/appts_invalid.h"
+#include "classes/suite/appts_invalid.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,12 +1,12 @@
-#include "classes/session/suite_hooks.h"
+#include "classes/suite/suite_hooks.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "classes/session/appts_invalid.h"
-#include "classes/session/suite_objects.h"
+#include "classes/suite/appts_invalid.h"
+#include "classes/suite/suite_objects.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
 #include "core/value.h"

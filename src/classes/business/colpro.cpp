@@ -1,9 +1,9 @@
-#include "classes/session/colpro.h"
+#include "classes/business/colpro.h"
 
 #include <algorithm>
 
 #include "classes/business/obproviders.h"
-#include "classes/session/session.h"
+#include "classes/business/provider_array.h"
 #include "core/text.h"
 #include "db/schema.h"
 
@@ -43,10 +43,10 @@ void colpro::remove_all() {
   index_.clear();
 }
 
-void colpro::load_providers(Session& session) {
+void colpro::load_providers(obProviders& providers, provider_array& array,
+                            std::optional<QVector<Doctor>>& doctors) {
   remove_all();
   const QString cursor = "cLoadProviders";
-  obProviders& providers = session.oProviders;
   providers.get_cursor(cursor, "pro_id");
   const auto rows = providers.cursor(cursor);
 
@@ -56,11 +56,10 @@ void colpro::load_providers(Session& session) {
     rows->go_bottom();
     highest = int(qMax<qint64>(0, to_int(rows->field("pro_id"))));
   }
-  provider_array& array = session.aProviders;
   array.dimension(highest);
   nproactive = 0;
   nprovisible = 0;
-  if (session.aDoctors) session.aDoctors->clear();
+  if (doctors) doctors->clear();
 
   if (rows) {
     for (rows->go_top(); !rows->eof(); rows->skip()) {
@@ -105,7 +104,7 @@ void colpro::load_providers(Session& session) {
       if (!p.inactive) {
         ++nproactive;
         if (!p.hide_sched) ++nprovisible;
-        if (session.aDoctors) session.aDoctors->push_back({alltrim(p.pro_name), p.pro_id});
+        if (doctors) doctors->push_back({alltrim(p.pro_name), p.pro_id});
       }
     }
   }

@@ -1,4 +1,4 @@
-#include "app/session_start.h"
+#include "classes/session/session_start.h"
 
 #include "classes/schedule/schedule.h"
 #include "classes/session/session.h"
@@ -37,11 +37,11 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
     return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
   s.aProviders.dimension(int(qMax<qint64>(0, highest)));
   s.ocProviders = colpro();
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
   if (s.oProviders.lError)
     return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
 
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
 
   s.oCurRoom = ccurroom();
   s.oCurRoom.do_backup = false;
