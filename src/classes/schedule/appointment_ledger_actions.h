@@ -104,7 +104,7 @@ using availability_check =
     std::function<QString(const QDateTime& start, qint64 ap_type_id, qint64 pro_id, qint64 ap_id)>;
 // The check_availability of the session's scheduling object `published` (oSchedule), whichever
 // it is at the time of the check.
-availability_check availability_of(const std::shared_ptr<schedule>& published);
+availability_check availability_of(const std::unique_ptr<schedule>& published);
 
 // The change log's text of a type id: its digits, without blanks.
 QString type_text(qint64 ap_type_id);

@@ -31,7 +31,7 @@ struct ScheduleSources {
   DataSession& data;
   const colpro& providers;
   std::unique_ptr<SuiteHooks>& hooks;
-  std::shared_ptr<schedule>& published;
+  std::unique_ptr<schedule>& published;
   std::unique_ptr<AppointInfo>& appoint_info;
 };
 

@@ -45,9 +45,8 @@ class Session {
   // header needs only a declaration of the class.
   std::shared_ptr<spthelper> oSpt;
 
-  // The scheduling rules, made by start_session, released by release_session. A shared pointer,
-  // as oSpt, so that the session needs only a declaration of the class.
-  std::shared_ptr<schedule> oSchedule;
+  // The scheduling rules, made by start_session, released by release_session.
+  std::unique_ptr<schedule> oSchedule;
 
   user_info oUser;
   obProviders oProviders;
