@@ -834,6 +834,10 @@ bool may_wait(const QString& sql) {
   const QString s = sql.trimmed();
   for (const char* lead : {"UPDATE", "DELETE", "LOCK", "ALTER", "CREATE", "DROP"})
     if (s.startsWith(lead, Qt::CaseInsensitive)) return true;
+  // A select made with a write before it.
+  if (s.startsWith("WITH", Qt::CaseInsensitive) &&
+      (s.contains("(UPDATE ", Qt::CaseInsensitive) || s.contains("(DELETE ", Qt::CaseInsensitive)))
+    return true;
   return s.contains(" FOR UPDATE", Qt::CaseInsensitive) ||
          s.contains("pg_advisory", Qt::CaseInsensitive) ||
          s.contains("ON CONFLICT", Qt::CaseInsensitive);
@@ -969,6 +973,19 @@ QSqlQuery& Database::execute_once(QSqlQuery& local, const QString& sql, const QV
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, stored(*dialect_, params[i]));
   *ok = q.exec();
   return q;
+}
+
+std::shared_ptr<WorkTable> Database::write_and_select(const Write& write, const QString& sql,
+                                                      const QVariantList& params,
+                                                      const QString& name,
+                                                      const QString& table_hint) {
+  if (server_)
+    return select("WITH orx_write AS (" + write.sql + ") " + sql, write.params + params, name,
+                  table_hint);
+  Transaction tx(*this);
+  if (!tx.ok() || exec(write.sql, write.params) < 0) return nullptr;
+  auto rows = select(sql, params, name, table_hint);
+  return rows && tx.commit() ? rows : nullptr;
 }
 
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,

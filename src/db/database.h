@@ -105,6 +105,16 @@ class Database {
   // failure.
   std::shared_ptr<WorkTable> select(const QString& sql, const QVariantList& params,
                                     const QString& name, const QString& table_hint = {});
+  // A write and a select that need not see it, in one round trip to the server (the select
+  // reads what was stored before the write); on the file one after the other in one
+  // transaction. The select's rows; null (error set, nothing written) when either fails.
+  struct Write {
+    QString sql;
+    QVariantList params;
+  };
+  std::shared_ptr<WorkTable> write_and_select(const Write& write, const QString& sql,
+                                              const QVariantList& params, const QString& name,
+                                              const QString& table_hint = {});
   // The same select's rows handed over one at a time, in its order, without a work table: for a
   // large read that is only turned into another list. The columns come first, before any row.
   // False (and the error set) on failure.

@@ -363,8 +363,15 @@ bool orxbusiness::Delete(const QVariant& key) {
 }
 
 int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params) {
+  return Query(select, cursor, params, {});
+}
+
+int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params,
+                       const Database::Write& along) {
   SetError();
-  auto t = db_.select(with_own_table(select, cfilename), params, cursor, cfilename);
+  const QString sql = with_own_table(select, cfilename);
+  auto t = along.sql.isEmpty() ? db_.select(sql, params, cursor, cfilename)
+                               : db_.write_and_select(along, sql, params, cursor, cfilename);
   if (!t) {
     fail(db_.last_error());
     return 0;

@@ -550,7 +550,7 @@ void icdpicker::refresh_selection() {
   if (refreshed_) return;
   refreshed_ = true;
   if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data()))
-    selection->refresh_patient(patient_id_);
+    selection->patient_done(patient_id_);
 }
 
 void icdpicker::bExit_Click() {

@@ -172,11 +172,15 @@ bool patient_claims::release(qint64 patient_id) {
   error_.clear();
   // A release undone by a power cut leaves a claim that expires like any abandoned one.
   UnwaitedCommits unwaited(db_);
-  const qint64 n =
-      db_.exec("DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
-               {patient_id, token_});
+  const Database::Write release = release_write(patient_id);
+  const qint64 n = db_.exec(release.sql, release.params);
   if (n < 0) error_ = db_.last_error();
   return n >= 0;
+}
+
+Database::Write patient_claims::release_write(qint64 patient_id) const {
+  return {"DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
+          {patient_id, token_}};
 }
 
 QString held_claim_message(qint64 patient_id, const QString& patient_name,
