@@ -182,3 +182,48 @@ TEST(ChoiceWrites, AChoiceRefusedForAChangeElsewhereWritesNothing) {
     EXPECT_EQ(c.count("userlog"), logged);
   }
 }
+
+// Another workstation in the middle of a write on the same row: the wait is told, and the
+// choice is written once that write is let go.
+TEST(ChoiceWrites, AChoiceWaitsForARowHeldElsewhereAndIsWrittenOnceItIsLetGo) {
+  Clinic c;
+  const WorkRow known = c.row();
+  Database other;
+  ASSERT_TRUE(other.open_like(c.db())) << other.last_error().toStdString();
+  ASSERT_TRUE(other.begin());
+  ASSERT_EQ(other.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = ?",
+                       {known.rempat_id}),
+            1);
+  std::vector<LockWait> said;
+  c.db().set_lock_wait(10000, 100);
+  c.db().set_wait_notice([&](LockWait w) {
+    said.push_back(w);
+    if (w == LockWait::waiting && other.transaction_depth() > 0) other.rollback();
+  });
+  const WriteResult r = c.writer.convert(known, c.m545, "M545", 2, kUser, kNow);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said.front(), LockWait::started);
+  EXPECT_EQ(said.back(), LockWait::ended);
+  EXPECT_EQ(lines(c.work_rows()), "converted|" + QString::number(c.m545).toStdString() + "|M545|" +
+                                      QString::number(r.row.newtrtdiag).toStdString());
+}
+
+TEST(ChoiceWrites, AChoiceWaitingTooLongIsToldAndWritesNothing) {
+  Clinic c;
+  const WorkRow known = c.row();
+  Database other;
+  ASSERT_TRUE(other.open_like(c.db())) << other.last_error().toStdString();
+  ASSERT_TRUE(other.begin());
+  ASSERT_EQ(other.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = ?",
+                       {known.rempat_id}),
+            1);
+  const QStringList before = c.rows();
+  c.db().set_lock_wait(400, 100);
+  const WriteResult r = c.writer.convert(known, c.m545, "M545", 2, kUser, kNow);
+  other.rollback();
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.moved_on);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_EQ(lines(c.rows()), lines(before));
+}
