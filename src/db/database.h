@@ -105,9 +105,9 @@ class Database {
   // failure.
   std::shared_ptr<WorkTable> select(const QString& sql, const QVariantList& params,
                                     const QString& name, const QString& table_hint = {});
-  // A write and a select that need not see it, in one round trip to the server (the select
-  // reads what was stored before the write); on the file one after the other in one
-  // transaction. The select's rows; null (error set, nothing written) when either fails.
+  // A write and a select that need not see it, in one round trip to the server; on the file the
+  // select, then the write. Either way the select reads what was stored before the write. The
+  // select's rows; null (error set) when either fails, and nothing written when the select does.
   struct Write {
     QString sql;
     QVariantList params;

@@ -54,10 +54,9 @@ std::shared_ptr<WorkTable> Database::write_and_select(const Write& write, const 
   if (server_)
     return select("WITH orx_write AS (" + write.sql + ") " + sql, write.params + params, name,
                   table_hint);
-  Transaction tx(*this);
-  if (!tx.ok() || exec(write.sql, write.params) < 0) return nullptr;
+  // The select first, as the server reads it: nothing is written when it fails.
   auto rows = select(sql, params, name, table_hint);
-  return rows && tx.commit() ? rows : nullptr;
+  return rows && exec(write.sql, write.params) >= 0 ? rows : nullptr;
 }
 
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
