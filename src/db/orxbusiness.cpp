@@ -307,19 +307,18 @@ QString change_text(const QVariant& v, FieldType type) {
   return text.isNull() ? QString("") : text;
 }
 
-// Texts of a change row cut to the log's own widths.
+const char* const kChangeRowSql =
+    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
+    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
 QString log_field(const QString& field, const QString& text) {
   static const TableDef* log = find_table("userlog");
   const FieldDef* f = log ? log->field(field) : nullptr;
   const QString stored = rtrim(text);
   return f && f->width > 0 ? cut(stored, f->width) : stored;
 }
-
-const char* const kChangeRowSql =
-    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
-    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-}  // namespace
 
 void orxbusiness::log_changes(const Record& before, const Record& after, bool added) {
   const qint64 key = to_int(after.value(cpkfield));

@@ -97,6 +97,9 @@ class orxbusiness {
   const TableDef* def_;
 };
 
+// A text of a change row (userlog) without trailing blanks, cut to its field's width.
+QString log_field(const QString& field, const QString& text);
+
 // Adds a FROM of the object's own table to a select that has none.
 QString with_own_table(const QString& select, const QString& table);
 

@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"
-#include "db/schema.h"
+#include "db/orxbusiness.h"
 
 namespace orx {
 
@@ -22,14 +22,6 @@ struct Statement {
     params << values;
   }
 };
-
-// A text of a change row cut to the log's own width, as a logged save stores it.
-QString log_text(const char* field, const QString& text) {
-  static const TableDef* log = find_table("userlog");
-  const FieldDef* f = log ? log->field(field) : nullptr;
-  const QString stored = rtrim(text);
-  return f && f->width > 0 ? cut(stored, f->width) : stored;
-}
 
 // The work row still in the state the screen knows, as a condition on alias's columns.
 QString known_state(const QString& alias) {
@@ -61,8 +53,8 @@ ChoiceOutcome write_choice(Database& db, const WorkRow& row, const WorkRow& next
                            const ChoiceWrite& choice, const QDateTime& now) {
   const bool converting = choice.kind == ChoiceWrite::Convert;
   const bool ending = choice.kind != ChoiceWrite::Undo;
-  const QString form = log_text("form_name", "treatment_diag");
-  const QString comp = log_text("comp_name", db.log_comp_name);
+  const QString form = log_field("form_name", "treatment_diag");
+  const QString comp = log_field("comp_name", db.log_comp_name);
   const QString plan_log_time = format_datetime(QDateTime::currentDateTime());
   const QVariantList plan_log_head = {db.log_user_id, plan_log_time};
 
@@ -151,7 +143,7 @@ ChoiceOutcome write_choice(Database& db, const WorkRow& row, const WorkRow& next
               "stored)",
           {change.user_id, format_datetime(now), change.user_action, change.form_name,
            change.patient_id, change.mod_field, change.old_val, change.new_val,
-           log_text("comp_name", change.comp_name)});
+           log_field("comp_name", change.comp_name)});
   }
   s.add(QString(" SELECT (SELECT count(*) FROM stored), (SELECT count(*) FROM cur), ") +
         (ending ? "(SELECT count(*) FROM old), " : "1, ") +
