@@ -1,8 +1,8 @@
 #pragma once
 // The scheduling rules of the suite: a provider's day grid, the booking check, the revalidation
-// of booked appointments and the free blocks at one timeslot. The session holds one instance,
+// of booked appointments and the free blocks at one timeslot. The session owns one instance,
 // oSchedule; an operation that needs another one calls it through oSchedule, so that a program
-// which publishes a schedule of its own gets its rules used throughout.
+// which installs a schedule of its own gets its rules used throughout.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -22,10 +22,10 @@ class SuiteHooks;
 class WorkTable;
 class schedule;
 
-// What the scheduling rules use of the session, each the session's own member (Session::
-// schedule_sources): the database, the default data session, the provider collection
-// ocProviders, the hooks, the session's oSchedule and oAppointInfo. The pointers are read at
-// each use, so hooks or objects the session is given later are the ones used.
+// The session's members the scheduling rules use (Session::schedule_sources): the database, the
+// default data session, the provider collection ocProviders, the hooks, oSchedule and
+// oAppointInfo. The pointers are read at each use, so hooks or objects the session is given
+// later are the ones used.
 struct ScheduleSources {
   Database& db;
   DataSession& data;
