@@ -11,7 +11,7 @@ namespace orx {
 
 namespace {
 
-// A field padded to its stored width, as the table keeps it.
+// A field padded to its stored width, as the table stores it.
 QString as_stored(const QString& table, const QString& field, const QString& value) {
   const TableDef* def = find_table(table);
   const FieldDef* f = def ? def->field(field) : nullptr;
@@ -50,7 +50,7 @@ void colpro::load_providers(obProviders& providers, provider_array& array,
   providers.get_cursor(cursor, "pro_id");
   const auto rows = providers.cursor(cursor);
 
-  // The last row holds the highest number; an empty table gives an empty array.
+  // The last row has the highest number; an empty table gives an empty array.
   int highest = 0;
   if (rows && rows->row_count() > 0) {
     rows->go_bottom();

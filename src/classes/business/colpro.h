@@ -1,7 +1,7 @@
 #pragma once
 // The session's provider collection ocProviders: one clsproviders entry per row of providers,
-// active or not, keyed by the provider number as right-aligned ten-character text and kept in
-// number order.
+// active or not, keyed by the provider number as right-aligned ten-character text and sorted by
+// number.
 #include <QHash>
 #include <QString>
 #include <QVector>
