@@ -83,8 +83,10 @@ std::span<const Icd10Index::Entry> Icd10Index::starting_with(const QString& pref
   if (k.isEmpty()) return {};
   auto from = std::lower_bound(entries_.cbegin(), entries_.cend(), k,
                                [](const Entry& e, const QString& key) { return e.key < key; });
-  auto to = from;
-  while (to != entries_.cend() && to->key.startsWith(k)) ++to;
+  // The keys that begin with the prefix follow one another from there: a category such as S420
+  // holds hundreds.
+  auto to = std::partition_point(from, entries_.cend(),
+                                 [&k](const Entry& e) { return e.key.startsWith(k); });
   return {from, to};
 }
 
