@@ -1,5 +1,6 @@
 #include "db/database.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -21,6 +22,7 @@
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/server_values.h"
+#include "db/server_watch.h"
 #include "db/sqlite_select.h"
 
 namespace orx {
@@ -133,9 +135,32 @@ QString read_error(const SqliteRows& read, const QString& sql) {
 
 Database::Database()
     : connection_name_("orxdb-" + QUuid::createUuid().toString(QUuid::Id128)),
-      dialect_(&sqlite_dialect()) {}
+      dialect_(&sqlite_dialect()),
+      watch_(std::make_unique<ServerWatch>()) {}
 
 Database::~Database() { close(); }
+
+Database::ServerCall::ServerCall(const Database& db)
+    : watch_(db.server_ ? db.watch_.get() : nullptr) {
+  if (watch_) watch_->begin_call();
+}
+
+Database::ServerCall::~ServerCall() {
+  if (watch_) watch_->end_call();
+}
+
+void Database::watch_connection() {
+  const QVariant handle = connection().driver()->handle();
+  // The type is named after libpq's struct behind the PGconn typedef.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return;
+  const int socket = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+  if (socket < 0) return;
+  watch_->watch(
+      {login_.host, login_.port, login_.database, login_.user, login_.sslmode, login_.sslrootcert},
+      socket, login_.answer_timeout_ms);
+}
 
 QSqlDatabase Database::connection() const {
   return QSqlDatabase::database(connection_name_, false);
@@ -273,9 +298,11 @@ bool Database::open_server(const ServerLogin& login) {
       db.setPort(login.port);
       db.setDatabaseName(login.database);
       db.setUserName(login.user);
-      // Keep-alives and a send timeout tell a server machine gone from the network.
+      // Keep-alives and a send timeout tell a server machine gone from the network; the watch
+      // one whose processes stopped. Connecting takes half the watch's limit at most.
       QString options =
-          "connect_timeout=15;application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
+          QString("connect_timeout=%1").arg(ServerWatch::connect_seconds(login.answer_timeout_ms)) +
+          ";application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
           "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000";
       if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
       db.setConnectOptions(options);
@@ -296,6 +323,8 @@ bool Database::open_server(const ServerLogin& login) {
     error_ = e;
     return false;
   }
+  watch_connection();
+  const ServerCall call(*this);
   return finish_open(prepare_server_connection() &&
                      (login.read_only
                           ? exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY") >= 0
@@ -318,6 +347,7 @@ bool Database::finish_open(bool ready) {
 }
 
 bool Database::has_table(const QString& name) const {
+  const ServerCall call(*this);
   const QSqlDatabase db = connection();
   const QStringList all = db.tables(QSql::AllTables);
   for (const QString& t : all)
@@ -326,6 +356,8 @@ bool Database::has_table(const QString& name) const {
 }
 
 void Database::close() {
+  watch_->forget();
+  cut_ = false;
   prepared_.clear();
   if (QSqlDatabase::contains(connection_name_)) {
     {
@@ -355,6 +387,7 @@ void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_timeout_ms_ = std::max(0, timeout_ms);
   lock_notice_ms_ = std::max(0, notice_after_ms);
   if (server_ && is_open()) {
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.exec(QString("SET lock_timeout = %1")
                .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))));
@@ -450,6 +483,7 @@ bool Database::server_settings(QSqlQuery& q) {
 void Database::set_statement_timeout(int timeout_ms) {
   statement_timeout_ms_ = std::max(0, timeout_ms);
   if (server_ && is_open()) {
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.exec(QString("SET statement_timeout = %1").arg(statement_timeout_ms_));
   }
@@ -693,6 +727,7 @@ qint64 Database::change_stamp() const {
     // Every change of a table, committed or not, by any connection, writes the server's log
     // first; its insert position moves on with each (and with unrelated writes, which only
     // cost a cache a rebuild).
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec("SELECT (pg_current_wal_insert_lsn() - '0/0'::pg_lsn)::bigint") || !q.next())
@@ -739,6 +774,7 @@ qint64 Database::table_stamp(const QString& table, const QString& key) {
   if (auto held = held_stamps_.find(held_name(table, key)); held != held_stamps_.end())
     return held->second;
   const QString sql = "SELECT " + stamp_columns(table, key);
+  const ServerCall call(*this);
   // Asked before every use of a cache: kept prepared.
   QSqlQuery local(connection());
   bool ran = false;
@@ -754,6 +790,7 @@ bool Database::hold_table_stamps(const QList<std::pair<QString, QString>>& table
   if (tables.isEmpty()) return true;
   QStringList columns;
   for (const auto& [table, key] : tables) columns << stamp_columns(table, key);
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, "SELECT " + columns.join(", "), {}, &ran, true);
@@ -826,6 +863,9 @@ namespace {
 
 constexpr const char* kLostText =
     "The connection to the server was lost; nothing of the last choice was stored.";
+constexpr const char* kUnansweredText =
+    "The server stopped answering and the connection to it was closed; the last choice may "
+    "still be stored when the server goes on. Check it once the server answers again.";
 
 // Statements that may wait for another workstation's row or table lock. A plain read never
 // does on the server, nor a plain insert of new keys (a bulk load must not pay for a savepoint
@@ -846,7 +886,9 @@ bool is_lock_timeout(const QSqlError& e) { return e.nativeErrorCode() == "55P03"
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
                              bool* ok, bool keep) {
   if (!server_) return execute_once(local, sql, params, ok, keep);
+  const ServerCall call(*this);
   if (lost_ && (depth_ > 0 || !reconnect())) {
+    cut_ = false;  // this statement never reached the server
     *ok = false;
     local = QSqlQuery(connection());
     return local;
@@ -898,21 +940,27 @@ void Database::announce_wait() {
 
 void Database::check_connection(const QSqlError& e) {
   const QString code = e.nativeErrorCode();
+  const bool cut = watch_->take_cut();
   // SQL states of a failure of the statement itself leave the connection as it was.
-  if (!code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
+  if (!cut && !code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
   // Qt's driver closes a connection it finds broken.
-  const bool lost = !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
+  const bool lost =
+      cut || !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
   if (lost) {
     lost_ = true;
+    cut_ = cut;
     // Closed first, so that the kept statements are let go without asking the absent server.
+    watch_->forget();
     connection().close();
     prepared_.clear();
   }
 }
 
 bool Database::reconnect() {
+  const ServerCall call(*this);
   prepared_.clear();
   caches_.clear();
+  watch_->forget();
   QSqlDatabase db = connection();
   db.close();
   QString password = login_.password ? login_.password() : QString();
@@ -921,17 +969,23 @@ bool Database::reconnect() {
   const bool opened = db.open();
   db.setPassword(QString());
   if (!opened) return false;
+  watch_connection();
   QSqlQuery q(db);
   if (!server_settings(q) ||
       (login_.read_only && !q.exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
     return false;
   lost_ = false;
+  cut_ = false;
   rollback_only_ = false;
   return true;
 }
 
 QString Database::failure_text(const QSqlError& e, const QString& sql) const {
   if (server_) {
+    // A write the stopped server had received runs when it goes on again, unless it was part
+    // of a transaction, which ends with the connection.
+    if (lost_ && cut_ && depth_ == 0 && !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive))
+      return kUnansweredText;
     if (lost_) return kLostText;
     if (is_lock_timeout(e))
       return "Another workstation is changing the same rows and did not finish in time; "
@@ -992,6 +1046,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     table->go_top();
     return table;
   }
+  const ServerCall call(*this);  // the rows come from the server as they are read
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
@@ -1171,6 +1226,7 @@ bool Database::read_parts(const QString& sql, const QString& table, const QStrin
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
@@ -1186,6 +1242,7 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   if (!usable("scalar")) return {};
   EndWait waited{*this};
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
@@ -1203,6 +1260,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
   if (!usable("exec_batch")) return false;
+  const ServerCall call(*this);
   if (server_ && lost_ && (depth_ > 0 || !reconnect())) {
     report("exec_batch", kLostText);
     return false;
@@ -1232,6 +1290,7 @@ QVariant Database::stored_value(const QVariant& value) const { return stored(*di
 
 bool Database::begin() {
   if (!usable("begin")) return false;
+  const ServerCall call(*this);
   if (depth_ == 0 && server_ && lost_ && !reconnect()) {
     report("begin", kLostText);
     return false;
@@ -1241,7 +1300,9 @@ bool Database::begin() {
     EndWait waited{*this};
     QSqlQuery q(connection());
     if (!q.exec(dialect_->begin_write())) {
-      report("begin", QString("%1: %2").arg(file_, q.lastError().databaseText()));
+      if (server_) check_connection(q.lastError());
+      report("begin", lost_ ? QString(kLostText)
+                            : QString("%1: %2").arg(file_, q.lastError().databaseText()));
       return false;
     }
   }
@@ -1258,6 +1319,7 @@ bool Database::commit() {
     report("commit", kLostText);
     return false;
   }
+  const ServerCall call(*this);
   QSqlQuery q(connection());
   if (rollback_only_) {
     q.exec("ROLLBACK");
@@ -1265,8 +1327,13 @@ bool Database::commit() {
     return false;
   }
   if (!q.exec("COMMIT")) {
-    report("commit", QString("%1: %2").arg(file_, statement_error(q.lastError(), "COMMIT")));
-    q.exec("ROLLBACK");
+    if (server_) check_connection(q.lastError());
+    // The stopped server may have received the commit: it is then done when it goes on.
+    if (lost_ && cut_)
+      report("commit", kUnansweredText);
+    else
+      report("commit", QString("%1: %2").arg(file_, statement_error(q.lastError(), "COMMIT")));
+    if (!lost_) q.exec("ROLLBACK");
     return false;
   }
   return true;
@@ -1290,6 +1357,7 @@ void Database::rollback() {
   }
   rollback_only_ = false;
   if (lost_) return;  // the server ended the transaction with the connection
+  const ServerCall call(*this);
   QSqlQuery q(connection());
   q.exec("ROLLBACK");
 }
