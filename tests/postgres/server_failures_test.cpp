@@ -92,6 +92,14 @@ TEST_F(ServerFailures, AServerThatStoppedAnsweringIsToldAfterTheLimit) {
   EXPECT_TRUE(db.last_error().contains("may still be stored")) << db.last_error().toStdString();
   EXPECT_TRUE(db.connection_lost());
   own.resume();
+  // So may a commit.
+  ASSERT_TRUE(db.begin()) << db.last_error().toStdString();
+  ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('Committed while stopped')"), 1);
+  ASSERT_TRUE(own.pause()) << own.error().toStdString();
+  EXPECT_FALSE(db.commit());
+  EXPECT_TRUE(db.last_error().contains("may still be stored")) << db.last_error().toStdString();
+  EXPECT_TRUE(db.connection_lost());
+  own.resume();
   ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES (?)", {"After"}), 1)
       << db.last_error().toStdString();
   EXPECT_EQ(db.scalar("SELECT count(*) FROM patients WHERE last_name IN ('In a transaction', "
