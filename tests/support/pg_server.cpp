@@ -1,6 +1,7 @@
 #include "support/pg_server.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -97,8 +98,9 @@ bool PgServer::pause() {
       for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::signal(sig, SIG_IGN);
       ::close(ends[1]);
       char byte;
-      while (::read(ends[0], &byte, 1) != 0) {
-      }
+      ssize_t got;
+      do got = ::read(ends[0], &byte, 1);
+      while (got > 0 || (got < 0 && errno == EINTR));
       for (const int pid : pids)
         if (pid > 0) ::kill(pid, SIGCONT);
       ::_exit(0);
