@@ -76,8 +76,8 @@ void bm_apply(benchmark::State& state) {
       return;
     }
     obtreatment_diag plan_diags(c.db, c.session);
-    conversion_writer writer(c.db, plan_diags);
-    patient_claims claims(c.db, "BENCH", "BENCH-1");
+    ConversionWriter writer(c.db, plan_diags);
+    PatientClaims claims(c.db, "BENCH", "BENCH-1");
     ApplySummary s;
     measure(state, "apply_to_others",
             [&] { s = apply_to_others(writer, claims, c.rows, c.diag_id, "M545", 1, {}, kNow); });
@@ -96,7 +96,7 @@ void bm_one_by_one(benchmark::State& state) {
       return;
     }
     obtreatment_diag plan_diags(c.db, c.session);
-    conversion_writer writer(c.db, plan_diags);
+    ConversionWriter writer(c.db, plan_diags);
     int n = 0;
     measure(state, "one_by_one", [&] {
       for (const OtherDiagnosis& o : c.rows)

@@ -105,8 +105,8 @@ struct Clinic {
     session->oGlobal = std::make_unique<global_variables>(*session);
     session->aProviders.dimension(5);
     for (int p = 1; p <= 5; ++p) {
-      session->aProviders.set(p, provider_array::kProId, p);
-      session->aProviders.set(p, provider_array::kProInitial, QString("D%1").arg(p));
+      session->aProviders.set(p, ProviderArray::kProId, p);
+      session->aProviders.set(p, ProviderArray::kProInitial, QString("D%1").arg(p));
     }
   }
 };

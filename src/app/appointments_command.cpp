@@ -11,7 +11,7 @@ int run_appointments(const CommandLine& cl) {
   if (!start_screen_run(run, cl, orx::i("Appointments"))) return 1;
   Session& session = *run.start.session;
   if (!log_in_on_screen(session, run.start.settings.secret(Secret::pass_start))) return 0;
-  patient_appointments host(session, cl.patient_id);
+  PatientAppointments host(session, cl.patient_id);
   if (!host.ensure_init()) return 1;
   host.show();
   if (cl.patient_id == 0) host.find_patient_click();  // over the host, which shows first

@@ -43,8 +43,8 @@ QString names(const QStringList& list) {
 
 }  // namespace
 
-apply_others::apply_others(Session& session, const QString& org_diag, qint64 diag_id,
-                           const QString& code, qint64 except_patient, QWidget* parent)
+ApplyOthers::ApplyOthers(Session& session, const QString& org_diag, qint64 diag_id,
+                         const QString& code, qint64 except_patient, QWidget* parent)
     : form_bare(session.db, *session.oGlobal, parent),
       session_(session),
       org_diag_(alltrim(org_diag)),
@@ -99,9 +99,9 @@ apply_others::apply_others(Session& session, const QString& org_diag, qint64 dia
   layout->addLayout(buttons);
 }
 
-apply_others::~apply_others() = default;
+ApplyOthers::~ApplyOthers() = default;
 
-bool apply_others::Init() {
+bool ApplyOthers::Init() {
   if (!form_bare::Init()) return false;
   oTreatmentdiag = std::make_unique<obtreatment_diag>(db(), data_session());
   QString error;
@@ -126,21 +126,21 @@ bool apply_others::Init() {
   return true;
 }
 
-int apply_others::listed() const { return int(others_.size()); }
+int ApplyOthers::listed() const { return int(others_.size()); }
 
-int apply_others::ticked() const {
+int ApplyOthers::ticked() const {
   int n = 0;
   for (int r = 0; cOthers && r < cOthers->physical_count(); ++r)
     if (to_bool(cOthers->value(r, "apply"))) ++n;
   return n;
 }
 
-void apply_others::show_count() {
+void ApplyOthers::show_count() {
   lblCount->setText(orx::i("%1 of %2 diagnoses ticked").arg(ticked()).arg(listed()));
   bApply->setEnabled(!applying_ && ticked() > 0);
 }
 
-void apply_others::apply() {
+void ApplyOthers::apply() {
   if (applying_ || !cOthers) return;
   QVector<OtherDiagnosis> chosen;
   for (int r = 0; r < cOthers->physical_count(); ++r)
@@ -157,9 +157,9 @@ void apply_others::apply() {
     progress_->setValue(0);
     progress_->show();
   }
-  conversion_writer writer(db(), *oTreatmentdiag);
-  patient_claims claims(db(), session_.oUser.user_code,
-                        claim_workstation(session_.oCurRoom.compname));
+  ConversionWriter writer(db(), *oTreatmentdiag);
+  PatientClaims claims(db(), session_.oUser.user_code,
+                       claim_workstation(session_.oCurRoom.compname));
   summary_ = apply_to_others(writer, claims, chosen, diag_id_, code_, session_.oUser.user_id(),
                              [this, show_progress](int done, int) {
                                if (show_progress) progress_->setValue(done);
@@ -176,7 +176,7 @@ void apply_others::apply() {
   release();
 }
 
-QString apply_others::summary_text() const {
+QString ApplyOthers::summary_text() const {
   QString text = orx::i("%1 converted to %2 for %3 diagnoses of %4 patients.")
                      .arg(org_diag_, code_)
                      .arg(summary_.applied)
@@ -192,7 +192,7 @@ QString apply_others::summary_text() const {
   return text;
 }
 
-void apply_others::cancel() {
+void ApplyOthers::cancel() {
   if (applying_) {
     stop_ = true;
     return;
@@ -201,7 +201,7 @@ void apply_others::cancel() {
   release();
 }
 
-bool apply_others::eventFilter(QObject* watched, QEvent* event) {
+bool ApplyOthers::eventFilter(QObject* watched, QEvent* event) {
   // Space ticks or unticks the row, whichever of its cells is current.
   if (watched == grdOthers && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !applying_ && cOthers &&
@@ -215,7 +215,7 @@ bool apply_others::eventFilter(QObject* watched, QEvent* event) {
   return form_bare::eventFilter(watched, event);
 }
 
-void apply_others::keyPressEvent(QKeyEvent* event) {
+void ApplyOthers::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();
     cancel();

@@ -4,7 +4,7 @@
 // and applies the choice to the rest, each written as the picker would write it. Cancel before
 // applying writes nothing; stopping while applying keeps what was written, patient by patient.
 //
-//   apply_others screen(session, "7242", diag_id, "M545", picker_patient, parent);
+//   ApplyOthers screen(session, "7242", diag_id, "M545", picker_patient, parent);
 //   open_modal(screen);  // return_value: the diagnoses written
 #include <memory>
 
@@ -23,15 +23,15 @@ class mygrid;
 class mylabel;
 class obtreatment_diag;
 
-class apply_others : public form_bare {
+class ApplyOthers : public form_bare {
   Q_OBJECT
  public:
   // From this many diagnoses on, applying shows its progress.
   static constexpr int kProgressFrom = 36;
 
-  apply_others(Session& session, const QString& org_diag, qint64 diag_id, const QString& code,
-               qint64 except_patient, QWidget* parent = nullptr);
-  ~apply_others() override;
+  ApplyOthers(Session& session, const QString& org_diag, qint64 diag_id, const QString& code,
+              qint64 except_patient, QWidget* parent = nullptr);
+  ~ApplyOthers() override;
 
   // Reads the other diagnoses; refuses to open (after saying so) when there are none.
   bool Init() override;

@@ -23,8 +23,8 @@ namespace orx {
 namespace {
 
 // Sample rows for the controls that read members of their screen.
-struct sample_ap_types : pro_ap_types_member {
-  explicit sample_ap_types(DataSession& s) : session(s) {}
+struct SampleApTypes : ProApTypesMember {
+  explicit SampleApTypes(DataSession& s) : session(s) {}
   int get_appts_pro_special(const QString& cursor, qint64) override {
     auto t = session.create(
         cursor, {{"appt_desc", FieldType::Text, 30}, {"ap_type_id", FieldType::Integer, 0}});
@@ -36,8 +36,8 @@ struct sample_ap_types : pro_ap_types_member {
   DataSession& session;
 };
 
-struct sample_cursor : cursor_member {
-  sample_cursor(DataSession& s, QList<Column> c, QVector<QVariantMap> r)
+struct SampleCursor : CursorMember {
+  SampleCursor(DataSession& s, QList<Column> c, QVector<QVariantMap> r)
       : session(s), columns(std::move(c)), rows(std::move(r)) {}
   int get_cursor(const QString& cursor) override {
     auto t = session.create(cursor, columns);
@@ -49,7 +49,7 @@ struct sample_cursor : cursor_member {
   QVector<QVariantMap> rows;
 };
 
-struct sample_sysopts : sysopts_member {
+struct SampleSysopts : SysoptsMember {
   QVariant lookup_option(const QString& name) override {
     return name == "print_receipts" ? QVariant(1) : QVariant(0);
   }
@@ -72,8 +72,8 @@ mylabel* heading(QWidget* parent, const QString& text, int x, int y) {
 
 }  // namespace
 
-struct control_gallery::members {
-  explicit members(DataSession& s)
+struct ControlGallery::Members {
+  explicit Members(DataSession& s)
       : ap_types(s),
         templates(s,
                   {{"templ_name", FieldType::Text, 12},
@@ -90,24 +90,24 @@ struct control_gallery::members {
                         {"is_sms", FieldType::Logical, 0}},
                        {{{"temtype_id", 1}, {"templ_type", "Email"}, {"is_email", true}}}),
         patient(nullptr) {}
-  sample_ap_types ap_types;
-  sample_cursor templates;
-  sample_cursor template_types;
-  sample_sysopts sysopts;
+  SampleApTypes ap_types;
+  SampleCursor templates;
+  SampleCursor template_types;
+  SampleSysopts sysopts;
   std::unique_ptr<obcolours> patient;  // the find grid's business object
 };
 
-control_gallery::control_gallery(Session& session, QWidget* parent)
+ControlGallery::ControlGallery(Session& session, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent),
-      members_(std::make_unique<members>(data_session())) {
+      members_(std::make_unique<Members>(data_session())) {
   setObjectName("control_gallery");
   setWindowTitle(orx::i("Controls"));
   resize(860, 560);
   members_->patient = std::make_unique<obcolours>(db(), data_session());
-  set_member(*this, "oPro_ap_types", static_cast<pro_ap_types_member*>(&members_->ap_types));
-  set_member(*this, "oTemplates", static_cast<cursor_member*>(&members_->templates));
-  set_member(*this, "oTemplate_types", static_cast<cursor_member*>(&members_->template_types));
-  set_member(*this, "oSysopts", static_cast<sysopts_member*>(&members_->sysopts));
+  set_member(*this, "oPro_ap_types", static_cast<ProApTypesMember*>(&members_->ap_types));
+  set_member(*this, "oTemplates", static_cast<CursorMember*>(&members_->templates));
+  set_member(*this, "oTemplate_types", static_cast<CursorMember*>(&members_->template_types));
+  set_member(*this, "oSysopts", static_cast<SysoptsMember*>(&members_->sysopts));
   set_member(*this, "oPatient", static_cast<orxbusiness*>(members_->patient.get()));
 
   auto pat = data_session().create("cPat", {{"last_name", FieldType::Text, 30},
@@ -285,9 +285,9 @@ control_gallery::control_gallery(Session& session, QWidget* parent)
   grid->find("sm");
 }
 
-control_gallery::~control_gallery() = default;
+ControlGallery::~ControlGallery() = default;
 
-bool control_gallery::Init() {
+bool ControlGallery::Init() {
   if (!form_base::Init()) return false;
   for (auto* t : findChildren<txtrounded*>()) t->refresh();
   return true;

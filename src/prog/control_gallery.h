@@ -10,21 +10,21 @@ namespace orx {
 
 class Session;
 class date_picker;
-class calendar_popup;
+class CalendarPopup;
 
-class control_gallery : public form_base {
+class ControlGallery : public form_base {
   Q_OBJECT
  public:
-  explicit control_gallery(Session& session, QWidget* parent = nullptr);
-  ~control_gallery() override;
+  explicit ControlGallery(Session& session, QWidget* parent = nullptr);
+  ~ControlGallery() override;
 
   bool Init() override;
   // The date picker whose calendar the pictures show open.
   date_picker* open_picker() const { return open_picker_; }
 
  private:
-  struct members;
-  std::unique_ptr<members> members_;
+  struct Members;
+  std::unique_ptr<Members> members_;
   date_picker* open_picker_ = nullptr;
 };
 

@@ -33,13 +33,13 @@ const QColor category_colour(139, 0, 0);
 
 // The grid's model with coloured headers (the ordering column in one colour, the others in
 // another, with a text colour that reads on each) and the note that marks a category header.
-class search_model : public WorkTableModel {
+class SearchModel : public WorkTableModel {
  public:
-  search_model(const diagnosis_search& screen, QList<ColumnBinding> columns, QObject* parent)
+  SearchModel(const DiagnosisSearch& screen, QList<ColumnBinding> columns, QObject* parent)
       : WorkTableModel(nullptr, std::move(columns), parent), screen_(screen) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (index.isValid() && index.column() == diagnosis_search::col_note &&
+    if (index.isValid() && index.column() == DiagnosisSearch::col_note &&
         screen_.is_category(table_row(index.row()))) {
       if (role == Qt::DisplayRole) return i(category_note);
       if (role == Qt::ForegroundRole) return category_colour;
@@ -53,21 +53,21 @@ class search_model : public WorkTableModel {
       const qint64 back = screen_.header_colour(section);
       if (role == Qt::BackgroundRole) return QBrush(to_qcolor(back));
       if (role == Qt::ForegroundRole) return QBrush(to_qcolor(contrast_colour(back)));
-      if (role == Qt::ToolTipRole && section == diagnosis_search::col_code)
+      if (role == Qt::ToolTipRole && section == DiagnosisSearch::col_code)
         return orx::i("Order by code (Alt+C)");
-      if (role == Qt::ToolTipRole && section == diagnosis_search::col_desc)
+      if (role == Qt::ToolTipRole && section == DiagnosisSearch::col_desc)
         return orx::i("Order by description (Alt+D)");
     }
     return WorkTableModel::headerData(section, orientation, role);
   }
 
  private:
-  const diagnosis_search& screen_;
+  const DiagnosisSearch& screen_;
 };
 
 // Paints every cell in its row's colour: the toolkit's highlight of the current row would hide
 // the colour that marks the selected diagnosis.
-class row_colour_delegate : public QStyledItemDelegate {
+class RowColourDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -84,7 +84,7 @@ constexpr qint64 plain_back = rgb(255, 255, 255);
 
 }  // namespace
 
-diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
+DiagnosisSearch::DiagnosisSearch(Session& session, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent) {
   setObjectName("diagnosis_search");
   setWindowTitle(orx::i("Diagnosis Search"));
@@ -126,7 +126,7 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   grdDiagnosis = new mygrid(this);
   grdDiagnosis->setObjectName("grdDiagnosis");
   grdDiagnosis->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdDiagnosis->setItemDelegate(new row_colour_delegate(grdDiagnosis));
+  grdDiagnosis->setItemDelegate(new RowColourDelegate(grdDiagnosis));
   grdDiagnosis->installEventFilter(this);
   lblGrid->setBuddy(grdDiagnosis);
   lblNoMatch = new mylabel(grdDiagnosis->viewport());
@@ -145,7 +145,7 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   txtSelected->setReadOnly(true);
   txtSelected->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
 
-  model_ = new search_model(
+  model_ = new SearchModel(
       *this,
       {text_column(orx::i("Code"), "diag_code"), text_column(orx::i("Description"), "diag_desc"),
        text_column(orx::i("Note"), "")},
@@ -207,13 +207,13 @@ diagnosis_search::diagnosis_search(Session& session, QWidget* parent)
   return_value = diag_id_;
 }
 
-diagnosis_search::~diagnosis_search() {
+DiagnosisSearch::~DiagnosisSearch() {
   // The grid outlives this part of the screen while Qt deletes the children; without its model
   // it no longer asks the half-destroyed screen for header colours.
   grdDiagnosis->setModel(nullptr);
 }
 
-bool diagnosis_search::Init() {
+bool DiagnosisSearch::Init() {
   if (!form_base::Init()) return false;
   oDiagnosis = std::make_unique<obdiagnostics>(db(), data_session());
   const int found = oDiagnosis->get_diagnosis_selector("cDiagnosis");
@@ -248,7 +248,7 @@ bool diagnosis_search::Init() {
   return true;
 }
 
-void diagnosis_search::size_columns() {
+void DiagnosisSearch::size_columns() {
   // Codes and notes keep the width their longest text needs; descriptions take the rest.
   QHeaderView* header = grdDiagnosis->horizontalHeader();
   header->setStretchLastSection(false);
@@ -262,11 +262,11 @@ void diagnosis_search::size_columns() {
                                            cells.horizontalAdvance(i(category_note)) + margin));
 }
 
-void diagnosis_search::show_sort_indicator() {
+void DiagnosisSearch::show_sort_indicator() {
   grdDiagnosis->horizontalHeader()->setSortIndicator(order_column_, Qt::AscendingOrder);
 }
 
-void diagnosis_search::centre() {
+void DiagnosisSearch::centre() {
   QRect area;
   if (QWidget* p = parentWidget()) {
     area = p->window()->frameGeometry();
@@ -276,15 +276,15 @@ void diagnosis_search::centre() {
   if (area.isValid()) move(area.center() - rect().center());
 }
 
-KeywordMode diagnosis_search::mode() const {
+KeywordMode DiagnosisSearch::mode() const {
   return optAll->isChecked() ? KeywordMode::All : KeywordMode::Any;
 }
 
-qint64 diagnosis_search::header_colour(int column) const {
+qint64 DiagnosisSearch::header_colour(int column) const {
   return column == order_column_ ? red_ : green_;
 }
 
-void diagnosis_search::search() {
+void DiagnosisSearch::search() {
   if (!cDiagnosis) return;
   const QString text = txtKeywords->text();
   if (is_blank_search(text)) {
@@ -301,7 +301,7 @@ void diagnosis_search::search() {
   lblNoMatch->setVisible(!is_blank_search(text) && cDiagnosis->visible_count() == 0);
 }
 
-void diagnosis_search::order_by(int column) {
+void DiagnosisSearch::order_by(int column) {
   // The header moves its indicator on any click; the note column orders nothing, so put it back.
   if (!cDiagnosis || column < 0 || column >= int(std::size(order_tags))) {
     show_sort_indicator();
@@ -314,7 +314,7 @@ void diagnosis_search::order_by(int column) {
   emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
 }
 
-void diagnosis_search::toggle_row(int table_row) {
+void DiagnosisSearch::toggle_row(int table_row) {
   if (!cDiagnosis || table_row < 0 || table_row >= cDiagnosis->physical_count() ||
       cDiagnosis->is_deleted(table_row))
     return;
@@ -336,35 +336,35 @@ void diagnosis_search::toggle_row(int table_row) {
   model_->values_changed();
 }
 
-void diagnosis_search::set_exit_caption(const QString& caption) {
+void DiagnosisSearch::set_exit_caption(const QString& caption) {
   bExit->setText(caption);
   exit_key_->setEnabled(QKeySequence::mnemonic(caption) != QKeySequence(Qt::ALT | Qt::Key_X));
 }
 
-void diagnosis_search::set_selection(qint64 id, const QString& desc) {
+void DiagnosisSearch::set_selection(qint64 id, const QString& desc) {
   diag_id_ = id;
   return_value = diag_id_;
   txtSelected->setText(desc);
   txtSelected->setCursorPosition(0);
 }
 
-void diagnosis_search::bExit_Click() {
+void DiagnosisSearch::bExit_Click() {
   return_value = diag_id_;
   leaving_ = true;
   form_base::bExit_Click();
   leaving_ = false;
 }
 
-void diagnosis_search::cancel() {
+void DiagnosisSearch::cancel() {
   set_selection(0, QString());
   bExit_Click();
 }
 
-void diagnosis_search::reject() {
+void DiagnosisSearch::reject() {
   if (leaving_) form_base::reject();
 }
 
-void diagnosis_search::keyPressEvent(QKeyEvent* event) {
+void DiagnosisSearch::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     cancel();
     return;
@@ -372,7 +372,7 @@ void diagnosis_search::keyPressEvent(QKeyEvent* event) {
   form_base::keyPressEvent(event);
 }
 
-bool diagnosis_search::eventFilter(QObject* watched, QEvent* event) {
+bool DiagnosisSearch::eventFilter(QObject* watched, QEvent* event) {
   // Enter or Space on a row does what a click on it does.
   if (watched == grdDiagnosis && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

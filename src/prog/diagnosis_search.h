@@ -2,7 +2,7 @@
 // The keyword search over the clinic's ICD-10 diagnoses (screen 0diagnosis_search).
 //
 // Open it modally and read the diagnosis chosen afterwards:
-//   diagnosis_search search(session, this);
+//   DiagnosisSearch search(session, this);
 //   open_modal(search);
 //   const qint64 chosen = search.selected_diag_id();  // 0 when the user chose none
 // open_modal's value is the same diag_id (an invalid value, read as 0, when the screen refused
@@ -28,11 +28,11 @@ class WorkTableModel;
 class obdiagnostics;
 class obicd;
 
-class diagnosis_search : public form_base {
+class DiagnosisSearch : public form_base {
   Q_OBJECT
  public:
-  explicit diagnosis_search(Session& session, QWidget* parent = nullptr);
-  ~diagnosis_search() override;
+  explicit DiagnosisSearch(Session& session, QWidget* parent = nullptr);
+  ~DiagnosisSearch() override;
 
   // The selected diagnosis, 0 when none: the screen's result.
   qint64 selected_diag_id() const { return diag_id_; }
@@ -58,7 +58,7 @@ class diagnosis_search : public form_base {
   bool is_category(int table_row) const { return category_rows_.contains(table_row); }
 
   // Grid columns.
-  enum column : int { col_code = 0, col_desc = 1, col_note = 2 };
+  enum Column : int { col_code = 0, col_desc = 1, col_note = 2 };
 
  protected:
   void reject() override;  // the window's close leaves the screen open

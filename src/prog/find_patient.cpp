@@ -66,11 +66,11 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
   oSysinfo->load();
   {
-    const busy_cursor busy;  // a clinic of a million patients takes seconds
+    const BusyCursor busy;  // a clinic of a million patients takes seconds
     oPatients->get_find_patient("cPatients");
   }
   search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"), [this] {
-    const busy_cursor busy;
+    const BusyCursor busy;
     oPat_phones->get_find_phones("cPhones");
     return data_session().table("cPhones");
   });

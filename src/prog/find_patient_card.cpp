@@ -53,7 +53,7 @@ void find_patient::start_card_search() {
 void find_patient::tag_entered() {
   QString tag = txtRfid_tag->text();
   if (session_.oCurRoom.rfid_type == "TR") {
-    tag = general_helpers::dectohex(tag);
+    tag = GeneralHelpers::dectohex(tag);
     txtRfid_tag->setText(tag);
   }
   if (tag.isEmpty()) return;

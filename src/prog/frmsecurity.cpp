@@ -226,7 +226,7 @@ void frmSecurity::ok_check() {
       if (!oUsers->password_is_null(user_id)) return;  // a blank value: nothing happens
       stored = QVariant();                             // a null one never matches
     }
-    login_guard guard(session_.db, session_.oCurRoom.compname, clock_);
+    LoginGuard guard(session_.db, session_.oCurRoom.compname, clock_);
     if (const int wait = guard.wait_seconds(user_id); wait != 0) {
       // Not a try: nothing is checked, so nothing counts.
       show_error(wait < 0 ? orx::i("The login cannot be checked now; try again.")

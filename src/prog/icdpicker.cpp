@@ -38,9 +38,9 @@ const char* const kArea = QT_TRANSLATE_NOOP("orx", "ICD 10 Conversion");
 
 // The diagnosis grid's model: the "Complete" box can only be cleared, which undoes the row
 // instead of writing the value.
-class patdiag_model : public WorkTableModel {
+class PatdiagModel : public WorkTableModel {
  public:
-  patdiag_model(icdpicker& picker, QObject* parent)
+  PatdiagModel(icdpicker& picker, QObject* parent)
       : WorkTableModel(nullptr,
                        {text_column(orx::i("ICD 9"), "org_diag"),
                         text_column(orx::i("Description"), "diag_desc"),
@@ -110,7 +110,7 @@ icdpicker::icdpicker(Session& session, qint64 patient_id, QWidget* parent)
   bApplyOthers = button(this, "bApplyOthers", orx::i("&Apply to others\u2026"));
   bApplyOthers->setEnabled(false);
 
-  diag_model_ = new patdiag_model(*this, this);
+  diag_model_ = new PatdiagModel(*this, this);
   grdPatDiag->bind(diag_model_);
   grdPatDiag->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdPatDiag->setItemDelegateForColumn(kCompleteColumn, new CheckBoxColumnDelegate(grdPatDiag));
@@ -211,7 +211,7 @@ bool icdpicker::Init() {
   oDiagnosis = std::make_unique<obdiagnostics>(db(), s);
   oTreatmentdiag = std::make_unique<obtreatment_diag>(db(), s);
   oGem = std::make_unique<obgem>(db(), s);
-  writer_ = std::make_unique<conversion_writer>(db(), *oTreatmentdiag);
+  writer_ = std::make_unique<ConversionWriter>(db(), *oTreatmentdiag);
 
   oPatDiag->get_pat_diag("cPatDiag", 0);
   cPatDiag = s.table("cPatDiag");
@@ -304,7 +304,7 @@ void icdpicker::enable_apply_others() {
 int icdpicker::apply_to_others() {
   const WorkRow row = current_row();
   if (!row.converted || row.new_id == 0 || row.new_diag == "ENDED") return 0;
-  apply_others screen(session_, row.org_diag, row.new_id, row.new_diag, patient_id_, this);
+  ApplyOthers screen(session_, row.org_diag, row.new_id, row.new_diag, patient_id_, this);
   const int written = to_int(open_modal(screen));
   if (written > 0) {
     lblStatus->setText(orx::i("%1 \u2192 %2 applied to %3 other diagnoses")
@@ -497,7 +497,7 @@ void icdpicker::set_icd10(qint64 diag_id) {
 
 void icdpicker::search_diag() {
   if (!cPatDiag || cPatDiag->eof()) return;
-  diagnosis_search search(session_, this);
+  DiagnosisSearch search(session_, this);
   const QVariant chosen = open_modal(search);
   set_icd10(chosen.isValid() ? to_int(chosen) : 0);
 }

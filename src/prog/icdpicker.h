@@ -19,7 +19,7 @@ namespace orx {
 class Session;
 class WorkTable;
 class WorkTableModel;
-class conversion_writer;
+class ConversionWriter;
 class obdiagnostics;
 class obgem;
 class obrempatdiag;
@@ -114,7 +114,7 @@ class icdpicker : public form_base {
   qint64 patient_id_;
   int order_offset_ = 0;
   qint64 icd10_ = 0;
-  std::unique_ptr<conversion_writer> writer_;
+  std::unique_ptr<ConversionWriter> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
   int matches_of_ = -1;

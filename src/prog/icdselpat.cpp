@@ -124,11 +124,11 @@ void icdselpat::build_layout() {
 bool icdselpat::Init() {
   if (!form_base::Init()) return false;
   oRemPat = std::make_unique<obrempatdiag>(db(), data_session());
-  claims_ = std::make_unique<patient_claims>(db(), session_.oUser.user_code,
-                                             claim_workstation(session_.oCurRoom.compname));
+  claims_ = std::make_unique<PatientClaims>(db(), session_.oUser.user_code,
+                                            claim_workstation(session_.oCurRoom.compname));
   int found = 0;
   {
-    const busy_cursor busy;  // a work list of a million patients takes seconds
+    const BusyCursor busy;  // a work list of a million patients takes seconds
     found = oRemPat->get_rem_pat("cRemPat");
   }
   cRemPat = data_session().table("cRemPat");
@@ -222,7 +222,7 @@ void icdselpat::show_completed(bool on) {
 void icdselpat::refresh_grid() {
   if (!cRemPat || !oRemPat) return;
   const qint64 remembered = current_patient();
-  const busy_cursor busy;
+  const BusyCursor busy;
   const int read = oRemPat->get_rem_pat("cRemPat2");
   // A read that failed (the server gone) leaves the list as it was, never empty.
   if (oRemPat->lError) {
@@ -246,7 +246,7 @@ void icdselpat::refresh_patient(qint64 patient_id) { show_patient(patient_id, {}
 void icdselpat::patient_done(qint64 patient_id) {
   if (!claim_ || claim_->patient_id() != patient_id || !claim_->held())
     return refresh_patient(patient_id);
-  // The claim matters only while the picker runs (see patient_claims::claim).
+  // The claim matters only while the picker runs (see PatientClaims::claim).
   UnwaitedCommits unwaited(db());
   if (show_patient(patient_id, claim_->release_write())) claim_->released();
 }
@@ -339,7 +339,7 @@ void icdselpat::select_patient(int table_row) {
   grdPatients->show_record_pointer();
   const qint64 patient_id = to_int(cRemPat->field("patient_id"));
   // One workstation at a time converts a patient: the claim lives as long as the picker.
-  patient_claim::Taken taken = patient_claim::take(*claims_, patient_id, this);
+  PatientClaim::Taken taken = PatientClaim::take(*claims_, patient_id, this);
   if (!taken.ok) {
     if (taken.result.status == ClaimResult::HeldElsewhere) {
       Message m;
@@ -363,7 +363,7 @@ void icdselpat::select_patient(int table_row) {
     picker_ = std::make_unique<icdpicker>(session_, patient_id, this);
   icdpicker& picker = *picker_;
   claim_ = std::move(taken.claim);
-  connect(claim_.get(), &patient_claim::lost, &picker, [&picker] {
+  connect(claim_.get(), &PatientClaim::lost, &picker, [&picker] {
     tell_error(orx::i("ICD 10 Conversion"),
                orx::i("This patient was opened at another workstation after this one lost touch "
                       "with the database.\nEvery choice is still checked against what is "

@@ -18,8 +18,8 @@ class WorkTable;
 class WorkTableModel;
 
 class icdpicker;
-class patient_claim;
-class patient_claims;
+class PatientClaim;
+class PatientClaims;
 
 class icdselpat : public form_base {
   Q_OBJECT
@@ -86,8 +86,8 @@ class icdselpat : public form_base {
   QString corder_ = "patient_id";
   bool isdesc_ = false;
   WorkTableModel* model_ = nullptr;
-  std::unique_ptr<patient_claims> claims_;  // who has which patient open, across workstations
-  std::unique_ptr<patient_claim> claim_;    // the patient open in the picker
+  std::unique_ptr<PatientClaims> claims_;  // who has which patient open, across workstations
+  std::unique_ptr<PatientClaim> claim_;    // the patient open in the picker
   // Kept up to date row by row: counting the whole list after every patient took longer than
   // reading the patient.
   obrempatdiag::Progress progress_;

@@ -12,11 +12,11 @@
 
 namespace orx {
 
-patient_appointments::patient_appointments(Session& session, qint64 patient_id, QWidget* parent)
+PatientAppointments::PatientAppointments(Session& session, qint64 patient_id, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent),
       session_(session),
       patient_id_(patient_id),
-      mSchedule_(std::make_unique<shortcut_menu>()) {
+      mSchedule_(std::make_unique<ShortcutMenu>()) {
   setObjectName("patient_appointments");
   setWindowTitle(orx::i("Orvex - Appointments"));
   lblPatient = new mylabel(this);
@@ -30,7 +30,7 @@ patient_appointments::patient_appointments(Session& session, qint64 patient_id, 
   cmdFind = new mybutton(this);
   cmdFind->setObjectName("cmdFind");
   cmdFind->setText(orx::i("&Find patient"));
-  connect(cmdFind, &QPushButton::clicked, this, &patient_appointments::find_patient_click);
+  connect(cmdFind, &QPushButton::clicked, this, &PatientAppointments::find_patient_click);
   session_.pPatient_id = patient_id_;
   grdLedger = new appointment_ledger(session_, *this, this);
   auto* grid = new QGridLayout(this);
@@ -43,15 +43,15 @@ patient_appointments::patient_appointments(Session& session, qint64 patient_id, 
   resize(560, 380);
 }
 
-patient_appointments::~patient_appointments() = default;
+PatientAppointments::~PatientAppointments() = default;
 
-bool patient_appointments::Init() {
+bool PatientAppointments::Init() {
   if (!form_base::Init()) return false;
   show_patient(patient_id_);
   return true;
 }
 
-void patient_appointments::show_patient(qint64 patient_id) {
+void PatientAppointments::show_patient(qint64 patient_id) {
   QString name;
   if (patient_id > 0) {
     auto t = session_.db.select("SELECT first_name, last_name FROM patients WHERE patient_id = ?",
@@ -71,7 +71,7 @@ void patient_appointments::show_patient(qint64 patient_id) {
   grdLedger->requery();
 }
 
-void patient_appointments::find_patient_click() {
+void PatientAppointments::find_patient_click() {
   find_patient_args args;
   if (patient_id_ > 0) args.patient_id = patient_id_;
   find_patient find(session_, args, this);

@@ -10,11 +10,11 @@ namespace orx {
 
 class Session;
 
-class patient_appointments : public form_base, public ledger_host {
+class PatientAppointments : public form_base, public LedgerHost {
   Q_OBJECT
  public:
-  explicit patient_appointments(Session& session, qint64 patient_id = 0, QWidget* parent = nullptr);
-  ~patient_appointments() override;
+  explicit PatientAppointments(Session& session, qint64 patient_id = 0, QWidget* parent = nullptr);
+  ~PatientAppointments() override;
 
   bool Init() override;
   // Shows this patient and the patient's appointments; 0 shows none.
@@ -26,12 +26,12 @@ class patient_appointments : public form_base, public ledger_host {
 
   qint64 patient_id() const override { return patient_id_; }
   QWidget* host_screen() override { return this; }
-  shortcut_menu& mSchedule() override { return *mSchedule_; }
+  ShortcutMenu& mSchedule() override { return *mSchedule_; }
 
  private:
   Session& session_;
   qint64 patient_id_ = 0;
-  std::unique_ptr<shortcut_menu> mSchedule_;
+  std::unique_ptr<ShortcutMenu> mSchedule_;
   mylabel* lblPatient;
   mybutton* cmdFind;
   appointment_ledger* grdLedger;

@@ -45,7 +45,7 @@ TEST(AuditCodes, ListsEveryDiagnosisStillCodedWithACodeNoLongerBillable) {
   DataSession session;
   ASSERT_TRUE(prepare_conversion(clinic.db(), session, QDate(2015, 9, 1)).ok);
   obtreatment_diag td(clinic.db(), session);
-  conversion_writer writer(clinic.db(), td);
+  ConversionWriter writer(clinic.db(), td);
   for (qint64 trtdiag : rows) {
     auto w = clinic.db().select(
         "SELECT rempat_id, trtplan_id, org_diag FROM remainingpatdiag WHERE trtdiag_id = ?",

@@ -171,7 +171,7 @@ TEST(ReportCommand, PrintsOrWritesTheReportAndChangesNothing) {
   DataSession session;
   ASSERT_TRUE(prepare_conversion(clinic.db(), session, QDate(2015, 9, 1)).ok);
   obtreatment_diag td(clinic.db(), session);
-  conversion_writer writer(clinic.db(), td);
+  ConversionWriter writer(clinic.db(), td);
   WorkRow w;
   w.rempat_id =
       clinic.db()

@@ -83,7 +83,7 @@ struct Clinic : TwoWorkstations {
   }
   DataSession session;
   obtreatment_diag plan_diags{db(), session};
-  conversion_writer writer{db(), plan_diags};
+  ConversionWriter writer{db(), plan_diags};
   qint64 adams = 0, baker = 0, clark = 0, davis = 0, evans = 0, m545 = 0;
 };
 
@@ -147,7 +147,7 @@ TEST(ApplyToOthers, APatientChangedElsewhereIsLeftOutWhole) {
   const QVector<OtherDiagnosis> rows = c.others();
   // The second workstation ends Adams's second 7242 after the list was read.
   obtreatment_diag back_diags(c.second_db, c.session);
-  conversion_writer back(c.second_db, back_diags);
+  ConversionWriter back(c.second_db, back_diags);
   ASSERT_TRUE(back.end(rows[1].row).ok);
   const Rows adams_before = c.of_patient(c.adams);
   const ApplySummary s = c.apply(rows);

@@ -35,8 +35,8 @@ struct TwoWorkstations : TestClinic {
   QDateTime front_clock = kT;
   QDateTime back_clock = kT;
   Database second_db;
-  patient_claims front{db(), "MARY", "FRONT-2", [this] { return front_clock; }};
-  patient_claims back{second_db, "JOHN", "BACK-1", [this] { return back_clock; }};
+  PatientClaims front{db(), "MARY", "FRONT-2", [this] { return front_clock; }};
+  PatientClaims back{second_db, "JOHN", "BACK-1", [this] { return back_clock; }};
 };
 
 }  // namespace orx::test

@@ -41,8 +41,8 @@ TEST(ConvertingWorkstation, DoesItsShare) {
   }
   DataSession session;
   obtreatment_diag diag(db, session);
-  conversion_writer writer(db, diag);
-  patient_claims claims(db, "U" + share.join("-"), "WS-" + share.join("-"));
+  ConversionWriter writer(db, diag);
+  PatientClaims claims(db, "U" + share.join("-"), "WS-" + share.join("-"));
   const auto rows = db.select(
       "SELECT rempat_id, trtplan_id, trtdiag_id, patient_id, org_diag FROM remainingpatdiag "
       "ORDER BY patient_id, rempat_id",

@@ -17,25 +17,25 @@ using orx::test::TwoWorkstations;
 TEST(PatientClaim, HoldsThePatientForItsLifetime) {
   TwoWorkstations w;
   {
-    auto taken = patient_claim::take(w.front, 12);
+    auto taken = PatientClaim::take(w.front, 12);
     ASSERT_TRUE(taken.ok) << taken.result.error.toStdString();
     ASSERT_TRUE(taken.claim);
     EXPECT_TRUE(taken.claim->beating());
     EXPECT_EQ(taken.claim->interval(), 60s);
 
-    auto refused = patient_claim::take(w.back, 12);
+    auto refused = PatientClaim::take(w.back, 12);
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.claim);
     EXPECT_EQ(refused.result.status, ClaimResult::HeldElsewhere);
     EXPECT_EQ(refused.result.holder.comp_name, "FRONT-2");
   }
   EXPECT_EQ(w.count("patient_claims"), 0);
-  EXPECT_TRUE(patient_claim::take(w.back, 12).ok);
+  EXPECT_TRUE(PatientClaim::take(w.back, 12).ok);
 }
 
 TEST(PatientClaim, TimerBeatsTheHeartbeat) {
   TwoWorkstations w;
-  auto taken = patient_claim::take(w.front, 12);
+  auto taken = PatientClaim::take(w.front, 12);
   ASSERT_TRUE(taken.ok);
   w.front_clock = minutes_after(4);
   taken.claim->set_interval(0ms);  // due at once: the next pass of the event loop beats
@@ -47,9 +47,9 @@ TEST(PatientClaim, TimerBeatsTheHeartbeat) {
 
 TEST(PatientClaim, SignalsLostOnceWhenAnotherWorkstationTookItOver) {
   TwoWorkstations w;
-  auto taken = patient_claim::take(w.front, 12);
+  auto taken = PatientClaim::take(w.front, 12);
   ASSERT_TRUE(taken.ok);
-  QSignalSpy lost(taken.claim.get(), &patient_claim::lost);
+  QSignalSpy lost(taken.claim.get(), &PatientClaim::lost);
 
   taken.claim->beat();
   EXPECT_EQ(lost.count(), 0);
@@ -67,9 +67,9 @@ TEST(PatientClaim, SignalsLostOnceWhenAnotherWorkstationTookItOver) {
 
 TEST(PatientClaim, DatabaseErrorKeepsTheClaimBeating) {
   TwoWorkstations w;
-  auto taken = patient_claim::take(w.front, 12);
+  auto taken = PatientClaim::take(w.front, 12);
   ASSERT_TRUE(taken.ok);
-  QSignalSpy lost(taken.claim.get(), &patient_claim::lost);
+  QSignalSpy lost(taken.claim.get(), &PatientClaim::lost);
   w.second_db.exec("ALTER TABLE patient_claims RENAME TO claims_away");
   taken.claim->beat();
   EXPECT_EQ(lost.count(), 0);

@@ -121,7 +121,7 @@ TEST(PatientClaims, StoresUtcSoSummerTimeDoesNotExpireALiveClaim) {
 
 TEST(PatientClaims, NamesAreCutToTheirFieldWidths) {
   TwoWorkstations w;
-  patient_claims wordy(w.db(), QString(60, 'U'), QString(40, 'C'));
+  PatientClaims wordy(w.db(), QString(60, 'U'), QString(40, 'C'));
   ASSERT_TRUE(wordy.claim(12, kT).ok());
   EXPECT_EQ(w.stored(12).section('|', 1, 2), QString(50, 'U') + "|" + QString(30, 'C'));
   EXPECT_EQ(wordy.heartbeat(12, kT), Heartbeat::Kept);  // the stored token is still ours

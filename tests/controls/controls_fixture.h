@@ -56,7 +56,7 @@ class ControlsTest : public ::testing::Test {
   }
 
   TestClinic clinic;
-  theme oGlobal{clinic.db()};
+  Theme oGlobal{clinic.db()};
   std::unique_ptr<form_base> screen;
   QStringList traps;
   QLineEdit* elsewhere = nullptr;

@@ -24,7 +24,7 @@ const QDate kChosen(2026, 3, 14);
 
 // ---- templates
 
-struct fake_cursor : cursor_member {
+struct fake_cursor : CursorMember {
   fake_cursor(form_bare& screen, QList<Column> columns, QVector<QVariantMap> rows)
       : screen(screen), columns(std::move(columns)), rows(std::move(rows)) {}
   int get_cursor(const QString& cursor) override {
@@ -84,8 +84,8 @@ TEST_F(PickersTest, TemplateListShowsMatchingActiveTemplatesAfterNone) {
                                 {"is_email", FieldType::Logical, 0},
                                 {"is_sms", FieldType::Logical, 0}},
                                types);
-    set_member(*screen, "oTemplates", static_cast<cursor_member*>(&templates));
-    set_member(*screen, "oTemplate_types", static_cast<cursor_member*>(&template_types));
+    set_member(*screen, "oTemplates", static_cast<CursorMember*>(&templates));
+    set_member(*screen, "oTemplate_types", static_cast<CursorMember*>(&template_types));
     clstemplates list(screen.get());
     list.is_email = c.is_email;
     ASSERT_TRUE(list.Init());
@@ -302,7 +302,7 @@ TEST_F(PickersTest, PickerSettingsThatNameNothingAreToldAndChangeNothing) {
   date_textbox box(screen.get());
   box.dest_var = "cNone.appt_date";
   ScriptedUi ui;
-  ui.on_modal([](form_bare& s) { dynamic_cast<calendar_popup&>(s).choose(kChosen); });
+  ui.on_modal([](form_bare& s) { dynamic_cast<CalendarPopup&>(s).choose(kChosen); });
   traps.clear();
   box.open_calendar();
   EXPECT_EQ(box.selected_date(), kChosen);
@@ -325,11 +325,11 @@ TEST_F(PickersTest, ColourSelectorStoresBlackAsOneAndKeepsTheColourOnCancel) {
   ScriptedUi ui;
   qint64 offered = -2;
   ui.on_modal([&](form_bare& s) {
-    auto& d = dynamic_cast<colour_dialog&>(s);
+    auto& d = dynamic_cast<ColourDialog&>(s);
     offered = from_qcolor(d.dialog->currentColor());
     d.choose(0);
   });
-  ui.on_modal([](form_bare& s) { dynamic_cast<colour_dialog&>(s).dialog->reject(); });
+  ui.on_modal([](form_bare& s) { dynamic_cast<ColourDialog&>(s).dialog->reject(); });
   QTest::mouseClick(&button, Qt::RightButton);
   EXPECT_EQ(offered, 16777215);
   EXPECT_EQ(button.colour(), 1);
@@ -354,7 +354,7 @@ TEST_F(PickersTest, ColourSwatchOpensTheDialogInsteadOfTakingTheFocus) {
   swatch.set_controlsource("nNoteColour");
   EXPECT_EQ(swatch.palette().color(QPalette::Base), QColor(0, 255, 0));
   ScriptedUi ui;
-  ui.on_modal([](form_bare& s) { dynamic_cast<colour_dialog&>(s).choose(255); });
+  ui.on_modal([](form_bare& s) { dynamic_cast<ColourDialog&>(s).choose(255); });
   QTest::mouseClick(&swatch, Qt::LeftButton);
   settle();
   QVariant v;
@@ -365,7 +365,7 @@ TEST_F(PickersTest, ColourSwatchOpensTheDialogInsteadOfTakingTheFocus) {
   EXPECT_FALSE(swatch.hasFocus());
   EXPECT_TRUE(ui.all_used());
   // Tabbing to it asks too; focus coming back with the window does not.
-  ui.on_modal([](form_bare& s) { dynamic_cast<colour_dialog&>(s).choose(16711680); });
+  ui.on_modal([](form_bare& s) { dynamic_cast<ColourDialog&>(s).choose(16711680); });
   QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
   QApplication::sendEvent(&swatch, &tab);
   EXPECT_EQ(swatch.value().toLongLong(), 16711680);
@@ -390,7 +390,7 @@ TEST_F(PickersTest, DatePickerNearTheLowerRightCornerKeepsItsCalendarOnTheScreen
   QRect placed;
   bool cleared_offered = true;
   ui.on_modal([&](form_bare& s) {
-    auto& popup = dynamic_cast<calendar_popup&>(s);
+    auto& popup = dynamic_cast<CalendarPopup&>(s);
     placed = popup.frameGeometry();
     cleared_offered = popup.allow_clear();
     EXPECT_EQ(popup.dest_var(), "ldSelectedDate");
@@ -440,7 +440,7 @@ TEST_F(PickersTest, DateTextboxWritesTheChosenDateIntoItsDestinationField) {
   QPoint placed;
   QSize popup_size;
   ui.on_modal([&](form_bare& s) {
-    auto& popup = dynamic_cast<calendar_popup&>(s);
+    auto& popup = dynamic_cast<CalendarPopup&>(s);
     offered = popup.calendar->selectedDate();
     placed = popup.pos();
     popup_size = popup.size();
@@ -466,7 +466,7 @@ TEST_F(PickersTest, CalendarClearsOnlyWhenAllowed) {
   set_variable(*screen, "pStartDate", kChosen);
   for (bool allowed : {false, true}) {
     SCOPED_TRACE(allowed);
-    calendar_popup popup(*screen, kChosen, "", allowed);
+    CalendarPopup popup(*screen, kChosen, "", allowed);
     EXPECT_EQ(popup.bClear->isVisibleTo(&popup), allowed);
     popup.choose(QDate());
     QVariant v;
@@ -496,11 +496,11 @@ TEST_F(PickersTest, FilePickerEditsTheSettingsRowsLocation) {
   ScriptedUi ui;
   QString title;
   ui.on_modal([&](form_bare& s) {
-    auto& d = dynamic_cast<folder_dialog&>(s);
+    auto& d = dynamic_cast<FolderDialog&>(s);
     title = d.windowTitle();
     d.choose("/srv/new");
   });
-  ui.on_modal([](form_bare& s) { dynamic_cast<folder_dialog&>(s).dialog->reject(); });
+  ui.on_modal([](form_bare& s) { dynamic_cast<FolderDialog&>(s).dialog->reject(); });
   QTest::mouseClick(picker.bFileSelect, Qt::LeftButton);
   EXPECT_EQ(title, "Backup Destination");
   EXPECT_EQ(files->value(0, "file_loc").toString(), "/srv/new");
@@ -518,14 +518,14 @@ TEST_F(PickersTest, FilePickerEditsTheSettingsRowsLocation) {
   picker.txtBackupFile->clear();
   QString start;
   ui.on_modal([&](form_bare& s) {
-    start = dynamic_cast<folder_dialog&>(s).dialog->directory().absolutePath();
-    dynamic_cast<folder_dialog&>(s).dialog->reject();
+    start = dynamic_cast<FolderDialog&>(s).dialog->directory().absolutePath();
+    dynamic_cast<FolderDialog&>(s).dialog->reject();
   });
   QTest::mouseClick(picker.bFileSelect, Qt::LeftButton);
   EXPECT_EQ(start, QDir(QDir::tempPath()).absolutePath());
 }
 
-struct fake_ap_types : pro_ap_types_member {
+struct fake_ap_types : ProApTypesMember {
   explicit fake_ap_types(form_bare& s) : screen(s) {}
   int get_appts_pro_special(const QString& cursor, qint64 pro_id) override {
     asked_for = pro_id;
@@ -541,7 +541,7 @@ struct fake_ap_types : pro_ap_types_member {
 
 TEST_F(PickersTest, AppointmentTypeComboListsTheProvidersTypesBoundToTheirIds) {
   fake_ap_types types(*screen);
-  set_member(*screen, "oPro_ap_types", static_cast<pro_ap_types_member*>(&types));
+  set_member(*screen, "oPro_ap_types", static_cast<ProApTypesMember*>(&types));
   combo_aptype combo(screen.get());
   ASSERT_TRUE(combo.Init(3));
   EXPECT_EQ(types.asked_for, 3);
@@ -558,7 +558,7 @@ TEST_F(PickersTest, AppointmentTypeComboListsTheProvidersTypesBoundToTheirIds) {
   EXPECT_EQ(traps.size(), 1);
 }
 
-struct fake_sysopts : sysopts_member {
+struct fake_sysopts : SysoptsMember {
   QVariant lookup_option(const QString& name) override {
     return name == "autosave" ? QVariant(1) : QVariant(0);
   }
@@ -566,7 +566,7 @@ struct fake_sysopts : sysopts_member {
 
 TEST_F(PickersTest, OptionCheckBoxShowsAndStoresTheNamedOption) {
   fake_sysopts opts;
-  set_member(*screen, "oSysopts", static_cast<sysopts_member*>(&opts));
+  set_member(*screen, "oSysopts", static_cast<SysoptsMember*>(&opts));
   auto options = screen->data_session().create(
       "cOptions", {{"opt_name", FieldType::Text, 20}, {"opt_value", FieldType::Integer, 0}});
   options->append({{"opt_name", "autosave"}, {"opt_value", 1}});

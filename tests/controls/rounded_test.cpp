@@ -32,7 +32,7 @@ TEST_F(RoundedTest, InnerControlAndShapesFollowTheCurvatureOnCreationAndResize) 
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " curvature " + std::to_string(c.curvature));
-    std::unique_ptr<rounded_container> control;
+    std::unique_ptr<RoundedContainer> control;
     QWidget* inner = nullptr;
     if (QString(c.kind) == "txtrounded") {
       auto* t = new txtrounded(screen.get(), {.curvature = c.curvature});
@@ -223,7 +223,7 @@ TEST_F(RoundedTest, FocusGoesInsideAndClicksReachTheContainer) {
   box.setGeometry(10, 10, 200, 24);
   box.show();
   int clicks = 0;
-  QObject::connect(&box, &rounded_container::clicked, [&] { ++clicks; });
+  QObject::connect(&box, &RoundedContainer::clicked, [&] { ++clicks; });
   box.setFocus();
   settle();
   EXPECT_TRUE(box.txtBox->hasFocus());

@@ -91,7 +91,7 @@ struct Clinic : test::TestClinic {
 
   DataSession session;
   obtreatment_diag td{db(), session};
-  conversion_writer writer{db(), td};
+  ConversionWriter writer{db(), td};
   qint64 lumbago = 0, m545 = 0, ann = 0, plan_id = 0, old_id = 0;
 };
 

@@ -86,7 +86,7 @@ struct Clinic : test::TestClinic {
 
   DataSession session;
   obtreatment_diag td{db(), session};
-  conversion_writer writer{db(), td};
+  ConversionWriter writer{db(), td};
   qint64 front, back, lumbago, neck, m545, s134, ann, bob, cy;
   qint64 ann_lumbago, ann_neck, bob_lumbago, bob_neck, cy_lumbago;
 };

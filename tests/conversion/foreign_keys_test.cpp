@@ -97,7 +97,7 @@ TEST(ForeignKeys, RowsAddedToTablesWithPlainIntegerKeysGetKeys) {
     const qint64 rempat = count(db, "SELECT rempat_id FROM remainingpatdiag WHERE trtdiag_id = 7");
     const qint64 m545 = count(db, "SELECT diag_id FROM diagnostics WHERE diag_code = 'M545'");
     obtreatment_diag plan_diag(db, session);
-    conversion_writer writer(db, plan_diag);
+    ConversionWriter writer(db, plan_diag);
     WorkRow row;
     row.rempat_id = rempat;
     row.trtplan_id = 1;

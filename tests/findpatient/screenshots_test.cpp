@@ -14,8 +14,8 @@ TEST_F(FindScreen, ScreenshotsOfEveryMode) {
   if (folder.isEmpty()) GTEST_SKIP() << "ORX_SCREENSHOTS names no folder";
   ASSERT_TRUE(QDir().mkpath(folder));
   s.aProviders.dimension(2);
-  s.aProviders.set(1, provider_array::kProId, 1);
-  s.aProviders.set(1, provider_array::kProInitial, "DM");
+  s.aProviders.set(1, ProviderArray::kProId, 1);
+  s.aProviders.set(1, ProviderArray::kProInitial, "DM");
   const struct {
     const char *last, *first, *sin, *email, *phone;
     int status, pro;

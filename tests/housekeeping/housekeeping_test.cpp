@@ -164,7 +164,7 @@ TEST_F(HousekeepingTest, CloseStickiesClosesTheNotesMovedToALaterDay) {
 TEST_F(HousekeepingTest, FindPatientOpensTheOldOrTheNewScreen) {
   test::ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
-    auto* find = qobject_cast<suite_find_patient*>(&screen);
+    auto* find = qobject_cast<SuiteFindPatient*>(&screen);
     ASSERT_TRUE(find);
     EXPECT_TRUE(find->is_subscriber);
     EXPECT_FALSE(find->is_address);

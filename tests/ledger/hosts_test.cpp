@@ -10,7 +10,7 @@ namespace orx::test {
 namespace {
 
 // A daily-schedule screen: its day page, schedule grid and work table, recording reloads.
-class DailyHost : public QWidget, public ledger_host {
+class DailyHost : public QWidget, public LedgerHost {
  public:
   DailyHost(const QString& name, const QDate& page) : page_(page) {
     setObjectName(name);
@@ -23,7 +23,7 @@ class DailyHost : public QWidget, public ledger_host {
   }
   qint64 patient_id() const override { return patient; }
   QWidget* host_screen() override { return this; }
-  shortcut_menu& mSchedule() override { return menu_; }
+  ShortcutMenu& mSchedule() override { return menu_; }
   QDate pagedate() const override { return page_; }
   void loadschedule(const QDate& day) override { loaded << day; }
   QWidget* gschedule() override { return grid; }
@@ -36,7 +36,7 @@ class DailyHost : public QWidget, public ledger_host {
 
  private:
   QDate page_;
-  shortcut_menu menu_;
+  ShortcutMenu menu_;
 };
 
 using LedgerHosts = LedgerFixture;

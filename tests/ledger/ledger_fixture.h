@@ -154,7 +154,7 @@ class LedgerFixture : public ::testing::Test {
 
   // The host screen on the patient, shown, with the ledger on the fixed clock.
   appointment_ledger* open_host(qint64 patient_id = 0) {
-    host = std::make_unique<patient_appointments>(session, patient_id ? patient_id : patient);
+    host = std::make_unique<PatientAppointments>(session, patient_id ? patient_id : patient);
     host->ledger()->set_clock([this] { return now; });
     EXPECT_TRUE(host->ensure_init());
     host->show();
@@ -212,7 +212,7 @@ class LedgerFixture : public ::testing::Test {
   TestClinic clinic;
   Session session{clinic.db()};
   ScriptedUi ui;
-  std::unique_ptr<patient_appointments> host;
+  std::unique_ptr<PatientAppointments> host;
   qint64 visit_service = 0, other_service = 0, pro = 0, adjust = 0, exam = 0;
   qint64 patient = 0, plan1 = 0, plan2 = 0, user_id = 0;
 };

@@ -73,37 +73,37 @@ TEST_F(LoginGuard, RepeatedFailuresMakeEveryWorkstationWait) {
   session.oGlobal->pass_tries = 0;  // the installation's own limit does not come into it
   const qint64 id = account("FRONT", "riverside");
   const qint64 other = account("BACK", "office");
-  for (int k = 0; k < login_guard::kFailures - 1; ++k) {
+  for (int k = 0; k < orx::LoginGuard::kFailures - 1; ++k) {
     EXPECT_FALSE(log_in("FRONT", "guess" + QString::number(k)));
     now = now.addSecs(60);
   }
   // The fifth from another workstation.
   Database second;
   ASSERT_TRUE(second.open_like(clinic.db())) << second.last_error().toStdString();
-  login_guard elsewhere(second, "DESK-2", [this] { return now; });
+  orx::LoginGuard elsewhere(second, "DESK-2", [this] { return now; });
   EXPECT_EQ(elsewhere.wait_seconds(id), 0);
   EXPECT_FALSE(elsewhere.check(id, "guess4", kPassStart));
-  EXPECT_EQ(elsewhere.wait_seconds(id), login_guard::kWaitSecs);
+  EXPECT_EQ(elsewhere.wait_seconds(id), orx::LoginGuard::kWaitSecs);
   EXPECT_EQ(clinic.count("login_failures", "user_id = ? AND comp_name = 'DESK-2'", {id}), 1);
 
   now = now.addSecs(10);
   EXPECT_FALSE(log_in("FRONT", "riverside"));  // even the right password waits
   EXPECT_TRUE(error_line().contains("20 seconds")) << error_line().toStdString();
-  EXPECT_EQ(clinic.count("login_failures", "user_id = ?", {id}), login_guard::kFailures);
+  EXPECT_EQ(clinic.count("login_failures", "user_id = ?", {id}), orx::LoginGuard::kFailures);
   EXPECT_TRUE(log_in("BACK", "office"));  // another account is not held up
   EXPECT_EQ(elsewhere.wait_seconds(other), 0);
 
-  now = now.addSecs(login_guard::kWaitSecs);
+  now = now.addSecs(orx::LoginGuard::kWaitSecs);
   EXPECT_TRUE(log_in("FRONT", "riverside"));
 
   // Failures spread wider than the window, or stamped far ahead by a wrong clock, hold nobody.
-  for (int k = 0; k < login_guard::kFailures; ++k) {
+  for (int k = 0; k < orx::LoginGuard::kFailures; ++k) {
     EXPECT_FALSE(elsewhere.check(id, "guess", kPassStart));
-    now = now.addSecs(login_guard::kWindowSecs / 4);
+    now = now.addSecs(orx::LoginGuard::kWindowSecs / 4);
   }
   EXPECT_EQ(elsewhere.wait_seconds(id), 0);
-  login_guard ahead(second, "DESK-3", [this] { return now.addDays(1); });
-  for (int k = 0; k < login_guard::kFailures; ++k) ahead.check(id, "guess", kPassStart);
+  orx::LoginGuard ahead(second, "DESK-3", [this] { return now.addDays(1); });
+  for (int k = 0; k < orx::LoginGuard::kFailures; ++k) ahead.check(id, "guess", kPassStart);
   EXPECT_EQ(elsewhere.wait_seconds(id), 0);
 }
 

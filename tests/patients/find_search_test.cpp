@@ -79,7 +79,7 @@ class FindSearch : public ::testing::Test {
 
   test::TestClinic clinic;
   DataSession session{TextEquality::BeginsWith};
-  provider_array providers;
+  ProviderArray providers;
   obpatients patients{clinic.db(), session, providers};
   obpat_phones phones{clinic.db(), session, providers};
   std::unique_ptr<find_patient_search> search;
@@ -96,8 +96,8 @@ void FindSearch::agree_on_random_clinic(const QString& sin_alphabet) {
     return s;
   };
   providers.dimension(2);
-  providers.set(1, provider_array::kProId, 1);
-  providers.set(1, provider_array::kProInitial, "AB");
+  providers.set(1, ProviderArray::kProId, 1);
+  providers.set(1, ProviderArray::kProInitial, "AB");
   Transaction fill(clinic.db());
   for (int i = 0; i < 400; ++i) {
     const qint64 id = clinic.patient(word("ABab ÉéСс", 4), word("ABCab ", 3), int(rng.bounded(8)),

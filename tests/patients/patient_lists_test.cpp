@@ -17,10 +17,10 @@ class PatientLists : public ::testing::Test {
  protected:
   void SetUp() override {
     providers.dimension(4);
-    providers.set(2, provider_array::kProId, 2);
-    providers.set(2, provider_array::kProInitial, "JD   ");  // stored with the field's blanks
-    providers.set(3, provider_array::kProId, 3);
-    providers.set(3, provider_array::kProInitial, "AB");
+    providers.set(2, ProviderArray::kProId, 2);
+    providers.set(2, ProviderArray::kProInitial, "JD   ");  // stored with the field's blanks
+    providers.set(3, ProviderArray::kProId, 3);
+    providers.set(3, ProviderArray::kProInitial, "AB");
   }
   // The list's row for a patient; -1 when the patient is not listed.
   static int row_of(const WorkTable& t, qint64 patient_id) {
@@ -36,7 +36,7 @@ class PatientLists : public ::testing::Test {
 
   test::TestClinic clinic;
   DataSession session{TextEquality::BeginsWith};
-  provider_array providers;
+  ProviderArray providers;
   obpatients patients{clinic.db(), session, providers};
   obpat_phones phones{clinic.db(), session, providers};
 };

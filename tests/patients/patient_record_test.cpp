@@ -13,7 +13,7 @@ class PatientRecord : public ::testing::Test {
  protected:
   test::TestClinic clinic;
   DataSession session;
-  provider_array providers;
+  ProviderArray providers;
   obpatients patients{clinic.db(), session, providers};
 };
 

@@ -9,7 +9,7 @@ namespace orx {
 namespace {
 
 // A command object answering by script: fails with or without a message, or leaves rows.
-class ScriptedCommand : public sql_command {
+class ScriptedCommand : public SqlCommand {
  public:
   bool ok = true;
   QString error;

@@ -41,7 +41,7 @@ TEST_F(ApplyOthers, OnlyAChoiceOfACodeOffersItAndEscapeWritesNothing) {
   EXPECT_TRUE(child<mybutton>(p, "bApplyOthers")->isEnabled());
   const int before = plan_rows();
   ui.on_modal([&](form_bare& screen) {
-    auto& dialog = dynamic_cast<apply_others&>(screen);
+    auto& dialog = dynamic_cast<orx::ApplyOthers&>(screen);
     ASSERT_TRUE(show_and_activate(&dialog));
     EXPECT_TRUE(distinct_access_keys(dialog));
     EXPECT_EQ(dialog.listed(), 1);  // Ann's 7242; Zoe's own is done
@@ -65,7 +65,7 @@ TEST_F(ApplyOthers, UntickedStaysTickedIsWrittenAsThePickersChoiceAndCanBeUndone
   ScriptedUi ui;
   auto p = zoe_converted();
   ui.on_modal([&](form_bare& screen) {
-    auto& dialog = dynamic_cast<apply_others&>(screen);
+    auto& dialog = dynamic_cast<orx::ApplyOthers&>(screen);
     ASSERT_TRUE(show_and_activate(&dialog));
     EXPECT_TRUE(distinct_access_keys(dialog));
     auto* grid = child<mygrid>(dialog, "grdOthers");
@@ -120,7 +120,7 @@ TEST_F(ApplyOthers, UntickedStaysTickedIsWrittenAsThePickersChoiceAndCanBeUndone
 TEST_F(ApplyOthers, ManyDiagnosesShowTheirProgress) {
   // More patients with lumbago in the work list, beside Ann.
   const qint64 lumbago = diag_id("7242");
-  for (int n = 0; n < apply_others::kProgressFrom; ++n) {
+  for (int n = 0; n < orx::ApplyOthers::kProgressFrom; ++n) {
     const qint64 patient = clinic.patient(QString("Lee%1").arg(n, 2, 10, QChar('0')), "Max");
     const qint64 plan = clinic.plan(patient);
     const qint64 td = clinic.diagnosis(plan, lumbago);
@@ -142,9 +142,9 @@ TEST_F(ApplyOthers, ManyDiagnosesShowTheirProgress) {
   bool shown = false;
   int maximum = 0;
   ui.on_modal([&](form_bare& screen) {
-    auto& dialog = dynamic_cast<apply_others&>(screen);
+    auto& dialog = dynamic_cast<orx::ApplyOthers&>(screen);
     ASSERT_TRUE(show_and_activate(&dialog));
-    EXPECT_EQ(dialog.listed(), apply_others::kProgressFrom + 1);
+    EXPECT_EQ(dialog.listed(), orx::ApplyOthers::kProgressFrom + 1);
     auto* bar = child<QProgressBar>(dialog, "progress");
     EXPECT_FALSE(bar->isVisibleTo(&dialog));
     dialog.apply();
@@ -155,8 +155,9 @@ TEST_F(ApplyOthers, ManyDiagnosesShowTheirProgress) {
   ui.answer(MessageAnswer::Ok);
   QTest::mouseClick(child<mybutton>(p, "bApplyOthers"), Qt::LeftButton);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(maximum, apply_others::kProgressFrom + 1);
-  EXPECT_EQ(clinic.count("remainingpatdiag", "converted = TRUE"), apply_others::kProgressFrom + 2);
+  EXPECT_EQ(maximum, orx::ApplyOthers::kProgressFrom + 1);
+  EXPECT_EQ(clinic.count("remainingpatdiag", "converted = TRUE"),
+            orx::ApplyOthers::kProgressFrom + 2);
 }
 
 // The whole of it by keyboard from the selection screen, whose counts follow at once.

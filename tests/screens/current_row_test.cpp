@@ -78,7 +78,7 @@ class CurrentRow : public ConversionFixture {
     return [=](CurrentRow& f, icdpicker& p) {
       ScriptedUi ui;
       ui.on_modal([code](form_bare& screen) {
-        auto& search = dynamic_cast<diagnosis_search&>(screen);
+        auto& search = dynamic_cast<DiagnosisSearch&>(screen);
         ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([code](const WorkTable& t, int r) {
           return t.value(r, "diag_code").toString().trimmed() == code;
         }));

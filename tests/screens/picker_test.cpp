@@ -221,7 +221,7 @@ TEST_F(Picker, MatchWhoseCodeLeftTheDiagnosisListIsToldAndChangesNothing) {
 TEST_F(Picker, KeywordSearchClosedWithoutAChoiceChangesNothing) {
   ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
-    auto& search = dynamic_cast<diagnosis_search&>(screen);
+    auto& search = dynamic_cast<DiagnosisSearch&>(screen);
     search.bExit_Click();  // left by the exit button with nothing selected
   });
   auto p = open_picker(zoe);
@@ -238,7 +238,7 @@ TEST_F(Picker, KeywordSearchClosedWithoutAChoiceChangesNothing) {
 TEST_F(Picker, KeywordSearchResultConvertsTheCurrentRow) {
   ScriptedUi ui;
   ui.on_modal([](form_bare& screen) {
-    auto& search = dynamic_cast<diagnosis_search&>(screen);
+    auto& search = dynamic_cast<DiagnosisSearch&>(screen);
     ASSERT_TRUE(work_table(search, "cDiagnosis")->locate([](const WorkTable& t, int r) {
       return t.value(r, "diag_code").toString().trimmed() == "M6283";
     }));

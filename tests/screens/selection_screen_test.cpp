@@ -234,7 +234,7 @@ TEST_F(Selection, AWholePatientByKeyboardAlone) {
 
 TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
   auto s = open_selection();
-  patient_claims other(clinic.db(), "MARY", "FRONT-2");  // another workstation's program
+  PatientClaims other(clinic.db(), "MARY", "FRONT-2");  // another workstation's program
   ASSERT_TRUE(other.claim(zoe).ok());
   ScriptedUi ui;
   ui.answer(MessageAnswer::Ok);
@@ -259,7 +259,7 @@ TEST_F(Selection, APatientOpenElsewhereIsToldAndNotOpenedHere) {
 // alone, as a new one would, with the claims following the patients.
 TEST_F(Selection, TheNextPatientOpensInThePickerAsInANewOne) {
   auto s = open_selection();
-  patient_claims other(clinic.db(), "MARY", "FRONT-2");
+  PatientClaims other(clinic.db(), "MARY", "FRONT-2");
   ScriptedUi ui;
   std::vector<icdpicker*> opened;
   const auto run = [&](form_bare& screen) {

@@ -41,7 +41,7 @@ TEST(GalleryScreenshots, EveryControlAndTheOpenCalendar) {
   {
     Session session(db);
     ASSERT_TRUE(start_session(session));
-    control_gallery gallery(session);
+    ControlGallery gallery(session);
     gallery.show();
     QApplication::setActiveWindow(&gallery);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
@@ -63,7 +63,7 @@ TEST(GalleryScreenshots, EveryControlAndTheOpenCalendar) {
       p.setPen(QColor(128, 128, 128));
       p.drawImage(at, cal);
       p.drawRect(QRect(at, popup.size()).adjusted(0, 0, -1, -1));
-      dynamic_cast<calendar_popup&>(popup).choose(QDate(2026, 12, 24));
+      dynamic_cast<CalendarPopup&>(popup).choose(QDate(2026, 12, 24));
     });
     QTest::mouseClick(gallery.open_picker()->bDate, Qt::LeftButton);
     ASSERT_FALSE(with_calendar.isNull());

@@ -74,7 +74,7 @@ TEST_F(LedgerScreenshots, HostScreenAndEachMenu) {
   for (const auto& shot : shots) {
     const auto [patient, ap_id] = find(shot.where, shot.dated);
     ASSERT_GT(patient, 0) << "the demo clinic has no appointment for " << shot.file;
-    patient_appointments host(*session_, patient);
+    PatientAppointments host(*session_, patient);
     ASSERT_TRUE(host.ensure_init());
     host.show();
     settle();

@@ -141,7 +141,7 @@ TEST_F(Screenshots, EveryConversionScreen) {
   shoot(*picker, "05-picker-converted");
 
   {
-    diagnosis_search search(*session_, picker.get());
+    DiagnosisSearch search(*session_, picker.get());
     ASSERT_TRUE(search.ensure_init());
     ASSERT_TRUE(show_and_activate(&search));
     QTest::keyClicks(test::child<mytextbox>(search, "txtKeywords"), "back, pain");

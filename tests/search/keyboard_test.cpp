@@ -34,7 +34,7 @@ class SearchKeyboard : public SearchScreen {
 };
 
 TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   ASSERT_EQ(QApplication::focusWidget(),
             child<mytextbox>(s, "txtKeywords"));  // the keyword box, at opening
   const QList<QWidget*> forward = {child<myoptionbutton>(s, "optAny"),
@@ -66,7 +66,7 @@ TEST_F(SearchKeyboard, TabAndShiftTabWalkEveryControlAndLeaveTheGrid) {
 }
 
 TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
-  screen = std::make_unique<diagnosis_search>(session);
+  screen = std::make_unique<DiagnosisSearch>(session);
   qint64 after_space = -1, after_enter = -1, after_enter_again = -1;
   QString caption_selected, caption_cleared;
   const QVariant result = run_modal(*screen, [&] {
@@ -103,7 +103,7 @@ TEST_F(SearchKeyboard, TypeEnterArrowsAndSpaceSelectOrClearAsAClickWould) {
 TEST_F(SearchKeyboard, EscapeFromAnyControlReturnsZeroWhateverWasSelected) {
   for (int tabs = 0; tabs < 5; ++tabs) {  // keyword box, option, Search, grid, exit button
     SCOPED_TRACE(tabs);
-    screen = std::make_unique<diagnosis_search>(session);
+    screen = std::make_unique<DiagnosisSearch>(session);
     const QVariant result = run_modal(*screen, [&] {
       click_cell("M54.6");
       ASSERT_EQ(screen->selected_diag_id(), thoracic);
@@ -133,7 +133,7 @@ TEST_F(SearchKeyboard, AltULeavesWithTheSelectionAndAltXWithNone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString() + " after " +
                  std::to_string(c.tabs) + " tabs");
-    screen = std::make_unique<diagnosis_search>(session);
+    screen = std::make_unique<DiagnosisSearch>(session);
     const QVariant result = run_modal(*screen, [&] {
       QTest::keyClicks(QApplication::focusWidget(), "pain");
       key(Qt::Key_Return);
@@ -150,7 +150,7 @@ TEST_F(SearchKeyboard, AltULeavesWithTheSelectionAndAltXWithNone) {
 }
 
 TEST_F(SearchKeyboard, AccessKeysAreDistinctWhateverTheExitButtonReads) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   EXPECT_TRUE(distinct_access_keys(s));
   click_cell("M54.5");
   ASSERT_EQ(shown_caption(child<mybutton>(s, "bExit")->text()), "Update Diagnosis");
@@ -161,7 +161,7 @@ TEST_F(SearchKeyboard, AccessKeysAreDistinctWhateverTheExitButtonReads) {
 }
 
 TEST_F(SearchKeyboard, AccessKeysReachTheBoxTheGridAndTheOrder) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   key(Qt::Key_G, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), child<mygrid>(s, "grdDiagnosis"));
   key(Qt::Key_K, Qt::AltModifier);
@@ -184,7 +184,7 @@ TEST_F(SearchKeyboard, AccessKeysReachTheBoxTheGridAndTheOrder) {
 
 // The focus frame of each kind of control is drawn: the control looks different with the focus.
 TEST_F(SearchKeyboard, TheFocusedControlIsDrawnWithItsFocusFrame) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   for (QWidget* w : std::initializer_list<QWidget*>{child<mybutton>(s, "bSearch"),
                                                     child<myoptionbutton>(s, "optAny"),
                                                     child<mygrid>(s, "grdDiagnosis")}) {

@@ -10,11 +10,11 @@ class SearchMarks : public SearchScreen {
   QString note(const QString& code, int role = Qt::DisplayRole) {
     const int row = model_row_of(code);
     if (row < 0) return "(not shown)";
-    return model().index(row, diagnosis_search::col_note).data(role).toString();
+    return model().index(row, DiagnosisSearch::col_note).data(role).toString();
   }
   QColor note_colour(const QString& code) {
     return model()
-        .index(model_row_of(code), diagnosis_search::col_note)
+        .index(model_row_of(code), DiagnosisSearch::col_note)
         .data(Qt::ForegroundRole)
         .value<QColor>();
   }
@@ -34,9 +34,9 @@ TEST_F(SearchMarks, CategoryHeadersOfTheIcd10ListAreMarkedNotBillable) {
   clinic.icd10("S33.5XXA ", "Sprain of ligaments of lumbar spine", 0);  // stored padded
   clinic.icd10("Z00.01", "Encounter for general adult examination");    // no flag given
   // M54.2 is not in the list at all.
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   ASSERT_EQ(model().columnCount(), 3);
-  EXPECT_EQ(model().headerData(diagnosis_search::col_note, Qt::Horizontal).toString(), "Note");
+  EXPECT_EQ(model().headerData(DiagnosisSearch::col_note, Qt::Horizontal).toString(), "Note");
   const QColor dark_red(139, 0, 0);
   for (const QString code : {"M99.03", "S33.5XXA"}) {
     SCOPED_TRACE(code.toStdString());
@@ -63,7 +63,7 @@ TEST_F(SearchMarks, CategoryHeadersOfTheIcd10ListAreMarkedNotBillable) {
 }
 
 TEST_F(SearchMarks, ASearchThatFindsNothingSaysSoInTheGridsPlace) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   EXPECT_FALSE(no_match_shown());
   EXPECT_EQ(child<mylabel>(s, "lblNoMatch")->text(), "No diagnosis contains these keywords.");
   const struct {
@@ -85,20 +85,20 @@ TEST_F(SearchMarks, ASearchThatFindsNothingSaysSoInTheGridsPlace) {
 }
 
 TEST_F(SearchMarks, TheOrderingHeaderShowsAnAscendingIndicator) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   QHeaderView* h = child<mygrid>(s, "grdDiagnosis")->horizontalHeader();
   EXPECT_TRUE(h->isSortIndicatorShown());
   const auto indicator = [h] {
     return std::pair(h->sortIndicatorSection(), h->sortIndicatorOrder());
   };
   EXPECT_EQ(indicator(), std::pair(0, Qt::AscendingOrder));
-  click_header(diagnosis_search::col_desc);
+  click_header(DiagnosisSearch::col_desc);
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
-  click_header(diagnosis_search::col_desc);  // a second click does not turn it round
+  click_header(DiagnosisSearch::col_desc);  // a second click does not turn it round
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
   EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_desc");
   EXPECT_FALSE(work_table(s, "cDiagnosis")->descending());
-  click_header(diagnosis_search::col_note);  // orders nothing
+  click_header(DiagnosisSearch::col_note);  // orders nothing
   EXPECT_EQ(indicator(), std::pair(1, Qt::AscendingOrder));
   EXPECT_EQ(work_table(s, "cDiagnosis")->order(), "diag_desc");
   QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_C, Qt::AltModifier);
@@ -106,7 +106,7 @@ TEST_F(SearchMarks, TheOrderingHeaderShowsAnAscendingIndicator) {
 }
 
 TEST_F(SearchMarks, DescriptionsTakeTheRoomAtAnyWindowSize) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   QHeaderView* h = child<mygrid>(s, "grdDiagnosis")->horizontalHeader();
   const QFontMetrics fm(child<mygrid>(s, "grdDiagnosis")->font());
   int code_width = -1, note_width = -1, desc_width = 0;

@@ -37,8 +37,8 @@ class SearchScreen : public ::testing::Test {
   }
 
   // The screen, shown and opened, as the picker would have it.
-  diagnosis_search& open() {
-    screen = std::make_unique<diagnosis_search>(session);
+  DiagnosisSearch& open() {
+    screen = std::make_unique<DiagnosisSearch>(session);
     screen->show();
     screen->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
@@ -94,13 +94,13 @@ class SearchScreen : public ::testing::Test {
 
   TestClinic clinic;
   Session session{clinic.db()};
-  std::unique_ptr<diagnosis_search> screen;
+  std::unique_ptr<DiagnosisSearch> screen;
   qint64 low_back = 0, cervical = 0, thoracic = 0, sprain = 0, segmental = 0, odd = 0;
 };
 
 // Runs the screen through the one modal seam with the real event loop; the steps run once the
 // screen is up.
-inline QVariant run_modal(diagnosis_search& s, const std::function<void()>& steps) {
+inline QVariant run_modal(DiagnosisSearch& s, const std::function<void()>& steps) {
   QTimer::singleShot(0, &s, [&] {
     s.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&s));

@@ -14,7 +14,7 @@ const QColor selected_colour(220, 255, 230);
 const QColor plain_colour(255, 255, 255);
 
 TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   click_cell("M54.6", 1);  // a Description cell
   EXPECT_EQ(s.selected_diag_id(), thoracic);
   EXPECT_EQ(child<mytextbox>(s, "txtSelected")->text(), "Pain in thoracic spine");
@@ -46,7 +46,7 @@ TEST_F(SearchScreen, ClickingRowsSelectsOneAndClickingItAgainClears) {
 }
 
 TEST_F(SearchScreen, TheSelectedRowIsDrawnInItsColour) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   click_cell("M54.2", 1);
   click_cell("M54.6", 1);  // rows selected before go back to white
   click_cell("M54.5", 1);
@@ -63,7 +63,7 @@ TEST_F(SearchScreen, TheSelectedRowIsDrawnInItsColour) {
 }
 
 TEST_F(SearchScreen, SelectionSurvivesASearchThatHidesIt) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   click_cell("M54.2");
   search_for("lumbar", KeywordMode::Any);
   ASSERT_EQ(model_row_of("M54.2"), -1);
@@ -79,7 +79,7 @@ TEST_F(SearchScreen, SelectionSurvivesASearchThatHidesIt) {
 }
 
 TEST_F(SearchScreen, ExitReturnsTheSelectedDiagnosis) {
-  screen = std::make_unique<diagnosis_search>(session);
+  screen = std::make_unique<DiagnosisSearch>(session);
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.6");
     click_cell("S33.5XXA", 1);
@@ -91,7 +91,7 @@ TEST_F(SearchScreen, ExitReturnsTheSelectedDiagnosis) {
 }
 
 TEST_F(SearchScreen, ExitAfterClearingReturnsZero) {
-  screen = std::make_unique<diagnosis_search>(session);
+  screen = std::make_unique<DiagnosisSearch>(session);
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.5");
     click_cell("M54.5");
@@ -103,7 +103,7 @@ TEST_F(SearchScreen, ExitAfterClearingReturnsZero) {
 }
 
 TEST_F(SearchScreen, EscapeCancelsWithNothingChosenAndTheCloseBoxDoesNothing) {
-  screen = std::make_unique<diagnosis_search>(session);
+  screen = std::make_unique<DiagnosisSearch>(session);
   bool still_open_after_close = false, still_open_after_return = false;
   const QVariant result = run_modal(*screen, [&] {
     click_cell("M54.2");
@@ -123,7 +123,7 @@ TEST_F(SearchScreen, EscapeCancelsWithNothingChosenAndTheCloseBoxDoesNothing) {
 }
 
 TEST_F(SearchScreen, AltXLeavesWhileTheCaptionHasItsAccessKey) {
-  screen = std::make_unique<diagnosis_search>(session);
+  screen = std::make_unique<DiagnosisSearch>(session);
   const QVariant result = run_modal(*screen, [&] {
     QTest::keyClick(screen.get(), Qt::Key_X, Qt::AltModifier);
     // The button presses itself a moment later, as on a click.
@@ -141,7 +141,7 @@ TEST(SearchScreenEmpty, NoActiveIcd10DiagnosisTellsTheUserAndReturnsZero) {
   ASSERT_TRUE(start_session(session));
   ScriptedUi ui;
   ui.answer(MessageAnswer::Ok);
-  diagnosis_search s(session);
+  DiagnosisSearch s(session);
   const QVariant result = open_modal(s);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "No Diagnosis setup in Orvex.");
@@ -162,7 +162,7 @@ TEST_F(SearchScreen, ScreenshotsWithResultsAndWithNothingFound) {
       {{"form_name", "all"}, {"ctrl_name", "green"}, {"back_colour", rgb(150, 205, 150)}});
   clinic.icd10("M54.5", "Low back pain", 1);
   clinic.icd10("M99.03", "Segmental and somatic dysfunction of lumbar region", 0);
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   search_for("pain, lumbar", KeywordMode::Any);
   click_cell("M99.03", 1);
   // Where keyboard work leaves it: the focus on the grid's current row.

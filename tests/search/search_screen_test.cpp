@@ -7,7 +7,7 @@ namespace orx::test {
 namespace {
 
 TEST_F(SearchScreen, OpensWithActiveIcd10DiagnosesOrderedByCode) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   EXPECT_EQ(s.windowTitle(), "Diagnosis Search");
   EXPECT_FALSE(s.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(s.isModal());
@@ -38,7 +38,7 @@ TEST_F(SearchScreen, OpensWithActiveIcd10DiagnosesOrderedByCode) {
 }
 
 TEST_F(SearchScreen, TabNeverReachesTheSelectedBox) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   child<mytextbox>(s, "txtKeywords")->setFocus();
   for (int i = 0; i < 12; ++i) {
     QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
@@ -101,7 +101,7 @@ TEST_F(SearchScreen, KeywordsTypedAndSearchedShowOnlyWhatTheyFind) {
 }
 
 TEST_F(SearchScreen, EnterAndAltSSearchLikeTheButton) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   QTest::keyClicks(child<mytextbox>(s, "txtKeywords"), "cervic");
   QTest::keyClick(child<mytextbox>(s, "txtKeywords"), Qt::Key_Return);
   EXPECT_EQ(shown_codes(), QStringList{"M54.2"});
@@ -115,7 +115,7 @@ TEST_F(SearchScreen, EnterAndAltSSearchLikeTheButton) {
 }
 
 TEST_F(SearchScreen, ChoosingAnyOrAllTakesEffectOnSearch) {
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   search_for("back, pain", KeywordMode::Any);
   ASSERT_EQ(shown_codes().size(), 3);
   QTest::mouseClick(child<myoptionbutton>(s, "optAll"), Qt::LeftButton, {},
@@ -136,7 +136,7 @@ TEST_F(SearchScreen, HeaderClicksOrderTheListAndMoveTheRedHeader) {
                                {"ctrl_name", "green"},
                                {"fore_colour", rgb(0, 0, 0)},
                                {"back_colour", rgb(40, 170, 70)}});
-  diagnosis_search& s = open();
+  DiagnosisSearch& s = open();
   EXPECT_EQ(header_background(0), QColor(200, 30, 30));
   EXPECT_EQ(header_background(1), QColor(40, 170, 70));
   EXPECT_EQ(s.header_colour(0), rgb(200, 30, 30));

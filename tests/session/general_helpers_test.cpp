@@ -18,7 +18,7 @@
 namespace orx {
 namespace {
 
-using H = general_helpers;
+using H = GeneralHelpers;
 
 TEST(GeneralHelpers, Age) {
   struct Case {

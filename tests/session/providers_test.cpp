@@ -76,29 +76,29 @@ TEST_F(ProvidersTest, LoadProvidersKeysOrderCountersAndArrayRows) {
   EXPECT_EQ(s.ocProviders.find(3), nullptr);
   EXPECT_EQ(s.ocProviders.item("1"), nullptr);  // keys are right-aligned in ten characters
 
-  const provider_array& a = s.aProviders;
+  const ProviderArray& a = s.aProviders;
   ASSERT_EQ(a.rows(), 5);
   for (int row : {3, 4}) {
     EXPECT_FALSE(a.has_provider(row));
-    for (int col = 1; col <= provider_array::kColumns; ++col) {
+    for (int col = 1; col <= ProviderArray::kColumns; ++col) {
       const QVariant v = a.value(row, col);
       EXPECT_TRUE(v.typeId() == QMetaType::Bool && !v.toBool()) << row << "," << col;
     }
   }
-  EXPECT_EQ(to_int(a.value(1, provider_array::kProId)), 1);
-  EXPECT_EQ(a.value(1, provider_array::kProName).toString(), "Ann");
-  EXPECT_EQ(a.value(1, provider_array::kProInitial).toString(), "AB   ");  // as stored
-  EXPECT_EQ(a.value(1, provider_array::kProShort).toString(), QString("AnnS").leftJustified(20));
-  EXPECT_EQ(to_int(a.value(1, provider_array::kPageColour)), 255);
-  EXPECT_EQ(to_int(a.value(1, provider_array::kTimeInterval)), 10);
-  EXPECT_EQ(to_int(a.value(1, provider_array::kApTypeId)), 7);
-  EXPECT_TRUE(a.value(1, provider_array::kActive).toBool());
-  EXPECT_EQ(to_int(a.value(1, provider_array::kCashnum)), 1);
-  EXPECT_EQ(to_int(a.value(1, provider_array::kSideBySide)), 0);
-  EXPECT_FALSE(a.value(1, provider_array::kHideSched).toBool());
-  EXPECT_TRUE(a.value(2, provider_array::kHideSched).toBool());
-  EXPECT_FALSE(a.value(5, provider_array::kActive).toBool());
-  EXPECT_EQ(to_int(a.value(5, provider_array::kCashnum)), 3);
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kProId)), 1);
+  EXPECT_EQ(a.value(1, ProviderArray::kProName).toString(), "Ann");
+  EXPECT_EQ(a.value(1, ProviderArray::kProInitial).toString(), "AB   ");  // as stored
+  EXPECT_EQ(a.value(1, ProviderArray::kProShort).toString(), QString("AnnS").leftJustified(20));
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kPageColour)), 255);
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kTimeInterval)), 10);
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kApTypeId)), 7);
+  EXPECT_TRUE(a.value(1, ProviderArray::kActive).toBool());
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kCashnum)), 1);
+  EXPECT_EQ(to_int(a.value(1, ProviderArray::kSideBySide)), 0);
+  EXPECT_FALSE(a.value(1, ProviderArray::kHideSched).toBool());
+  EXPECT_TRUE(a.value(2, ProviderArray::kHideSched).toBool());
+  EXPECT_FALSE(a.value(5, ProviderArray::kActive).toBool());
+  EXPECT_EQ(to_int(a.value(5, ProviderArray::kCashnum)), 3);
 
   ASSERT_TRUE(s.aDoctors.has_value());
   ASSERT_EQ(s.aDoctors->size(), 2);

@@ -28,7 +28,7 @@ class ColoursTest : public ::testing::Test {
   test::TestClinic clinic;
   DataSession session{TextEquality::BeginsWith};
   obcolours oColours{clinic.db(), session};
-  theme oGlobal{clinic.db()};
+  Theme oGlobal{clinic.db()};
 };
 
 struct ColourCase {
@@ -114,7 +114,7 @@ TEST(ContrastRule, WhiteUnlessTwoChannelsAreAbove100) {
       {rgb(0, 0, 128), rgb(255, 255, 255)},     {rgb(255, 255, 200), rgb(0, 0, 0)},
   };
   test::TestClinic clinic;
-  theme oGlobal(clinic.db());
+  Theme oGlobal(clinic.db());
   for (const Case& c : cases) {
     SCOPED_TRACE(rgb_text(c.background).toStdString());
     EXPECT_EQ(oGlobal.set_forecolour(c.background), c.text);
@@ -124,7 +124,7 @@ TEST(ContrastRule, WhiteUnlessTwoChannelsAreAbove100) {
 
 TEST(FontStyle, Codes) {
   test::TestClinic clinic;
-  theme oGlobal(clinic.db());
+  Theme oGlobal(clinic.db());
   EXPECT_EQ(oGlobal.font_style(false, false), "N");
   EXPECT_EQ(oGlobal.font_style(true, false), "B");
   EXPECT_EQ(oGlobal.font_style(false, true), "I");

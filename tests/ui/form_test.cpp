@@ -44,7 +44,7 @@ class FormTest : public ::testing::Test {
     return form;
   }
   test::TestClinic clinic;
-  theme oGlobal{clinic.db()};
+  Theme oGlobal{clinic.db()};
 };
 
 TEST_F(FormTest, ScreenWithoutColourRowOpensWithTheWarmVerticalGradient) {

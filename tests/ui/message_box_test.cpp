@@ -98,7 +98,7 @@ TEST(MessageSeam, RealBoxShowsIconTitleAndButtons) {
 class ModalSeamTest : public ::testing::Test {
  protected:
   test::TestClinic clinic;
-  theme oGlobal{clinic.db()};
+  Theme oGlobal{clinic.db()};
 };
 
 class Picker : public form_base {

@@ -43,7 +43,7 @@ void colpro::remove_all() {
   index_.clear();
 }
 
-void colpro::load_providers(obProviders& providers, provider_array& array,
+void colpro::load_providers(obProviders& providers, ProviderArray& array,
                             std::optional<QVector<Doctor>>& doctors) {
   remove_all();
   const QString cursor = "cLoadProviders";
@@ -84,22 +84,22 @@ void colpro::load_providers(obProviders& providers, provider_array& array,
 
       const int n = int(p.pro_id);
       if (p.pro_id >= 1 && n <= array.rows()) {
-        array.set(n, provider_array::kProId, p.pro_id);
-        array.set(n, provider_array::kProName, p.pro_name);
-        array.set(n, provider_array::kProInitial,
+        array.set(n, ProviderArray::kProId, p.pro_id);
+        array.set(n, ProviderArray::kProName, p.pro_name);
+        array.set(n, ProviderArray::kProInitial,
                   as_stored("providers", "pro_initial", to_text(rows->field("pro_initial"))));
-        array.set(n, provider_array::kPageColour, p.page_colour);
-        array.set(n, provider_array::kTimeInterval, p.time_interval);
-        array.set(n, provider_array::kPatPerInt, p.pat_per_int);
-        array.set(n, provider_array::kPatExtInt, p.pat_ext_int);
-        array.set(n, provider_array::kApTypeId, p.ap_type_id);
-        array.set(n, provider_array::kActive, !p.inactive);
-        array.set(n, provider_array::kCashnum, p.cashnum);
-        array.set(n, provider_array::kServiceId, p.service_id);
-        array.set(n, provider_array::kProShort,
+        array.set(n, ProviderArray::kPageColour, p.page_colour);
+        array.set(n, ProviderArray::kTimeInterval, p.time_interval);
+        array.set(n, ProviderArray::kPatPerInt, p.pat_per_int);
+        array.set(n, ProviderArray::kPatExtInt, p.pat_ext_int);
+        array.set(n, ProviderArray::kApTypeId, p.ap_type_id);
+        array.set(n, ProviderArray::kActive, !p.inactive);
+        array.set(n, ProviderArray::kCashnum, p.cashnum);
+        array.set(n, ProviderArray::kServiceId, p.service_id);
+        array.set(n, ProviderArray::kProShort,
                   as_stored("providers", "pro_short", to_text(rows->field("pro_short"))));
-        array.set(n, provider_array::kSideBySide, 0);
-        array.set(n, provider_array::kHideSched, p.hide_sched);
+        array.set(n, ProviderArray::kSideBySide, 0);
+        array.set(n, ProviderArray::kHideSched, p.hide_sched);
       }
       if (!p.inactive) {
         ++nproactive;

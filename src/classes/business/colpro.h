@@ -12,7 +12,7 @@
 namespace orx {
 
 class obProviders;
-class provider_array;
+class ProviderArray;
 
 // An active provider's trimmed name and number, as the session's aDoctors lists them.
 struct Doctor {
@@ -30,7 +30,7 @@ class colpro {
 
   // Reloads the collection and the array (the session's aProviders) from the table providers
   // through `providers` (the session's oProviders), and `doctors` when it has a value.
-  void load_providers(obProviders& providers, provider_array& array,
+  void load_providers(obProviders& providers, ProviderArray& array,
                       std::optional<QVector<Doctor>>& doctors);
 
   int count() const { return int(items_.size()); }

@@ -26,7 +26,7 @@ struct PhoneBlock {
 
 }  // namespace
 
-obpat_phones::obpat_phones(Database& db, DataSession& session, const provider_array& aProviders)
+obpat_phones::obpat_phones(Database& db, DataSession& session, const ProviderArray& aProviders)
     : orxitemlist(db, session, "pat_phones", "phone_id"), aProviders_(aProviders) {
   cskipfieldsforupdates = "phone_id";
 }

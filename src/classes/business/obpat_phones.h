@@ -6,11 +6,11 @@
 
 namespace orx {
 
-class provider_array;
+class ProviderArray;
 
 class obpat_phones : public orxitemlist {
  public:
-  obpat_phones(Database& db, DataSession& session, const provider_array& aProviders);
+  obpat_phones(Database& db, DataSession& session, const ProviderArray& aProviders);
 
   static constexpr int kPhoneWidth = 15;
 
@@ -23,7 +23,7 @@ class obpat_phones : public orxitemlist {
   static QString phone_text(const QString& phone_no, const QString* initials);
 
  private:
-  const provider_array& aProviders_;
+  const ProviderArray& aProviders_;
 };
 
 }  // namespace orx

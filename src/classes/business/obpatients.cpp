@@ -28,13 +28,13 @@ patient_group status_group(qint64 status_id) {
   }
 }
 
-std::optional<QString> provider_initials(const provider_array& providers, qint64 pro_id) {
+std::optional<QString> provider_initials(const ProviderArray& providers, qint64 pro_id) {
   if (pro_id <= 0 || pro_id > providers.rows() || !providers.has_provider(int(pro_id)))
     return std::nullopt;
-  return alltrim(to_text(providers.value(int(pro_id), provider_array::kProInitial)));
+  return alltrim(to_text(providers.value(int(pro_id), ProviderArray::kProInitial)));
 }
 
-obpatients::obpatients(Database& db, DataSession& session, const provider_array& aProviders)
+obpatients::obpatients(Database& db, DataSession& session, const ProviderArray& aProviders)
     : orxitemlist(db, session, "patients", "patient_id"), aProviders_(aProviders) {
   cskipfieldsforupdates = "patient_id";
   lcompareupdates = true;

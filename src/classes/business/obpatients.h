@@ -8,7 +8,7 @@
 
 namespace orx {
 
-class provider_array;
+class ProviderArray;
 
 // Status groups of patients.status_id as the lookups use them.
 enum class patient_group { active, inactive, lead, address, never_listed };
@@ -16,11 +16,11 @@ patient_group status_group(qint64 status_id);
 
 // The initials of the provider numbered pro_id in the session's provider array, trimmed; none
 // for pro_id 0 or a number the array does not describe.
-std::optional<QString> provider_initials(const provider_array& providers, qint64 pro_id);
+std::optional<QString> provider_initials(const ProviderArray& providers, qint64 pro_id);
 
 class obpatients : public orxitemlist {
  public:
-  obpatients(Database& db, DataSession& session, const provider_array& aProviders);
+  obpatients(Database& db, DataSession& session, const ProviderArray& aProviders);
 
   // Widths of the search list's padded fields (those of the stored patients fields).
   static constexpr int kNameWidth = 30;
@@ -49,7 +49,7 @@ class obpatients : public orxitemlist {
   static void find_list_row(WorkTable::Row& row, qint64 id, qint64 status_id, const QString& first,
                             const QString& last, const QString& sin, QString email, QString card,
                             const QString& suffix);
-  const provider_array& aProviders_;
+  const ProviderArray& aProviders_;
 };
 
 // The name formats of get_name, from the stored name parts.

@@ -10,9 +10,9 @@ namespace orx {
 
 // The object's SQL command object in the remote data modes: runs a select into a work table of
 // the given data session and keeps the text of its last error.
-class sql_command {
+class SqlCommand {
  public:
-  virtual ~sql_command() = default;
+  virtual ~SqlCommand() = default;
   virtual bool execute(const QString& select, const QString& cursor, DataSession& session) = 0;
   QString cErrorMsg;
 };
@@ -24,7 +24,7 @@ class obsysinfo : public orxbusiness {
   // Data modes other than the local tables (ndatamode 0).
   static constexpr int kServerMode = 2;
   static constexpr int kHttpMode = 4;
-  std::shared_ptr<sql_command> oSQL;  // used only in the remote modes
+  std::shared_ptr<SqlCommand> oSQL;  // used only in the remote modes
 
   // The table's one record into oData (and oOrigData), ready to edit. The arguments are
   // accepted for the callers of the usual load and ignored. False, with blank values and the

@@ -6,7 +6,7 @@
 
 namespace orx {
 
-class provider_array {
+class ProviderArray {
  public:
   static constexpr int kColumns = 14;
   // Column numbers, counted from 1 as the suite's screens use them.

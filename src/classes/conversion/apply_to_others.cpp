@@ -46,7 +46,7 @@ bool others_to_convert(Database& db, const QString& org_diag, qint64 except_pati
   return true;
 }
 
-ApplySummary apply_to_others(conversion_writer& writer, patient_claims& claims,
+ApplySummary apply_to_others(ConversionWriter& writer, PatientClaims& claims,
                              const QVector<OtherDiagnosis>& rows, qint64 diag_id,
                              const QString& code, qint64 user_id, const ApplyProgress& progress,
                              const QDateTime& now) {

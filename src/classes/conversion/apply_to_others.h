@@ -1,6 +1,6 @@
 #pragma once
 // One choice of the picker applied to the other diagnoses with the same old code that are still
-// to convert: each written as the picker would write it (conversion_writer: its compare and set,
+// to convert: each written as the picker would write it (ConversionWriter: its compare and set,
 // the activity log, the dated plan change), each patient in a transaction of its own. A patient
 // open at another workstation is left out, and so is one whose rows another workstation changed.
 #include <QDate>
@@ -15,7 +15,7 @@
 namespace orx {
 
 class Database;
-class patient_claims;
+class PatientClaims;
 
 struct OtherDiagnosis {
   WorkRow row;  // as read
@@ -44,7 +44,7 @@ struct ApplySummary {
 using ApplyProgress = std::function<bool(int done, int total)>;
 
 // rows: the diagnoses to convert, those of one patient next to each other.
-ApplySummary apply_to_others(conversion_writer& writer, patient_claims& claims,
+ApplySummary apply_to_others(ConversionWriter& writer, PatientClaims& claims,
                              const QVector<OtherDiagnosis>& rows, qint64 diag_id,
                              const QString& code, qint64 user_id,
                              const ApplyProgress& progress = {},

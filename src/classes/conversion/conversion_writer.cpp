@@ -43,7 +43,7 @@ QString plan_row_gone(const WorkRow& row) {
 
 }  // namespace
 
-bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString* error) {
+bool ConversionWriter::end_old(const WorkRow& row, double* disp_order, QString* error) {
   if (!oTreatmentdiag_.Load(row.trtdiag_id)) {
     *error = plan_row_gone(row);
     return false;
@@ -58,7 +58,7 @@ bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString*
   return true;
 }
 
-WriteResult conversion_writer::stored(const WorkRow& row) {
+WriteResult ConversionWriter::stored(const WorkRow& row) {
   auto t = db_.select(
       // Locked until the choice commits, on a server where no write lock covers the database.
       "SELECT converted, new_id, new_diag, newtrtdiag FROM remainingpatdiag WHERE rempat_id = ?" +
@@ -78,8 +78,8 @@ WriteResult conversion_writer::stored(const WorkRow& row) {
   return r;
 }
 
-bool conversion_writer::stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now,
-                                    QString* error) {
+bool ConversionWriter::stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now,
+                                   QString* error) {
   now->clear();
   if (rows.isEmpty()) return true;
   QStringList marks;
@@ -112,7 +112,7 @@ bool conversion_writer::stored_rows(const QVector<WorkRow>& rows, QVector<WorkRo
   return true;
 }
 
-bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {
+bool ConversionWriter::still_as_known(const WorkRow& row, WriteResult* moved) {
   const WriteResult now = stored(row);
   if (!now.ok) {
     *moved = now;
@@ -129,8 +129,8 @@ bool conversion_writer::still_as_known(const WorkRow& row, WriteResult* moved) {
   return false;
 }
 
-bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
-                                  QString* error) {
+bool ConversionWriter::store_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
+                                 QString* error) {
   // An open row's code is an empty text, as the preparation stores it, never a null.
   const QString code = rtrim(next.new_diag);
   // The old state in the condition as well: on a server without a write lock held from the
@@ -150,8 +150,8 @@ bool conversion_writer::store_row(const WorkRow& row, const WorkRow& next, const
   return false;
 }
 
-bool conversion_writer::log_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
-                                QString* error) {
+bool ConversionWriter::log_row(const WorkRow& row, const WorkRow& next, const QDateTime& now,
+                               QString* error) {
   // The work row's own change row tells who gave it its state and when: ending a diagnosis
   // ended before (then undone) changes nothing in the plan, so the plan's log cannot tell.
   if (row.converted == next.converted && rtrim(row.new_diag) == rtrim(next.new_diag)) return true;
@@ -170,8 +170,8 @@ bool conversion_writer::log_row(const WorkRow& row, const WorkRow& next, const Q
   return false;
 }
 
-WriteResult conversion_writer::choose(const WorkRow& row, WorkRow next, const ChoiceWrite& choice,
-                                      const QDateTime& now) {
+WriteResult ConversionWriter::choose(const WorkRow& row, WorkRow next, const ChoiceWrite& choice,
+                                     const QDateTime& now) {
   if (db_.is_server()) return choose_in_one(row, next, choice, now);
   Transaction tx(db_);
   if (!tx.ok())
@@ -187,8 +187,8 @@ WriteResult conversion_writer::choose(const WorkRow& row, WorkRow next, const Ch
   return {true, {}, next};
 }
 
-WriteResult conversion_writer::choose_in_one(const WorkRow& row, WorkRow next,
-                                             const ChoiceWrite& choice, const QDateTime& now) {
+WriteResult ConversionWriter::choose_in_one(const WorkRow& row, WorkRow next,
+                                            const ChoiceWrite& choice, const QDateTime& now) {
   const ChoiceOutcome out = write_choice(db_, row, next, choice, now);
   if (!out.ran)
     return failed(
@@ -209,8 +209,8 @@ WriteResult conversion_writer::choose_in_one(const WorkRow& row, WorkRow next,
   return failed(not_listed(choice.code));
 }
 
-bool conversion_writer::write_plan(const WorkRow& row, const ChoiceWrite& choice,
-                                   const QDateTime& now, WorkRow& next, QString* error) {
+bool ConversionWriter::write_plan(const WorkRow& row, const ChoiceWrite& choice,
+                                  const QDateTime& now, WorkRow& next, QString* error) {
   if (choice.kind == ChoiceWrite::Undo) {
     // A successor already gone (removed elsewhere) is the state undoing wants anyway.
     if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError) {
@@ -254,8 +254,8 @@ bool conversion_writer::write_plan(const WorkRow& row, const ChoiceWrite& choice
   return true;
 }
 
-WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
-                                       int order_offset, qint64 user_id, const QDateTime& now) {
+WriteResult ConversionWriter::convert(const WorkRow& row, qint64 diag_id, const QString& code,
+                                      int order_offset, qint64 user_id, const QDateTime& now) {
   WorkRow next = row;
   next.new_id = diag_id;
   next.new_diag = code;
@@ -263,7 +263,7 @@ WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const
   return choose(row, next, {ChoiceWrite::Convert, diag_id, code, order_offset, user_id}, now);
 }
 
-WriteResult conversion_writer::end(const WorkRow& row, const QDateTime& now) {
+WriteResult ConversionWriter::end(const WorkRow& row, const QDateTime& now) {
   WorkRow next = row;
   next.converted = true;
   next.new_diag = "ENDED";
@@ -272,7 +272,7 @@ WriteResult conversion_writer::end(const WorkRow& row, const QDateTime& now) {
   return choose(row, next, choice, now);
 }
 
-WriteResult conversion_writer::undo(const WorkRow& row, const QDateTime& now) {
+WriteResult ConversionWriter::undo(const WorkRow& row, const QDateTime& now) {
   WorkRow next = row;
   next.new_id = 0;
   next.new_diag.clear();

@@ -45,9 +45,9 @@ struct WriteResult {
   bool moved_on = false;
 };
 
-class conversion_writer {
+class ConversionWriter {
  public:
-  conversion_writer(Database& db, obtreatment_diag& oTreatmentdiag)
+  ConversionWriter(Database& db, obtreatment_diag& oTreatmentdiag)
       : db_(db), oTreatmentdiag_(oTreatmentdiag) {}
 
   // Ends the old diagnosis and adds the chosen one with disp_order raised by order_offset.

@@ -2,32 +2,31 @@
 
 namespace orx {
 
-patient_claim::Taken patient_claim::take(patient_claims& claims, qint64 patient_id,
-                                         QObject* parent) {
+PatientClaim::Taken PatientClaim::take(PatientClaims& claims, qint64 patient_id, QObject* parent) {
   Taken taken;
   taken.result = claims.claim(patient_id);
   taken.ok = taken.result.ok();
-  if (taken.ok) taken.claim.reset(new patient_claim(claims, patient_id, parent));
+  if (taken.ok) taken.claim.reset(new PatientClaim(claims, patient_id, parent));
   return taken;
 }
 
-patient_claim::patient_claim(patient_claims& claims, qint64 patient_id, QObject* parent)
+PatientClaim::PatientClaim(PatientClaims& claims, qint64 patient_id, QObject* parent)
     : QObject(parent), claims_(claims), patient_id_(patient_id) {
   timer_.setInterval(default_interval);
-  connect(&timer_, &QTimer::timeout, this, &patient_claim::beat);
+  connect(&timer_, &QTimer::timeout, this, &PatientClaim::beat);
   timer_.start();
 }
 
-patient_claim::~patient_claim() {
+PatientClaim::~PatientClaim() {
   if (held_) claims_.release(patient_id_);
 }
 
-void patient_claim::released() {
+void PatientClaim::released() {
   held_ = false;
   timer_.stop();
 }
 
-void patient_claim::beat() {
+void PatientClaim::beat() {
   if (!held_) return;
   if (claims_.heartbeat(patient_id_) != Heartbeat::Lost) return;
   held_ = false;

@@ -11,20 +11,20 @@
 
 namespace orx {
 
-class patient_claim : public QObject {
+class PatientClaim : public QObject {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds default_interval{60 * 1000};
 
   struct Taken {
     bool ok = false;
-    ClaimResult result;                    // on failure: HeldElsewhere with the holder, or Failed
-    std::unique_ptr<patient_claim> claim;  // set exactly when ok
+    ClaimResult result;                   // on failure: HeldElsewhere with the holder, or Failed
+    std::unique_ptr<PatientClaim> claim;  // set exactly when ok
   };
 
   // Claims the patient now. claims must outlive the object it returns.
-  static Taken take(patient_claims& claims, qint64 patient_id, QObject* parent = nullptr);
-  ~patient_claim() override;  // releases the claim unless it was lost
+  static Taken take(PatientClaims& claims, qint64 patient_id, QObject* parent = nullptr);
+  ~PatientClaim() override;  // releases the claim unless it was lost
 
   qint64 patient_id() const { return patient_id_; }
   bool held() const { return held_; }  // false once a heartbeat found the claim gone
@@ -45,9 +45,9 @@ class patient_claim : public QObject {
   void lost();
 
  private:
-  patient_claim(patient_claims& claims, qint64 patient_id, QObject* parent);
+  PatientClaim(PatientClaims& claims, qint64 patient_id, QObject* parent);
 
-  patient_claims& claims_;
+  PatientClaims& claims_;
   qint64 patient_id_;
   bool held_ = true;
   QTimer timer_;

@@ -38,7 +38,7 @@ bool abandoned(const QDateTime& heartbeat, const QDateTime& now) {
 
 }  // namespace
 
-patient_claims::patient_claims(Database& db, QString user_name, QString comp_name, Clock clock)
+PatientClaims::PatientClaims(Database& db, QString user_name, QString comp_name, Clock clock)
     : db_(db),
       user_name_(std::move(user_name)),
       comp_name_(std::move(comp_name)),
@@ -49,9 +49,9 @@ QString claim_workstation(const QString& compname) {
   return compname.isEmpty() ? QSysInfo::machineHostName() : compname;
 }
 
-QDateTime patient_claims::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+QDateTime PatientClaims::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 
-ClaimResult patient_claims::failed(qint64 patient_id) {
+ClaimResult PatientClaims::failed(qint64 patient_id) {
   if (error_.isEmpty()) error_ = db_.last_error();
   ClaimResult r;
   r.status = ClaimResult::Failed;
@@ -60,7 +60,7 @@ ClaimResult patient_claims::failed(qint64 patient_id) {
   return r;
 }
 
-ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
+ClaimResult PatientClaims::claim(qint64 patient_id, const QDateTime& at) {
   return claim(patient_id, at, 0);
 }
 
@@ -85,7 +85,7 @@ const char* const kHeldClaim =
 
 }  // namespace
 
-ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at, int attempt) {
+ClaimResult PatientClaims::claim(qint64 patient_id, const QDateTime& at, int attempt) {
   error_.clear();
   if (!db_.is_open()) {
     error_ = orx::i("the practice database is not open.");
@@ -155,7 +155,7 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at, int at
   return r;
 }
 
-Heartbeat patient_claims::heartbeat(qint64 patient_id, const QDateTime& at) {
+Heartbeat PatientClaims::heartbeat(qint64 patient_id, const QDateTime& at) {
   error_.clear();
   UnwaitedCommits unwaited(db_);
   const qint64 n = db_.exec(
@@ -168,7 +168,7 @@ Heartbeat patient_claims::heartbeat(qint64 patient_id, const QDateTime& at) {
   return n > 0 ? Heartbeat::Kept : Heartbeat::Lost;
 }
 
-bool patient_claims::release(qint64 patient_id) {
+bool PatientClaims::release(qint64 patient_id) {
   error_.clear();
   // A release undone by a power cut leaves a claim that expires like any abandoned one.
   UnwaitedCommits unwaited(db_);
@@ -178,7 +178,7 @@ bool patient_claims::release(qint64 patient_id) {
   return n >= 0;
 }
 
-Database::Write patient_claims::release_write(qint64 patient_id) const {
+Database::Write PatientClaims::release_write(qint64 patient_id) const {
   return {"DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
           {patient_id, token_}};
 }

@@ -40,14 +40,14 @@ struct ClaimResult {
 // holder tries again at the next beat instead of giving up.
 enum class Heartbeat { Kept, Lost, Failed };
 
-class patient_claims {
+class PatientClaims {
  public:
   using Clock = std::function<QDateTime()>;
 
   // user_name and comp_name are what other workstations are told (oUser.user_code and
   // oCurRoom.compname). The token tells this running program's claims from every other's;
   // the clock gives "now" wherever a call passes none (the current time by default).
-  patient_claims(Database& db, QString user_name, QString comp_name, Clock clock = {});
+  PatientClaims(Database& db, QString user_name, QString comp_name, Clock clock = {});
 
   // Claims the patient in one write transaction: a free patient, an abandoned claim or our own
   // claim (refreshed) give Claimed; a live claim of another program gives HeldElsewhere.

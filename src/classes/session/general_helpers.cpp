@@ -54,7 +54,7 @@ void switch_timer(QTimer* timer, bool enabled) {
 
 }  // namespace
 
-QString general_helpers::age(const QVariant& birth, const QDate& today) {
+QString GeneralHelpers::age(const QVariant& birth, const QDate& today) {
   const QDate born = to_date(birth);
   if (!born.isValid()) return " ";
   int years = today.year() - born.year();
@@ -63,15 +63,15 @@ QString general_helpers::age(const QVariant& birth, const QDate& today) {
   return QString::number(years);
 }
 
-QString general_helpers::check_sexf(const QVariant& code) {
+QString GeneralHelpers::check_sexf(const QVariant& code) {
   return is_text(code) && equals_trimmed(code.toString(), "F") ? "X" : " ";
 }
 
-QString general_helpers::check_sexm(const QVariant& code) {
+QString GeneralHelpers::check_sexm(const QVariant& code) {
   return is_text(code) && equals_trimmed(code.toString(), "M") ? "X" : " ";
 }
 
-QString general_helpers::format_date(const QVariant& value, const QString& format) {
+QString GeneralHelpers::format_date(const QVariant& value, const QString& format) {
   QDate d;
   if (value.typeId() == QMetaType::QDate)
     d = value.toDate();
@@ -95,7 +95,7 @@ QString general_helpers::format_date(const QVariant& value, const QString& forma
   return year + sep + month + sep + day;
 }
 
-void general_helpers::translate_dates() {
+void GeneralHelpers::translate_dates() {
   aWeekDay = {orx::i("Sunday"),   orx::i("Monday"), orx::i("Tuesday"), orx::i("Wednesday"),
               orx::i("Thursday"), orx::i("Friday"), orx::i("Saturday")};
   aSWeekDay = {orx::i("Sun"), orx::i("Mon"), orx::i("Tue"), orx::i("Wed"),
@@ -108,20 +108,20 @@ void general_helpers::translate_dates() {
              orx::i("Sep"), orx::i("Oct"), orx::i("Nov"), orx::i("Dec")};
 }
 
-QString general_helpers::neuropath(const QString& vertebra) {
+QString GeneralHelpers::neuropath(const QString& vertebra) {
   static const QHash<QString, QString> tables = {
       {"C1", "pat01"},  {"T1", "pat1ak"}, {"T2", "pat2al"}, {"T3", "patm3"}, {"T5", "patedc"},
       {"T6", "pat02a"}, {"T7", "patxk3"}, {"T10", "pat5a"}, {"L1", "pata1"}, {"L5", "patje"}};
   return tables.value(rtrim(vertebra));
 }
 
-qint64 general_helpers::contrast(qint64 colour) {
+qint64 GeneralHelpers::contrast(qint64 colour) {
   const int bright = int(((colour >> 16) & 0xFF) > 100) + int(((colour >> 8) & 0xFF) > 100) +
                      int((colour & 0xFF) > 100);
   return bright < 2 ? 255 + 256 * 255 + 65536 * 255 : 0;
 }
 
-QString general_helpers::dectohex(const QVariant& decimal) {
+QString GeneralHelpers::dectohex(const QVariant& decimal) {
   if (!is_text(decimal)) return "0";
   const double v = std::trunc(leading_number(decimal.toString()));
   // Tags are never negative; values beyond 64 bits cannot be a tag either.
@@ -129,7 +129,7 @@ QString general_helpers::dectohex(const QVariant& decimal) {
   return "01" + QString::number(qint64(v), 16).toUpper().rightJustified(8, '0');
 }
 
-QString general_helpers::hextodec(const QVariant& hex) {
+QString GeneralHelpers::hextodec(const QVariant& hex) {
   if (!is_text(hex)) return "0";
   const QString text = hex.toString().remove("*01");
   qsizetype end = 0;
@@ -142,7 +142,7 @@ QString general_helpers::hextodec(const QVariant& hex) {
   return QString::number(v).rightJustified(10, ' ');
 }
 
-void general_helpers::chas_time_off() {
+void GeneralHelpers::chas_time_off() {
   ChasScreen* chas = session().oChas.get();
   if (!chas) return;
   switch_timer(chas->timerRfid(), false);
@@ -150,7 +150,7 @@ void general_helpers::chas_time_off() {
   switch_timer(chas->timerMsgs(), false);
 }
 
-void general_helpers::chas_time_on() {
+void GeneralHelpers::chas_time_on() {
   ChasScreen* chas = session().oChas.get();
   if (!chas) return;
   switch_timer(chas->timerRfid(), true);
@@ -158,7 +158,7 @@ void general_helpers::chas_time_on() {
   switch_timer(chas->timerMsgs(), true);
 }
 
-void general_helpers::alltimers(bool enabled) {
+void GeneralHelpers::alltimers(bool enabled) {
   if (ChasScreen* chas = session().oChas.get()) {
     switch_timer(chas->timerMsgs(), enabled);
     switch_timer(chas->timeRefresh(), enabled);

@@ -15,7 +15,7 @@ namespace orx {
 class Database;
 class Session;
 
-class general_helpers {
+class GeneralHelpers {
  public:
   // Results of abs_position.
   int nAbsLeft = 0;
@@ -68,7 +68,7 @@ class general_helpers {
   static QString hextodec(const QVariant& hex);
 
  protected:
-  general_helpers(Session& session, Database& db) : session_(session), db_(db) {}
+  GeneralHelpers(Session& session, Database& db) : session_(session), db_(db) {}
   Session& session() const { return session_; }
   Database& db() const { return db_; }
 

@@ -20,7 +20,7 @@ qint64 positive_id(const QVariant& v) {
 
 }  // namespace
 
-bool general_helpers::check_is_visit(const QVariant& ap_type_id) const {
+bool GeneralHelpers::check_is_visit(const QVariant& ap_type_id) const {
   const QVariant visit = db().scalar(
       "SELECT s.is_visit FROM appt_types a JOIN services s ON s.service_id = a.service_id "
       "WHERE a.ap_type_id = ? LIMIT 1",
@@ -28,14 +28,14 @@ bool general_helpers::check_is_visit(const QVariant& ap_type_id) const {
   return to_bool(visit);
 }
 
-bool general_helpers::has_missed_visits(const QVariant& patient_id) const {
+bool GeneralHelpers::has_missed_visits(const QVariant& patient_id) const {
   const QVariant missed = db().scalar(
       "SELECT missed_adj FROM treatment_plans WHERE patient_id = ? ORDER BY trtplan_id LIMIT 1",
       {to_int(patient_id)});
   return missed.isValid() && !missed.isNull() && to_number(missed) > 0;
 }
 
-int general_helpers::get_image_order(const QVariant& patient_id, const QVariant& type_id) const {
+int GeneralHelpers::get_image_order(const QVariant& patient_id, const QVariant& type_id) const {
   const qint64 patient = positive_id(patient_id);
   const qint64 type = positive_id(type_id);
   if (patient == 0 || type == 0) return 1;
@@ -60,7 +60,7 @@ int general_helpers::get_image_order(const QVariant& patient_id, const QVariant&
   return 1;
 }
 
-qint64 general_helpers::findorgtrans(qint64 trans_id) const {
+qint64 GeneralHelpers::findorgtrans(qint64 trans_id) const {
   qint64 answer = 0;
   qint64 current = trans_id;
   QSet<qint64> met;

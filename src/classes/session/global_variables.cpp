@@ -9,7 +9,7 @@
 namespace orx {
 
 global_variables::global_variables(Session& session, SecretReader cryptkey)
-    : general_helpers(session, session.db), theme(session.db), cryptkey_(std::move(cryptkey)) {
+    : GeneralHelpers(session, session.db), Theme(session.db), cryptkey_(std::move(cryptkey)) {
   cashdate = QDate();
   trace_dtl = false;
   schedule_date = QDate::currentDate();

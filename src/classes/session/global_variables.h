@@ -16,7 +16,7 @@ namespace orx {
 
 class Session;
 
-class global_variables : public general_helpers, public theme {
+class global_variables : public GeneralHelpers, public Theme {
  public:
   // Empties cashdate, clears trace_dtl, sets schedule_date to today, takes the phone mask of the
   // clinic's country (when it has one) into phone_mask and the session's g_phone_mask, and

@@ -22,14 +22,14 @@ QDateTime read_utc(const QVariant& v) {
 
 }  // namespace
 
-login_guard::login_guard(Database& db, QString comp_name, Clock clock)
+LoginGuard::LoginGuard(Database& db, QString comp_name, Clock clock)
     : db_(db), comp_name_(std::move(comp_name)), clock_(std::move(clock)) {}
 
-QDateTime login_guard::now() const {
+QDateTime LoginGuard::now() const {
   return clock_ ? clock_().toUTC() : QDateTime::currentDateTimeUtc();
 }
 
-int login_guard::wait_seconds(qint64 user_id) {
+int LoginGuard::wait_seconds(qint64 user_id) {
   const QDateTime at = now();
   // A failure stamped far ahead (a workstation with a wrong clock) must not lock anyone out.
   const auto rows = db_.select(
@@ -43,7 +43,7 @@ int login_guard::wait_seconds(qint64 user_id) {
   return int(std::clamp<qint64>(kWaitSecs - since, 0, kWaitSecs));
 }
 
-bool login_guard::check(qint64 user_id, const QString& typed, int pass_start) {
+bool LoginGuard::check(qint64 user_id, const QString& typed, int pass_start) {
   const auto user =
       db_.select("SELECT user_pass, pass_kdf, pass_kdf_of FROM users WHERE user_id = ?", {user_id},
                  "_pass", "users");
@@ -74,13 +74,13 @@ bool login_guard::check(qint64 user_id, const QString& typed, int pass_start) {
   return ok;
 }
 
-bool login_guard::record_failure(qint64 user_id) {
+bool LoginGuard::record_failure(qint64 user_id) {
   return db_.insert("login_failures", {{"user_id", user_id},
                                        {"failed_at", utc_stamp(now())},
                                        {"comp_name", cut(comp_name_, 30)}}) >= 0;
 }
 
-void login_guard::forget_failures(qint64 user_id) {
+void LoginGuard::forget_failures(qint64 user_id) {
   db_.exec("DELETE FROM login_failures WHERE user_id = ?", {user_id});
 }
 

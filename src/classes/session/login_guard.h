@@ -12,14 +12,14 @@ namespace orx {
 
 class Database;
 
-class login_guard {
+class LoginGuard {
  public:
   static constexpr int kFailures = 5;  // within the window, then a wait
   static constexpr int kWindowSecs = 15 * 60;
   static constexpr int kWaitSecs = 30;       // after the latest failure
   using Clock = std::function<QDateTime()>;  // UTC
 
-  login_guard(Database& db, QString comp_name, Clock clock = {});
+  LoginGuard(Database& db, QString comp_name, Clock clock = {});
 
   // Seconds the account must still wait before a password is checked; 0 when none, -1 when the
   // failures cannot be read (then no password is checked either).

@@ -47,7 +47,7 @@ void patient_info::init_patient(const Session& session, qint64 id) {
   aFamily.clear();
   if (!members) return;
   for (int r = 0; r < members->physical_count(); ++r) {
-    family_member m;
+    FamilyMember m;
     m.first_name = to_text(members->value(r, "first_name"));
     m.last_name = to_text(members->value(r, "last_name"));
     m.patient_id = to_int(members->value(r, "patient_id"));

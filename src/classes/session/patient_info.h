@@ -10,7 +10,7 @@ class Session;
 
 class patient_info {
  public:
-  struct family_member {
+  struct FamilyMember {
     QString display_name;  // format_display_name of the member
     qint64 patient_id = 0;
     QString first_name;
@@ -24,7 +24,7 @@ class patient_info {
   QString patient_name_lf;
   bool call_family = false;
   qint64 pat_ins_id = 0;
-  QVector<family_member> aFamily;
+  QVector<FamilyMember> aFamily;
 
   // Loads the patient's names and family; 0 only clears patient_id. A missing patient is
   // "Unknown" in both names.

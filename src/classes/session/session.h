@@ -50,7 +50,7 @@ class Session {
 
   user_info oUser;
   obProviders oProviders;
-  provider_array aProviders;
+  ProviderArray aProviders;
   colpro ocProviders;
   ccurroom oCurRoom;
 

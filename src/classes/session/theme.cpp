@@ -12,7 +12,7 @@ QFont suite_font(qreal point_size) {
   return f;
 }
 
-qint64 theme::gradcolours(const QString& form_name, const QString& ctrl_name, bool back,
+qint64 Theme::gradcolours(const QString& form_name, const QString& ctrl_name, bool back,
                           bool grad) {
   if (const auto row = obcolours::find_row(db_, form_name, ctrl_name))
     return grad ? row->grad : (back ? row->back : row->fore);
@@ -20,16 +20,16 @@ qint64 theme::gradcolours(const QString& form_name, const QString& ctrl_name, bo
   return back ? rgb(236, 233, 216) : rgb(0, 0, 0);
 }
 
-qint64 theme::colours(const QString& form_name, const QString& ctrl_name, bool back) {
+qint64 Theme::colours(const QString& form_name, const QString& ctrl_name, bool back) {
   auto row = obcolours::find_row(db_, form_name, ctrl_name);
   if (!row) row = obcolours::find_row(db_, "all", "grey");
   if (row) return back ? row->back : row->fore;
   return back ? rgb(236, 233, 216) : rgb(0, 0, 0);
 }
 
-qint64 theme::set_forecolour(qint64 back_colour) const { return contrast_colour(back_colour); }
+qint64 Theme::set_forecolour(qint64 back_colour) const { return contrast_colour(back_colour); }
 
-QString theme::font_style(bool bold, bool italic) const {
+QString Theme::font_style(bool bold, bool italic) const {
   if (bold && italic) return "BI";
   if (bold) return "B";
   if (italic) return "I";

@@ -18,10 +18,10 @@ class Database;
 // stands in.
 QFont suite_font(qreal point_size = 9);
 
-class theme {
+class Theme {
  public:
-  explicit theme(Database& db) : db_(db) {}
-  virtual ~theme() = default;
+  explicit Theme(Database& db) : db_(db) {}
+  virtual ~Theme() = default;
 
   bool no_gradient = false;  // screens use flat colours instead of gradients
   // The application's localisation service; every screen hands itself to it when it opens.

@@ -11,7 +11,7 @@
 
 namespace orx {
 
-appoint_special::appoint_special(Database& db, theme& global, AppointInfo& info, QWidget* parent)
+appoint_special::appoint_special(Database& db, Theme& global, AppointInfo& info, QWidget* parent)
     : form_bare(db, global, parent), info_(info) {
   setObjectName("appoint_special");
   setWindowTitle(orx::i("Orvex - Appointments"));

@@ -14,7 +14,7 @@ namespace orx {
 class appoint_special : public form_bare {
   Q_OBJECT
  public:
-  appoint_special(Database& db, theme& global, AppointInfo& info, QWidget* parent = nullptr);
+  appoint_special(Database& db, Theme& global, AppointInfo& info, QWidget* parent = nullptr);
 
   // The buttons' actions: book at the time shown, skip this one, skip all the rest.
   void book();

@@ -35,7 +35,7 @@ QString masked_code(const QVariant& v) { return alltrim(to_text(v)).left(2); }
 
 }  // namespace
 
-int shortcut_menu::ShowMenu(const QStringList& captions) {
+int ShortcutMenu::ShowMenu(const QStringList& captions) {
   QMenu menu;
   menu.setObjectName("mSchedule");
   QList<QAction*> actions;
@@ -44,7 +44,7 @@ int shortcut_menu::ShowMenu(const QStringList& captions) {
   return int(actions.indexOf(chosen)) + 1;
 }
 
-appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWidget* parent)
+appointment_ledger::appointment_ledger(Session& session, LedgerHost& host, QWidget* parent)
     : mygrid(parent),
       session_(session),
       host_(host),
@@ -155,7 +155,7 @@ void appointment_ledger::keyPressEvent(QKeyEvent* event) {
   // Accepted, so that the window does not turn the key into a second menu.
   event->accept();
   if (!currentIndex().isValid()) return;
-  shortcut_menu& menu = host_.mSchedule();
+  ShortcutMenu& menu = host_.mSchedule();
   menu.at = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
   right_click();
   menu.at = QPoint();
@@ -351,7 +351,7 @@ void appointment_ledger::place_dropped(QWidget* object, const QPoint& at_in_grid
   QWidget* screen = host_.host_screen();
   if (!object || !screen) return;
   const QPoint at = mapTo(screen, at_in_grid);
-  general_helpers::drop_position(screen, object, at.x(), at.y(), host_.XOffset, host_.YOffset);
+  GeneralHelpers::drop_position(screen, object, at.x(), at.y(), host_.XOffset, host_.YOffset);
 }
 
 void appointment_ledger::dragEnterEvent(QDragEnterEvent* event) {

@@ -20,9 +20,9 @@ class WorkTableModel;
 
 // A shortcut menu (the host's mSchedule): shows the captions at the pointer and yields the
 // chosen item counted from 1, or 0 for none.
-class shortcut_menu {
+class ShortcutMenu {
  public:
-  virtual ~shortcut_menu() = default;
+  virtual ~ShortcutMenu() = default;
   virtual int ShowMenu(const QStringList& captions);
   // Where the menus open: a null point is the mouse pointer (a right-click); a menu opened from
   // the keyboard opens at the row instead.
@@ -30,13 +30,13 @@ class shortcut_menu {
 };
 
 // What the ledger needs of the screen that holds it.
-class ledger_host {
+class LedgerHost {
  public:
-  virtual ~ledger_host() = default;
+  virtual ~LedgerHost() = default;
   virtual qint64 patient_id() const = 0;
   // The screen itself: its width, height and object name (Name).
   virtual QWidget* host_screen() = 0;
-  virtual shortcut_menu& mSchedule() = 0;
+  virtual ShortcutMenu& mSchedule() = 0;
   bool noref_ledgers = false;  // while true the host does not refresh its ledgers
   int XOffset = 0;             // the grab offsets of an object being dragged
   int YOffset = 0;
@@ -52,7 +52,7 @@ class ledger_host {
 class appointment_ledger : public mygrid {
   Q_OBJECT
  public:
-  appointment_ledger(Session& session, ledger_host& host, QWidget* parent = nullptr);
+  appointment_ledger(Session& session, LedgerHost& host, QWidget* parent = nullptr);
   ~appointment_ledger() override;
 
   bool allow_expand = false;
@@ -97,7 +97,7 @@ class appointment_ledger : public mygrid {
   QDateTime now() const { return clock_(); }
 
   Session& session_;
-  ledger_host& host_;
+  LedgerHost& host_;
   std::shared_ptr<WorkTable> table_;
   WorkTableModel* model_ = nullptr;
   std::function<QDateTime()> clock_;

@@ -43,7 +43,7 @@ combo_aptype::combo_aptype(QWidget* parent) : comboarray(parent) {
 
 bool combo_aptype::Init(qint64 pro_id) {
   form_bare* screen = owning_screen(this);
-  auto* types = member<pro_ap_types_member>(this, "oPro_ap_types");
+  auto* types = member<ProApTypesMember>(this, "oPro_ap_types");
   if (!screen || !types) {
     control_errortrap(this, "the screen has no oPro_ap_types for the appointment types");
     return false;
@@ -86,8 +86,8 @@ bool has_fields(const std::shared_ptr<WorkTable>& t, std::initializer_list<const
 
 bool clstemplates::Init() {
   form_bare* screen = owning_screen(this);
-  auto* templates = member<cursor_member>(this, "oTemplates");
-  auto* types = member<cursor_member>(this, "oTemplate_types");
+  auto* templates = member<CursorMember>(this, "oTemplates");
+  auto* types = member<CursorMember>(this, "oTemplate_types");
   if (!screen || !templates || !types) {
     control_errortrap(this, "the screen has no oTemplates and oTemplate_types");
     return false;

@@ -12,18 +12,18 @@ namespace orx {
 // What the screen provides for combo_aptype, under the member name oPro_ap_types: it fills a
 // work table of the screen's data session with the provider's appointment types (appt_desc,
 // ap_type_id at least) and returns its row count.
-class pro_ap_types_member {
+class ProApTypesMember {
  public:
-  virtual ~pro_ap_types_member() = default;
+  virtual ~ProApTypesMember() = default;
   virtual int get_appts_pro_special(const QString& cursor, qint64 pro_id) = 0;
 };
 
 // A member that leaves its rows in a work table of the screen's data session under the name
 // given and returns their count (oTemplates: templ_name, templ_id, temtype_id, inactive;
 // oTemplate_types: temtype_id, templ_type, is_defined, is_email, is_sms).
-class cursor_member {
+class CursorMember {
  public:
-  virtual ~cursor_member() = default;
+  virtual ~CursorMember() = default;
   virtual int get_cursor(const QString& cursor) = 0;
 };
 

@@ -6,12 +6,12 @@
 
 namespace orx {
 
-class busy_cursor {
+class BusyCursor {
  public:
-  busy_cursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~busy_cursor() { QGuiApplication::restoreOverrideCursor(); }
-  busy_cursor(const busy_cursor&) = delete;
-  busy_cursor& operator=(const busy_cursor&) = delete;
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 }  // namespace orx

@@ -15,9 +15,9 @@ namespace {
 constexpr qint64 kWhite = 16777215;
 }
 
-// ---- colour_dialog
+// ---- ColourDialog
 
-colour_dialog::colour_dialog(form_bare& host, qint64 start)
+ColourDialog::ColourDialog(form_bare& host, qint64 start)
     : form_bare(host.db(), host.global(), &host), dialog(new QColorDialog(this)) {
   setObjectName("colour_dialog");
   setWindowTitle(dialog->windowTitle());
@@ -38,7 +38,7 @@ colour_dialog::colour_dialog(form_bare& host, qint64 start)
   });
 }
 
-void colour_dialog::choose(qint64 colour) {
+void ColourDialog::choose(qint64 colour) {
   return_value = colour;
   release();
 }
@@ -49,7 +49,7 @@ qint64 get_colour(QWidget* control, qint64 start) {
     control_errortrap(control, "the colour control stands on no screen");
     return -1;
   }
-  colour_dialog d(*screen, start);
+  ColourDialog d(*screen, start);
   const QVariant v = open_modal(d);
   bool ok = false;
   const qint64 c = v.toLongLong(&ok);

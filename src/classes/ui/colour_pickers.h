@@ -11,10 +11,10 @@ namespace orx {
 
 // The toolkit's colour dialog inside a screen of ours, so that it opens through the one modal
 // seam. return_value is the chosen packed colour, or -1 when the user cancelled.
-class colour_dialog : public form_bare {
+class ColourDialog : public form_bare {
   Q_OBJECT
  public:
-  colour_dialog(form_bare& host, qint64 start);
+  ColourDialog(form_bare& host, qint64 start);
   QColorDialog* dialog;
   void choose(qint64 colour);  // as the user's OK with that colour
 };

@@ -12,17 +12,17 @@ namespace orx {
 namespace {
 
 // Variables and members ride on the screen as one child object, so they go with it.
-class screen_store : public QObject {
+class ScreenStore : public QObject {
  public:
-  explicit screen_store(QObject* parent) : QObject(parent) { setObjectName("orx_screen_store"); }
+  explicit ScreenStore(QObject* parent) : QObject(parent) { setObjectName("orx_screen_store"); }
   std::map<QString, QVariant> variables;  // lower-cased names
   std::map<QString, std::any> members;
 };
 
-screen_store* store(const form_bare* screen, bool create) {
+ScreenStore* store(const form_bare* screen, bool create) {
   if (!screen) return nullptr;
-  auto* s = screen->findChild<screen_store*>("orx_screen_store", Qt::FindDirectChildrenOnly);
-  if (!s && create) s = new screen_store(const_cast<form_bare*>(screen));
+  auto* s = screen->findChild<ScreenStore*>("orx_screen_store", Qt::FindDirectChildrenOnly);
+  if (!s && create) s = new ScreenStore(const_cast<form_bare*>(screen));
   return s;
 }
 
@@ -31,12 +31,12 @@ ControlErrorTrap& trap() {
   return t;
 }
 
-struct field_ref {
+struct FieldRef {
   std::shared_ptr<WorkTable> table;
   int column = -1;
 };
 
-field_ref resolve_field(const QWidget* control, const QString& source) {
+FieldRef resolve_field(const QWidget* control, const QString& source) {
   form_bare* screen = owning_screen(control);
   const int dot = source.indexOf('.');
   if (!screen || dot <= 0) return {};
@@ -57,12 +57,12 @@ bool read_source(const QWidget* control, const QString& source, QVariant* value)
   const QString name = source.trimmed();
   if (name.isEmpty()) return false;
   if (name.contains('.')) {
-    field_ref f = resolve_field(control, name);
+    FieldRef f = resolve_field(control, name);
     if (!f.table || f.column < 0) return false;
     *value = f.table->eof() ? QVariant() : f.table->value(f.table->recno(), f.column);
     return true;
   }
-  screen_store* s = store(owning_screen(control), false);
+  ScreenStore* s = store(owning_screen(control), false);
   if (!s) return false;
   auto it = s->variables.find(name.toLower());
   if (it == s->variables.end()) return false;
@@ -74,12 +74,12 @@ bool write_source(const QWidget* control, const QString& source, const QVariant&
   const QString name = source.trimmed();
   if (name.isEmpty()) return false;
   if (name.contains('.')) {
-    field_ref f = resolve_field(control, name);
+    FieldRef f = resolve_field(control, name);
     if (!f.table || f.column < 0 || f.table->eof()) return false;
     f.table->set_value(f.table->recno(), f.column, value);
     return true;
   }
-  screen_store* s = store(owning_screen(control), false);
+  ScreenStore* s = store(owning_screen(control), false);
   if (!s) return false;
   auto it = s->variables.find(name.toLower());
   if (it == s->variables.end()) return false;
@@ -92,7 +92,7 @@ void set_variable(form_bare& screen, const QString& name, const QVariant& value)
 }
 
 void remove_variable(form_bare& screen, const QString& name) {
-  if (screen_store* s = store(&screen, false)) s->variables.erase(name.trimmed().toLower());
+  if (ScreenStore* s = store(&screen, false)) s->variables.erase(name.trimmed().toLower());
 }
 
 void set_member(form_bare& screen, const QString& name, std::any member) {
@@ -100,7 +100,7 @@ void set_member(form_bare& screen, const QString& name, std::any member) {
 }
 
 std::any* detail::find_member(const QWidget* control, const QString& name) {
-  screen_store* s = store(owning_screen(control), false);
+  ScreenStore* s = store(owning_screen(control), false);
   if (!s) return nullptr;
   auto it = s->members.find(name.trimmed().toLower());
   return it == s->members.end() ? nullptr : &it->second;

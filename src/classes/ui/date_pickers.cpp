@@ -39,10 +39,10 @@ QPalette paint_open(QWidget* box) {
 
 }  // namespace
 
-// ---- calendar_popup
+// ---- CalendarPopup
 
-calendar_popup::calendar_popup(form_bare& host, const QDate& start, const QString& dest_var,
-                               bool allow_clear)
+CalendarPopup::CalendarPopup(form_bare& host, const QDate& start, const QString& dest_var,
+                             bool allow_clear)
     : form_bare(host.db(), host.global(), &host),
       calendar(new QCalendarWidget(this)),
       bClear(new mybutton(this)),
@@ -63,19 +63,19 @@ calendar_popup::calendar_popup(form_bare& host, const QDate& start, const QStrin
   layout->addWidget(calendar);
   layout->addWidget(bClear, 0, Qt::AlignRight);
   set_date(start);
-  connect(calendar, &QCalendarWidget::clicked, this, &calendar_popup::choose);
-  connect(calendar, &QCalendarWidget::activated, this, &calendar_popup::choose);
+  connect(calendar, &QCalendarWidget::clicked, this, &CalendarPopup::choose);
+  connect(calendar, &QCalendarWidget::activated, this, &CalendarPopup::choose);
   connect(bClear, &QPushButton::clicked, this, [this] {
     if (allow_clear_) choose(QDate());
   });
   adjustSize();
 }
 
-void calendar_popup::set_date(const QDate& date) {
+void CalendarPopup::set_date(const QDate& date) {
   calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
 }
 
-void calendar_popup::choose(const QDate& date) {
+void CalendarPopup::choose(const QDate& date) {
   if (!date.isValid() && !allow_clear_) return;
   if (host_) set_variable(*host_, dest_var_, date);
   return_value = date;
@@ -132,7 +132,7 @@ void date_textbox::open_calendar() {
     set_variable(*screen, "pStartDate", start);
   }
   const QPalette before = paint_open(this);
-  calendar_popup popup(*screen, as_date(start), QString(), allow_clear);
+  CalendarPopup popup(*screen, as_date(start), QString(), allow_clear);
   QWidget* container = parentWidget() ? parentWidget() : screen;
   const QPoint at = place_beside_in_container(geometry(), container->size(), popup.size());
   popup.move(container->mapToGlobal(at));
@@ -204,7 +204,7 @@ void date_picker::open_calendar() {
   }
   set_variable(*screen, "ldSelectedDate", selected_date_);
   const QPalette before = paint_open(txtDate);
-  calendar_popup popup(*screen, selected_date_, "ldSelectedDate", false);
+  CalendarPopup popup(*screen, selected_date_, "ldSelectedDate", false);
   QWidget* button = qobject_cast<QWidget*>(sender());
   if (button != bTxtDate) button = bDate;
   QWidget* win = button->window();

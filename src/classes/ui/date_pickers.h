@@ -15,10 +15,10 @@ namespace orx {
 // chooses the empty date; Escape leaves without a choice. The choice goes into the named
 // variable of the screen that opened it (pStartDate when no name is given) and into
 // return_value; without a choice both stay as they were.
-class calendar_popup : public form_bare {
+class CalendarPopup : public form_bare {
   Q_OBJECT
  public:
-  calendar_popup(form_bare& host, const QDate& start, const QString& dest_var, bool allow_clear);
+  CalendarPopup(form_bare& host, const QDate& start, const QString& dest_var, bool allow_clear);
 
   QCalendarWidget* calendar;
   mybutton* bClear;

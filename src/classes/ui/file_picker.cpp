@@ -12,10 +12,10 @@
 
 namespace orx {
 
-// ---- folder_dialog
+// ---- FolderDialog
 
-folder_dialog::folder_dialog(form_bare& host, const QString& start, const QString& title,
-                             const QString& text)
+FolderDialog::FolderDialog(form_bare& host, const QString& start, const QString& title,
+                           const QString& text)
     : form_bare(host.db(), host.global(), &host), dialog(new QFileDialog(this)) {
   setObjectName("folder_dialog");
   setWindowTitle(title);
@@ -32,14 +32,14 @@ folder_dialog::folder_dialog(form_bare& host, const QString& start, const QStrin
   layout->addWidget(label);
   layout->addWidget(dialog);
   return_value = QString();
-  connect(dialog, &QFileDialog::fileSelected, this, &folder_dialog::choose);
+  connect(dialog, &QFileDialog::fileSelected, this, &FolderDialog::choose);
   connect(dialog, &QDialog::rejected, this, [this] {
     return_value = QString();
     release();
   });
 }
 
-void folder_dialog::choose(const QString& folder) {
+void FolderDialog::choose(const QString& folder) {
   return_value = folder;
   release();
 }
@@ -124,8 +124,7 @@ void file_picker::choose_folder() {
   }
   QString start = txtBackupFile->text().trimmed();
   if (start.isEmpty()) start = screen->property("cBackupFolder").toString();
-  folder_dialog d(*screen, start, orx::i("Backup Destination"),
-                  orx::i("Select backup destination"));
+  FolderDialog d(*screen, start, orx::i("Backup Destination"), orx::i("Select backup destination"));
   const QString folder = open_modal(d).toString();
   if (!folder.isEmpty()) {
     txtBackupFile->setText(folder);

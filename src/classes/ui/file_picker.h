@@ -10,10 +10,10 @@ namespace orx {
 
 // The toolkit's folder dialog (directories only) inside a screen of ours; return_value is the
 // chosen folder, or an empty text when cancelled.
-class folder_dialog : public form_bare {
+class FolderDialog : public form_bare {
   Q_OBJECT
  public:
-  folder_dialog(form_bare& host, const QString& start, const QString& title, const QString& text);
+  FolderDialog(form_bare& host, const QString& start, const QString& title, const QString& text);
   QFileDialog* dialog;
   void choose(const QString& folder);
 };

@@ -10,7 +10,7 @@
 
 namespace orx {
 
-form_bare::form_bare(Database& db, theme& global, QWidget* parent)
+form_bare::form_bare(Database& db, Theme& global, QWidget* parent)
     : QDialog(parent), Gradientbackground1(new gradientbackground(this)), db_(db), global_(global) {
   setWindowTitle("Form1");
   setFont(suite_font());

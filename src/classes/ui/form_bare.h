@@ -16,12 +16,12 @@ namespace orx {
 
 class Database;
 class obcolours;
-class theme;
+class Theme;
 
 class form_bare : public QDialog {
   Q_OBJECT
  public:
-  form_bare(Database& db, theme& global, QWidget* parent = nullptr);
+  form_bare(Database& db, Theme& global, QWidget* parent = nullptr);
   ~form_bare() override;
 
   bool lno_gradient = false;  // the screen refuses the gradient for a flat colour
@@ -45,7 +45,7 @@ class form_bare : public QDialog {
   QString screen_name() const;
   DataSession& data_session() { return session_; }
   Database& db() const { return db_; }
-  theme& global() const { return global_; }
+  Theme& global() const { return global_; }
 
  protected:
   void setVisible(bool visible) override;
@@ -57,7 +57,7 @@ class form_bare : public QDialog {
   void apply_background();
 
   Database& db_;
-  theme& global_;
+  Theme& global_;
   DataSession session_{TextEquality::BeginsWith};
   bool initialised_ = false;
   bool init_ok_ = false;

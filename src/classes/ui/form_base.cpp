@@ -4,7 +4,7 @@
 
 namespace orx {
 
-form_base::form_base(Database& db, theme& global, QWidget* parent)
+form_base::form_base(Database& db, Theme& global, QWidget* parent)
     : form_bare(db, global, parent),
       Myshape3(new myshape(this)),
       Myshape4(new myshape(this)),

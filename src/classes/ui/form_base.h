@@ -9,7 +9,7 @@ namespace orx {
 class form_base : public form_bare {
   Q_OBJECT
  public:
-  form_base(Database& db, theme& global, QWidget* parent = nullptr);
+  form_base(Database& db, Theme& global, QWidget* parent = nullptr);
 
   // While true the exit button keeps to the lower right corner when the screen is resized.
   bool lanchor_exit = true;

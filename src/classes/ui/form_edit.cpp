@@ -5,7 +5,7 @@
 
 namespace orx {
 
-form_edit::form_edit(Database& db, theme& global, QWidget* parent)
+form_edit::form_edit(Database& db, Theme& global, QWidget* parent)
     : form_base(db, global, parent), Add_edit_grid1(new mycontainer(this)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   Add_edit_grid1->setObjectName("Add_edit_grid1");

@@ -9,7 +9,7 @@ namespace orx {
 class form_edit : public form_base {
   Q_OBJECT
  public:
-  form_edit(Database& db, theme& global, QWidget* parent = nullptr);
+  form_edit(Database& db, Theme& global, QWidget* parent = nullptr);
 
   bool show_inactive = false;
 

@@ -5,7 +5,7 @@
 
 namespace orx {
 
-void general_helpers::abs_position(const QWidget* control) {
+void GeneralHelpers::abs_position(const QWidget* control) {
   if (!control) {
     nAbsLeft = nAbsTop = 0;
     return;
@@ -20,8 +20,8 @@ void general_helpers::abs_position(const QWidget* control) {
   nAbsTop = y;
 }
 
-void general_helpers::drop_position(const QWidget* form, QWidget* object, int x, int y,
-                                    int x_offset, int y_offset) {
+void GeneralHelpers::drop_position(const QWidget* form, QWidget* object, int x, int y, int x_offset,
+                                   int y_offset) {
   if (!form || !object) return;
   int left = x - x_offset;
   int top = y - y_offset;

@@ -25,7 +25,7 @@ void stand_in_body(form_bare* screen) {
 
 }  // namespace
 
-timeout_warning::timeout_warning(Database& db, theme& global, QWidget* parent)
+timeout_warning::timeout_warning(Database& db, Theme& global, QWidget* parent)
     : form_bare(db, global, parent) {
   setObjectName("timeout_warning");
   setWindowTitle(orx::i("Orvex - Inactivity"));
@@ -55,9 +55,9 @@ timeout_warning::timeout_warning(Database& db, theme& global, QWidget* parent)
   });
 }
 
-suite_find_patient::suite_find_patient(Database& db, theme& global, bool is_subscriber_,
-                                       bool is_address_, qint64 patient_id_, bool include_inactive_,
-                                       bool include_leads_, const QString& name_, QWidget* parent)
+SuiteFindPatient::SuiteFindPatient(Database& db, Theme& global, bool is_subscriber_,
+                                   bool is_address_, qint64 patient_id_, bool include_inactive_,
+                                   bool include_leads_, const QString& name_, QWidget* parent)
     : form_bare(db, global, parent),
       is_subscriber(is_subscriber_),
       is_address(is_address_),
@@ -70,7 +70,7 @@ suite_find_patient::suite_find_patient(Database& db, theme& global, bool is_subs
   stand_in_body(this);
 }
 
-suite_find_patient_old::suite_find_patient_old(Database& db, theme& global, QWidget* parent)
+SuiteFindPatientOld::SuiteFindPatientOld(Database& db, Theme& global, QWidget* parent)
     : form_bare(db, global, parent) {
   setObjectName("find_patient_old");
   setWindowTitle(orx::i("Orvex - Find Patient"));

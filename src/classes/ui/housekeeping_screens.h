@@ -16,7 +16,7 @@ namespace orx {
 class timeout_warning : public form_bare {
   Q_OBJECT
  public:
-  timeout_warning(Database& db, theme& global, QWidget* parent = nullptr);
+  timeout_warning(Database& db, Theme& global, QWidget* parent = nullptr);
 
  private:
   QPushButton* cmdStay;
@@ -24,12 +24,12 @@ class timeout_warning : public form_bare {
 };
 
 // The suite's find-patient screen, opened with the six arguments of oGlobal.find_patient.
-class suite_find_patient : public form_bare {
+class SuiteFindPatient : public form_bare {
   Q_OBJECT
  public:
-  suite_find_patient(Database& db, theme& global, bool is_subscriber, bool is_address,
-                     qint64 patient_id, bool include_inactive, bool include_leads,
-                     const QString& name, QWidget* parent = nullptr);
+  SuiteFindPatient(Database& db, Theme& global, bool is_subscriber, bool is_address,
+                   qint64 patient_id, bool include_inactive, bool include_leads,
+                   const QString& name, QWidget* parent = nullptr);
 
   const bool is_subscriber;
   const bool is_address;
@@ -40,10 +40,10 @@ class suite_find_patient : public form_bare {
 };
 
 // The suite's older find-patient screen, opened without arguments.
-class suite_find_patient_old : public form_bare {
+class SuiteFindPatientOld : public form_bare {
   Q_OBJECT
  public:
-  suite_find_patient_old(Database& db, theme& global, QWidget* parent = nullptr);
+  SuiteFindPatientOld(Database& db, Theme& global, QWidget* parent = nullptr);
 };
 
 }  // namespace orx

@@ -106,12 +106,12 @@ void global_variables::find_patient(bool is_subscriber, bool is_address, qint64 
                                     const QString& name) {
   Database& db = session().db;
   if (old_find) {
-    suite_find_patient_old screen(db, *this);
+    SuiteFindPatientOld screen(db, *this);
     open_modal(screen);
     return;
   }
-  suite_find_patient screen(db, *this, is_subscriber, is_address, patient_id, include_inactive,
-                            include_leads, name);
+  SuiteFindPatient screen(db, *this, is_subscriber, is_address, patient_id, include_inactive,
+                          include_leads, name);
   open_modal(screen);
 }
 

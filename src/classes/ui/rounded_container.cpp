@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 kShadow = 10526880;  // RGB(160,160,160)
 }
 
-rounded_container::rounded_container(QWidget* parent, int curvature, const char* back_name)
+RoundedContainer::RoundedContainer(QWidget* parent, int curvature, const char* back_name)
     : QWidget(parent), curvature_(curvature), back_(new myshape(this)), shadow_(new myshape(this)) {
   curvature_ = clamped_setting(this, "curvature", curvature, 0, 99);
   back_->setObjectName(back_name);
@@ -31,64 +31,64 @@ rounded_container::rounded_container(QWidget* parent, int curvature, const char*
   forward_clicks(back_);
 }
 
-void rounded_container::set_backcolor(qint64 colour) {
+void RoundedContainer::set_backcolor(qint64 colour) {
   backcolor_ = colour_setting(this, "backcolor", colour, backcolor_);
   back_->set_backcolor(backcolor_);
 }
 
-void rounded_container::set_bordercolor(qint64 colour) {
+void RoundedContainer::set_bordercolor(qint64 colour) {
   bordercolor_ = colour_setting(this, "bordercolor", colour, bordercolor_);
   back_->set_bordercolor(bordercolor_);
 }
 
-void rounded_container::set_borderwidth(int width) {
+void RoundedContainer::set_borderwidth(int width) {
   borderwidth_ = clamped_setting(this, "borderwidth", width, 0, 99);
   back_->set_borderwidth(borderwidth_);
   if (keeps_borderwidth_) own_border_ = borderwidth_;
   update();
 }
 
-void rounded_container::set_fontbold(bool on) {
+void RoundedContainer::set_fontbold(bool on) {
   font_settings().fontbold = on;
   apply_fonts();
 }
 
-void rounded_container::set_fontitalic(bool on) {
+void RoundedContainer::set_fontitalic(bool on) {
   font_settings().fontitalic = on;
   apply_fonts();
 }
 
-void rounded_container::set_fontname(const QString& name) {
+void RoundedContainer::set_fontname(const QString& name) {
   font_settings().fontname = name;
   apply_fonts();
 }
 
-void rounded_container::set_fontsize(int size) {
+void RoundedContainer::set_fontsize(int size) {
   font_settings().fontsize = clamped_setting(this, "fontsize", size, 1, 128);
   apply_fonts();
 }
 
-void rounded_container::apply_fonts() {
+void RoundedContainer::apply_fonts() {
   const QFont font = rounded_font(font_settings());
   for (QWidget* part : text_parts()) part->setFont(font);
 }
 
-void rounded_container::paint_text(QPalette::ColorGroup group, qint64 colour) {
+void RoundedContainer::paint_text(QPalette::ColorGroup group, qint64 colour) {
   for (QWidget* part : text_parts()) set_palette_colour(part, group, QPalette::Text, colour);
 }
 
-void rounded_container::take_forecolor(QVariant& stored, const QVariant& colour) {
+void RoundedContainer::take_forecolor(QVariant& stored, const QVariant& colour) {
   stored = colour_setting(this, "forecolor", colour, 0);
   paint_text(QPalette::All, stored.toLongLong());
 }
 
-int rounded_container::reshape_back(int curvature) {
+int RoundedContainer::reshape_back(int curvature) {
   const int c = clamped_setting(this, "curvature", curvature, 0, 99);
   back_->set_curvature(c);
   return c;
 }
 
-bool rounded_container::bind_source(QString& stored, const QString& source, QVariant* bound) {
+bool RoundedContainer::bind_source(QString& stored, const QString& source, QVariant* bound) {
   stored = source.trimmed();
   if (stored.isEmpty()) return false;
   if (!read_source(this, stored, bound)) {
@@ -99,9 +99,9 @@ bool rounded_container::bind_source(QString& stored, const QString& source, QVar
   return true;
 }
 
-void rounded_container::forward_clicks(QWidget* part) { part->installEventFilter(this); }
+void RoundedContainer::forward_clicks(QWidget* part) { part->installEventFilter(this); }
 
-void rounded_container::place_shapes() {
+void RoundedContainer::place_shapes() {
   const int w = width();
   const int h = extent(height() - 1);
   back_->setGeometry(0, 1, w, h);
@@ -109,19 +109,19 @@ void rounded_container::place_shapes() {
   shadow_->lower();
 }
 
-void rounded_container::resizeEvent(QResizeEvent* event) {
+void RoundedContainer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   place_shapes();
   layout_parts();
 }
 
-void rounded_container::mouseReleaseEvent(QMouseEvent* event) {
+void RoundedContainer::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
     emit clicked();
 }
 
-bool rounded_container::eventFilter(QObject* watched, QEvent* event) {
+bool RoundedContainer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
     auto* w = qobject_cast<QWidget*>(watched);
@@ -131,7 +131,7 @@ bool rounded_container::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void rounded_container::paintEvent(QPaintEvent* event) {
+void RoundedContainer::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (own_border_ <= 0) return;
   QPainter p(this);
@@ -140,7 +140,7 @@ void rounded_container::paintEvent(QPaintEvent* event) {
   p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
 }
 
-void rounded_valued::set_value(const QVariant& value) {
+void RoundedValued::set_value(const QVariant& value) {
   value_ = value;
   if (lkbinput) {
     lkbinput = false;
@@ -149,15 +149,15 @@ void rounded_valued::set_value(const QVariant& value) {
   show_value(value);
 }
 
-void rounded_valued::set_disabledbackcolor(qint64 colour) {
+void RoundedValued::set_disabledbackcolor(qint64 colour) {
   back_->set_backcolor(colour_setting(this, "disabledbackcolor", colour, 16777215));
 }
 
-void rounded_valued::set_disabledforecolor(qint64 colour) {
+void RoundedValued::set_disabledforecolor(qint64 colour) {
   paint_text(QPalette::Disabled, colour_setting(this, "disabledforecolor", colour, 0));
 }
 
-QFont rounded_font(const rounded_fonts& f) {
+QFont rounded_font(const RoundedFonts& f) {
   QFont font = f.fontname.compare("Segoe UI", Qt::CaseInsensitive) == 0
                    ? suite_font(f.fontsize)
                    : QFont(f.fontname, f.fontsize);

@@ -15,14 +15,14 @@ namespace orx {
 
 // Text settings that the rounded controls take as they are made (what a screen sets in its
 // designer); the setters afterwards pass each one on as the kind's table says.
-struct rounded_fonts {
+struct RoundedFonts {
   QString fontname = "Segoe UI";
   int fontsize = 9;
   bool fontbold = false;
   bool fontitalic = false;
 };
 
-class rounded_container : public QWidget {
+class RoundedContainer : public QWidget {
   Q_OBJECT
  public:
   int curvature() const { return curvature_; }
@@ -47,7 +47,7 @@ class rounded_container : public QWidget {
   void clicked();
 
  protected:
-  rounded_container(QWidget* parent, int curvature, const char* back_name);
+  RoundedContainer(QWidget* parent, int curvature, const char* back_name);
   // Passes clicks on the part to the container's Click.
   void forward_clicks(QWidget* part);
   // Back and shadow shapes at their places for the container's size.
@@ -62,7 +62,7 @@ class rounded_container : public QWidget {
   }
 
   // The kind's font settings, and the parts that show its text (fonts and text colours go there).
-  virtual rounded_fonts& font_settings() = 0;
+  virtual RoundedFonts& font_settings() = 0;
   virtual QList<QWidget*> text_parts() const = 0;
   void apply_fonts();
   // One text colour of the given group in every text part.
@@ -94,7 +94,7 @@ class rounded_container : public QWidget {
 
 // A rounded control holding one value (a text box, an edit box, a list): the value, the one-write
 // skip and the disabled colours of its single part.
-class rounded_valued : public rounded_container {
+class RoundedValued : public RoundedContainer {
   Q_OBJECT
  public:
   QVariant value() const { return value_; }
@@ -106,14 +106,14 @@ class rounded_valued : public rounded_container {
   virtual void set_disabledforecolor(qint64 colour);
 
  protected:
-  using rounded_container::rounded_container;
+  using RoundedContainer::RoundedContainer;
   virtual void show_value(const QVariant& value) = 0;
 
   QVariant value_ = QString();
 };
 
 // The font the settings name ("Segoe UI" falls back to the system's sans font where missing).
-QFont rounded_font(const rounded_fonts& f);
+QFont rounded_font(const RoundedFonts& f);
 // Makes the control inside see-through and borderless, so the rounded back shape shows.
 void see_through(QWidget* w);
 // Sets a palette colour of the widget for one colour group (all groups when group is All).

@@ -14,9 +14,9 @@ namespace {
 
 // Draws a row's columns side by side at the list's column widths, with lines between them when
 // asked; one column draws as a plain item.
-class column_delegate : public QStyledItemDelegate {
+class ColumnDelegate : public QStyledItemDelegate {
  public:
-  column_delegate(const lstrounded* owner, QObject* parent)
+  ColumnDelegate(const lstrounded* owner, QObject* parent)
       : QStyledItemDelegate(parent), owner_(owner) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -63,12 +63,12 @@ QList<int> parse_widths(const QVariant& widths) {
 
 // ---- lstrounded
 
-lstrounded::lstrounded(QWidget* parent, settings s)
-    : rounded_valued(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
+lstrounded::lstrounded(QWidget* parent, Settings s)
+    : RoundedValued(parent, s.curvature, "shpBack"), lstBox(new mylistbox(this)), s_(s) {
   s_.curvature = curvature_;
   lstBox->setObjectName("lstBox");
   see_through(lstBox);
-  lstBox->setItemDelegate(new column_delegate(this, lstBox));
+  lstBox->setItemDelegate(new ColumnDelegate(this, lstBox));
   set_autohidescrollbar(s_.autohidescrollbar);
   set_columncount(s_.columncount);
   set_columnwidths(s_.columnwidths);
@@ -153,8 +153,8 @@ void lstrounded::set_autohidescrollbar(int mode) {
 
 // ---- edtrounded
 
-edtrounded::edtrounded(QWidget* parent, settings s)
-    : rounded_valued(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
+edtrounded::edtrounded(QWidget* parent, Settings s)
+    : RoundedValued(parent, s.curvature, "shpBack"), edtBox(new myeditbox(this)), s_(s) {
   s_.curvature = curvature_;
   edtBox->setObjectName("edtBox");
   see_through(edtBox);
@@ -201,7 +201,7 @@ bool edtrounded::eventFilter(QObject* watched, QEvent* event) {
     set_value(v);
     if (!s_.controlsource.isEmpty()) write_source(this, s_.controlsource, v);
   }
-  return rounded_valued::eventFilter(watched, event);
+  return RoundedValued::eventFilter(watched, event);
 }
 
 void edtrounded::set_curvature(int curvature) { s_.curvature = reshape_back(curvature); }

@@ -10,12 +10,12 @@
 
 namespace orx {
 
-class lstrounded : public rounded_valued {
+class lstrounded : public RoundedValued {
   Q_OBJECT
  public:
-  struct settings {
+  struct Settings {
     int curvature = 10;
-    rounded_fonts fonts{"Segoe UI", 10, false, false};
+    RoundedFonts fonts{"Segoe UI", 10, false, false};
     QString controlsource{};
     QVariant forecolor = 0;
     int columncount = 0;
@@ -26,8 +26,8 @@ class lstrounded : public rounded_valued {
     int maxlength = 0;          // kept: nothing is typed into a list box
   };
 
-  explicit lstrounded(QWidget* parent = nullptr) : lstrounded(parent, settings{}) {}
-  lstrounded(QWidget* parent, settings s);
+  explicit lstrounded(QWidget* parent = nullptr) : lstrounded(parent, Settings{}) {}
+  lstrounded(QWidget* parent, Settings s);
 
   mylistbox* lstBox;
   // The rows: one list of column texts per row; column 1 is the value.
@@ -44,29 +44,29 @@ class lstrounded : public rounded_valued {
   void set_autohidescrollbar(int mode);
   void set_format(const QString& format) { s_.format = format; }
   void set_maxlength(int length) { s_.maxlength = length; }
-  const settings& current() const { return s_; }
+  const Settings& current() const { return s_; }
   QList<int> column_widths() const { return widths_; }
 
  protected:
   void layout_parts() override;
-  rounded_fonts& font_settings() override { return s_.fonts; }
+  RoundedFonts& font_settings() override { return s_.fonts; }
   QList<QWidget*> text_parts() const override { return {lstBox}; }
   void show_value(const QVariant& value) override { select_value(value); }
 
  private:
   void select_value(const QVariant& value);
 
-  settings s_;
+  Settings s_;
   QList<int> widths_;
   bool filling_ = false;
 };
 
-class edtrounded : public rounded_valued {
+class edtrounded : public RoundedValued {
   Q_OBJECT
  public:
-  struct settings {
+  struct Settings {
     int curvature = 10;
-    rounded_fonts fonts{"Segoe UI", 10, false, false};
+    RoundedFonts fonts{"Segoe UI", 10, false, false};
     QString controlsource{};
     QVariant forecolor = 0;
     QString format{};
@@ -74,8 +74,8 @@ class edtrounded : public rounded_valued {
     int scrollbars = 2;  // 0 none, 2 vertical
   };
 
-  explicit edtrounded(QWidget* parent = nullptr) : edtrounded(parent, settings{}) {}
-  edtrounded(QWidget* parent, settings s);
+  explicit edtrounded(QWidget* parent = nullptr) : edtrounded(parent, Settings{}) {}
+  edtrounded(QWidget* parent, Settings s);
 
   myeditbox* edtBox;
   std::function<void()> RefreshEdtbox;
@@ -88,20 +88,20 @@ class edtrounded : public rounded_valued {
   void set_format(const QString& format) { s_.format = format; }
   void set_maxlength(int length);
   void set_scrollbars(int mode);
-  const settings& current() const { return s_; }
+  const Settings& current() const { return s_; }
   int box_writes() const { return box_writes_; }
 
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  rounded_fonts& font_settings() override { return s_.fonts; }
+  RoundedFonts& font_settings() override { return s_.fonts; }
   QList<QWidget*> text_parts() const override { return {edtBox}; }
   void show_value(const QVariant& value) override { write_box(value); }
 
  private:
   void write_box(const QVariant& v);
 
-  settings s_;
+  Settings s_;
   int limit_ = 255;
   int box_writes_ = 0;
 };

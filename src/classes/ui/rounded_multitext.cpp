@@ -7,8 +7,8 @@
 
 namespace orx {
 
-multitxtrounded::multitxtrounded(QWidget* parent, settings s)
-    : rounded_container(parent, s.curvature, "shpBack"), s_(std::move(s)) {
+multitxtrounded::multitxtrounded(QWidget* parent, Settings s)
+    : RoundedContainer(parent, s.curvature, "shpBack"), s_(std::move(s)) {
   s_.curvature = curvature_;
   if (s_.geometry.isValid()) setGeometry(s_.geometry);
   back_->set_curvature(10);
@@ -102,7 +102,7 @@ bool multitxtrounded::eventFilter(QObject* watched, QEvent* event) {
       if (!source.isEmpty()) write_source(this, source, rtrim(box(i)->text()));
     }
   }
-  return rounded_container::eventFilter(watched, event);
+  return RoundedContainer::eventFilter(watched, event);
 }
 
 void multitxtrounded::set_controlsource(int i, const QString& source) {

@@ -8,12 +8,12 @@
 
 namespace orx {
 
-class multitxtrounded : public rounded_container {
+class multitxtrounded : public RoundedContainer {
   Q_OBJECT
  public:
   static constexpr int kMaxBoxes = 10;  // one bound-field setting per box
 
-  struct settings {
+  struct Settings {
     QRect geometry{};  // where the screen places it; the separator lines are placed from it
     int nnumbertextboxes = 1;
     int ntxtheight = 20;
@@ -21,7 +21,7 @@ class multitxtrounded : public rounded_container {
     QVariant nlinecolour = 0;      // a number, or a text holding one
     QStringList controlsources{};  // controlsource1 ... controlsource10
     int curvature = 10;
-    rounded_fonts fonts{"Segoe UI", 10, false, false};
+    RoundedFonts fonts{"Segoe UI", 10, false, false};
     QString format{};
     QString inputmask{};
     int maxlength = 0;
@@ -31,13 +31,13 @@ class multitxtrounded : public rounded_container {
     bool enabled = true;
   };
 
-  explicit multitxtrounded(QWidget* parent = nullptr) : multitxtrounded(parent, settings{}) {}
-  multitxtrounded(QWidget* parent, settings s);
+  explicit multitxtrounded(QWidget* parent = nullptr) : multitxtrounded(parent, Settings{}) {}
+  multitxtrounded(QWidget* parent, Settings s);
 
   int box_count() const { return int(boxes_.size()); }
   mytextbox* box(int i) const;  // 1-based; null when absent
   QWidget* line(int i) const;   // 1-based; null when absent
-  const settings& current() const { return s_; }
+  const Settings& current() const { return s_; }
 
   void set_nnumbertextboxes(int n) { s_.nnumbertextboxes = n; }  // kept only
   void set_controlsource(int i, const QString& source);
@@ -54,13 +54,13 @@ class multitxtrounded : public rounded_container {
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  rounded_fonts& font_settings() override { return s_.fonts; }
+  RoundedFonts& font_settings() override { return s_.fonts; }
   QList<QWidget*> text_parts() const override { return {boxes_.begin(), boxes_.end()}; }
 
  private:
   void bind(int i);
 
-  settings s_;
+  Settings s_;
   QVector<mytextbox*> boxes_;
   QVector<myshape*> lines_;
 };

@@ -16,8 +16,8 @@ QString mask_text(const QVariant& mask) {
 
 }  // namespace
 
-txtrounded::txtrounded(QWidget* parent, settings s)
-    : rounded_valued(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
+txtrounded::txtrounded(QWidget* parent, Settings s)
+    : RoundedValued(parent, s.curvature, "Myshape1"), txtBox(new mytextbox(this)), s_(s) {
   keeps_borderwidth_ = false;
   s_.curvature = curvature_;
   txtBox->setObjectName("txtBox");
@@ -71,7 +71,7 @@ bool txtrounded::eventFilter(QObject* watched, QEvent* event) {
     txtBox->setModified(false);
     leave_box();
   }
-  return rounded_valued::eventFilter(watched, event);
+  return RoundedValued::eventFilter(watched, event);
 }
 
 void txtrounded::set_curvature(int curvature) { reshape_back(curvature); }

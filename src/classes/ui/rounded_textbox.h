@@ -7,13 +7,13 @@
 
 namespace orx {
 
-class txtrounded : public rounded_valued {
+class txtrounded : public RoundedValued {
   Q_OBJECT
  public:
   // What the screen sets as the control is made.
-  struct settings {
+  struct Settings {
     int curvature = 15;
-    rounded_fonts fonts{};
+    RoundedFonts fonts{};
     QString controlsource{};
     QVariant inputmask{};  // a text, or a number that becomes one
     QString format{};
@@ -23,8 +23,8 @@ class txtrounded : public rounded_valued {
     qint64 disabledforecolor = 0;
   };
 
-  explicit txtrounded(QWidget* parent = nullptr) : txtrounded(parent, settings{}) {}
-  txtrounded(QWidget* parent, settings s);
+  explicit txtrounded(QWidget* parent = nullptr) : txtrounded(parent, Settings{}) {}
+  txtrounded(QWidget* parent, Settings s);
 
   mytextbox* txtBox;
   // The screen's refresh code for this box; it sees the current value.
@@ -49,14 +49,14 @@ class txtrounded : public rounded_valued {
   void set_format(const QString& format);
   void set_inputmask(const QVariant& mask);
   void set_maxlength(int length);
-  const settings& current() const { return s_; }
+  const Settings& current() const { return s_; }
   // How many times the box's text was written by the control: a refresh writes it once.
   int box_writes() const { return box_writes_; }
 
  protected:
   void layout_parts() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  rounded_fonts& font_settings() override { return s_.fonts; }
+  RoundedFonts& font_settings() override { return s_.fonts; }
   QList<QWidget*> text_parts() const override { return {txtBox}; }
   void show_value(const QVariant& value) override { write_box(value); }
 
@@ -65,7 +65,7 @@ class txtrounded : public rounded_valued {
   QVariant box_value() const;
   void leave_box();
 
-  settings s_;
+  Settings s_;
   bool numeric_ = false;
   int box_writes_ = 0;
 };

@@ -16,7 +16,7 @@ chkoption::chkoption(QWidget* parent) : mycheckbox(parent) {
 }
 
 bool chkoption::Init() {
-  auto* opts = member<sysopts_member>(this, "oSysopts");
+  auto* opts = member<SysoptsMember>(this, "oSysopts");
   if (!opts) {
     control_errortrap(this, "the screen has no oSysopts");
     return false;

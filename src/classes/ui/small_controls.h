@@ -9,9 +9,9 @@
 namespace orx {
 
 // What the screen provides for chkoption, under the member name oSysopts.
-class sysopts_member {
+class SysoptsMember {
  public:
-  virtual ~sysopts_member() = default;
+  virtual ~SysoptsMember() = default;
   virtual QVariant lookup_option(const QString& name) = 0;
 };
 

@@ -65,7 +65,7 @@ void walk(QWidget* container) {
 
 }  // namespace
 
-void theme::xp_fonts(QWidget* container) const {
+void Theme::xp_fonts(QWidget* container) const {
   if (container) walk(container);
 }
 

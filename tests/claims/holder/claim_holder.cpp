@@ -17,7 +17,7 @@ using namespace orx;
 
 namespace {
 
-QString answer(patient_claims& claims, const QStringList& words) {
+QString answer(PatientClaims& claims, const QStringList& words) {
   const QString command = words.value(0);
   const qint64 patient_id = words.value(1).toLongLong();
   const QDateTime when = QDateTime::fromString(words.value(2), Qt::ISODate);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     out << "failed " << db.last_error() << Qt::endl;
     return 1;
   }
-  patient_claims claims(db, args[2], args[3]);
+  PatientClaims claims(db, args[2], args[3]);
   out << "ready" << Qt::endl;
   QTextStream in(stdin);
   QString line;
