@@ -171,7 +171,8 @@ void orxbusiness::insert_values(const Record& record, QStringList* names,
     const Column& c = record.columns()[i];
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     *names << c.name;
-    *params << stored(db_.dialect(), record.value(i), c);
+    // The insert cuts texts to their widths.
+    *params << db_.dialect().bound(record.value(i), c.type);
   }
 }
 
