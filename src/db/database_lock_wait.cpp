@@ -19,6 +19,10 @@ bool may_wait(const QString& sql) {
   const QString s = sql.trimmed();
   for (const char* lead : {"UPDATE", "DELETE", "LOCK", "ALTER", "CREATE", "DROP"})
     if (s.startsWith(lead, Qt::CaseInsensitive)) return true;
+  // A select made with a write before it.
+  if (s.startsWith("WITH", Qt::CaseInsensitive) &&
+      (s.contains("(UPDATE ", Qt::CaseInsensitive) || s.contains("(DELETE ", Qt::CaseInsensitive)))
+    return true;
   return s.contains(" FOR UPDATE", Qt::CaseInsensitive) ||
          s.contains("pg_advisory", Qt::CaseInsensitive) ||
          s.contains("ON CONFLICT", Qt::CaseInsensitive);

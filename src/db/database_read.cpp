@@ -47,6 +47,18 @@ QList<Column> typed_columns(const QStringList& names, const QString& table_hint,
 
 }  // namespace
 
+std::shared_ptr<WorkTable> Database::write_and_select(const Write& write, const QString& sql,
+                                                      const QVariantList& params,
+                                                      const QString& name,
+                                                      const QString& table_hint) {
+  if (server_)
+    return select("WITH orx_write AS (" + write.sql + ") " + sql, write.params + params, name,
+                  table_hint);
+  // The select first, as the server reads it: nothing is written when it fails.
+  auto rows = select(sql, params, name, table_hint);
+  return rows && exec(write.sql, write.params) >= 0 ? rows : nullptr;
+}
+
 std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantList& params,
                                             const QString& name, const QString& table_hint) {
   if (!usable("select")) return nullptr;

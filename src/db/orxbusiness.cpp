@@ -295,6 +295,13 @@ void add_change_row(Database& db, const QString& when, const QString& action, co
 
 }  // namespace
 
+QString log_field(const QString& field, const QString& text) {
+  static const TableDef* log = find_table("userlog");
+  const FieldDef* f = log ? log->field(field) : nullptr;
+  const QString stored = rtrim(text);
+  return f && f->width > 0 ? cut(stored, f->width) : stored;
+}
+
 void orxbusiness::log_changes(const Record& before, const Record& after, bool added) {
   const qint64 key = to_int(after.value(cpkfield));
   const qint64 patient = log_patient_id(after);
@@ -330,8 +337,15 @@ bool orxbusiness::Delete(const QVariant& key) {
 }
 
 int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params) {
+  return Query(select, cursor, params, {});
+}
+
+int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params,
+                       const Database::Write& along) {
   SetError();
-  auto t = db_.select(with_own_table(select, cfilename), params, cursor, cfilename);
+  const QString sql = with_own_table(select, cfilename);
+  auto t = along.sql.isEmpty() ? db_.select(sql, params, cursor, cfilename)
+                               : db_.write_and_select(along, sql, params, cursor, cfilename);
   if (!t) {
     fail(db_.last_error());
     return 0;

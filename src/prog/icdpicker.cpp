@@ -334,6 +334,8 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
     lblStatus->setText(orx::i("%1 was changed at another workstation").arg(code));
   }
   if (!result.ok) {
+    if (!result.moved_on)
+      lblStatus->setText(orx::i("Nothing was changed: %1").arg(result.error.section('\n', 0, 0)));
     tell_error(i(kArea), result.error, this);
     return false;
   }
@@ -431,7 +433,10 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
 bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
-  qint64 diag_id = oDiagnosis->get_diag_id(code);
+  // The match names its diagnosis from the list read with the matches; the write checks that
+  // it still carries the code.
+  qint64 diag_id = to_int(cMatch->field("new_id"));
+  if (diag_id == 0) diag_id = oDiagnosis->get_diag_id(code);
   if (diag_id == 0 && oDiagnosis->lError) {
     // Not read (the connection lost): the error was told; the code may well be there.
     lblStatus->setText(orx::i("Nothing was changed: %1").arg(oDiagnosis->cErrorMsg));
@@ -458,7 +463,12 @@ bool icdpicker::choose_match(int match_row) {
                this);
     return false;
   }
-  if (!confirm_not_current(code)) return false;
+  {
+    // The code list and the Conversion Table are the ones the matches were listed from.
+    std::optional<HeldTableStamps> stamps;
+    if (!matches_stamps_.empty()) stamps.emplace(session_.db, matches_stamps_);
+    if (!confirm_not_current(code)) return false;
+  }
   return set_diag(diag_id, code);
 }
 
@@ -540,7 +550,7 @@ void icdpicker::refresh_selection() {
   if (refreshed_) return;
   refreshed_ = true;
   if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data()))
-    selection->refresh_patient(patient_id_);
+    selection->patient_done(patient_id_);
 }
 
 void icdpicker::bExit_Click() {
