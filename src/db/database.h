@@ -226,7 +226,8 @@ class Database {
     return cached_as<T>(name, table_stamp(table, key), build);
   }
 
-  // Who and where, for the change rows a logged save writes.
+  // The logged-in user (0 before log-in) and the workstation. The program's one record of the
+  // user: every log row and entered_by stamp takes it from here.
   qint64 log_user_id = 0;
   QString log_comp_name;
 

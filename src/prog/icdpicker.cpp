@@ -374,27 +374,31 @@ void icdpicker::show_matches() {
       auto found = data_session().table("cMatch2");
       const int how = found->column("how"), flags = found->column("flags"),
                 billable = found->column("billable"), why = found->column("why");
-      // Each distinct flag value in words once: an aftercare code lists thousands of matches.
+      // Each distinct flag value in words once: an aftercare code lists thousands of matches,
+      // which go in by column at once, in the columns' types already.
       QHash<QString, QString> flag_words;
       const QString not_billable = orx::i("Not billable (category)");
       const QString not_billable_because = orx::i("Not billable: %1");
-      for (int r : found->visible_rows()) {
-        WorkTable::Row values;
-        for (int c = 0; c < found->column_count(); ++c) values << found->value(r, c);
-        values << to_text(found->value(r, how));
-        const QString f = to_text(found->value(r, flags));
+      const QVector<int> rows = found->visible_rows();
+      WorkTable::Columns block(cMatch->column_count());
+      for (QVector<QVariant>& column : block) column.reserve(rows.size());
+      const int found_by = found->column_count(), notes_at = found_by + 1;
+      for (int r : rows) {
+        for (int c = 0; c < found->column_count(); ++c) block[c].push_back(found->cell(r, c));
+        block[found_by].push_back(to_text(found->cell(r, how)));
+        const QString f = to_text(found->cell(r, flags));
         auto words = flag_words.find(f);
         if (words == flag_words.end()) words = flag_words.insert(f, gem_flags_text(f));
         QStringList notes;
         if (!words->isEmpty()) notes << *words;
-        const QString reason = to_text(found->value(r, why));
+        const QString reason = to_text(found->cell(r, why));
         if (!reason.isEmpty())
           notes << not_billable_because.arg(reason);
-        else if (!to_bool(found->value(r, billable)))
+        else if (!to_bool(found->cell(r, billable)))
           notes << not_billable;
-        values << notes.join("; ");
-        cMatch->append_row(values);
+        block[notes_at].push_back(notes.isEmpty() ? QString("") : notes.join("; "));
       }
+      cMatch->append_columns(std::move(block));
     }
     data_session().close("cMatch2");
   }
@@ -426,7 +430,7 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
   if (!cPatDiag || cPatDiag->eof()) return false;
   const int row = cPatDiag->recno();
   const WriteResult r =
-      writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id);
+      writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id());
   return take(row, r, orx::i("%1 \u2192 %2 recorded").arg("%1", alltrim(code)));
 }
 

@@ -218,11 +218,11 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   appt(a.pro, at(kMonday, "11:00"), a.type, 0, a.patient);
   day_off(0, kMonday);
   ASSERT_TRUE(start_session(s));
-  s.g_user_id = 4;
+  s.db.log_user_id = 4;
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
   QTemporaryDir dir;
   s.hooks->report_path = dir.filePath("invalid.pdf");
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
 
   ScriptedUi ui;
@@ -337,7 +337,7 @@ TEST_F(RevalidationTest, RescheduleAndTheLedgersRebookLeaveTheSameRows) {
   const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
   day_off(0, kMonday);
   ASSERT_TRUE(start_session(s));
-  s.g_user_id = 4;
+  s.db.log_user_id = 4;
   const QDateTime now = at(kMonday, "07:00");
   s.oSchedule->clock = [&] { return now; };
   const QDateTime when = at(kNextMonday, "09:15");
@@ -373,8 +373,8 @@ TEST_F(RevalidationTest, RescheduleAndTheLedgersRebookLeaveTheSameRows) {
   ASSERT_GE(clinic.db().exec("DELETE FROM appointments WHERE ap_id <> ?", {old}), 1);
   ASSERT_EQ(clinic.db().exec("UPDATE appointments SET ap_stat_id = 0 WHERE ap_id = ?", {old}), 1);
   ASSERT_GE(clinic.db().exec("UPDATE patients SET next_visit = NULL"), 1);
-  const LedgerResult r =
-      ledger_actions(s, "frmLedger").rebook(stored_appointment(s, old), when, now);
+  const LedgerResult r = ledger_actions(s.ledger_sources(), "frmLedger")
+                             .rebook(stored_appointment(s.db, old), when, now);
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
   EXPECT_EQ(rows(), revalidated);
 }

@@ -1,13 +1,12 @@
 #include "classes/schedule/reschedule.h"
 
-#include "classes/session/session.h"
+#include "classes/suite/suite_hooks.h"
 #include "db/database.h"
 
 namespace orx {
 
-Rescheduled reschedule_appointment(Session& session, qint64 old_id, qint64 old_type,
+Rescheduled reschedule_appointment(Database& db, SuiteHooks& hooks, qint64 old_id, qint64 old_type,
                                    const NewBooking& to, const QDateTime& now, qint64* new_id) {
-  Database& db = session.db;
   Transaction tx(db);
   if (!tx.ok()) return Rescheduled::failed;
   // Compare and set first: nothing is booked over an appointment that moved on.
@@ -22,9 +21,9 @@ Rescheduled reschedule_appointment(Session& session, qint64 old_id, qint64 old_t
                                                {"pro_id", to.pro_id},
                                                {"ap_type_id", to.ap_type_id},
                                                {"ap_stat_id", 0},
-                                               {"entered_by", session.g_user_id},
+                                               {"entered_by", db.log_user_id},
                                                {"entered_date", now}});
-  if (id <= 0 || !session.hooks->SetNextAppt(session, to.patient_id, now) || !tx.commit())
+  if (id <= 0 || !hooks.SetNextAppt(db, to.patient_id, now) || !tx.commit())
     return Rescheduled::failed;
   if (new_id) *new_id = id;
   return Rescheduled::done;

@@ -4,7 +4,8 @@
 
 namespace orx {
 
-class Session;
+class Database;
+class SuiteHooks;
 
 enum class Rescheduled { done, changed_elsewhere, failed };
 
@@ -17,10 +18,11 @@ struct NewBooking {
 };
 
 // Marks the old appointment rescheduled (6), books the new one (status 0, entered by the
-// logged-in user at now) and sets the patient's next visit, all or nothing. The old one only
+// logged-in user, db.log_user_id, at now) and sets the patient's next visit through the suite's
+// SetNextAppt, all or nothing. The old one only
 // while it is still booked (status below 2) and of the type the caller read: another workstation
 // may have cancelled, moved or retyped it since. The new appointment's key in *new_id.
-Rescheduled reschedule_appointment(Session& session, qint64 old_id, qint64 old_type,
+Rescheduled reschedule_appointment(Database& db, SuiteHooks& hooks, qint64 old_id, qint64 old_type,
                                    const NewBooking& to, const QDateTime& now,
                                    qint64* new_id = nullptr);
 

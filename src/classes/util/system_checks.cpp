@@ -1,10 +1,5 @@
 #include "classes/util/system_checks.h"
 
-#include <QDate>
-
-#include "classes/session/session.h"
-#include "core/value.h"
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -53,21 +48,10 @@ QStringList process_group_names() {
   return names;
 }
 
-bool global_variables::check_cash() {
-  Session& s = session();
-  const QVariant day = s.db.scalar("SELECT cashdate FROM cashctrl WHERE is_active = TRUE LIMIT 1");
-  const QDate date = to_date(day);
-  cashdate = date.isValid() ? date : QDate();
-  s.g_cashdate = cashdate;
-  return date.isValid();
-}
-
-void global_variables::reduce_memory() {
+void trim_memory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
 }
-
-bool global_variables::is_admin() { return admin_identity(effective_uid(), process_group_names()); }
 
 }  // namespace orx
