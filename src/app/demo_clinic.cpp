@@ -21,8 +21,6 @@
 #include "core/dates.h"
 #include "core/value.h"
 #include "db/database.h"
-#include "db/dialect.h"
-#include "db/schema.h"
 
 namespace orx {
 
@@ -112,30 +110,12 @@ class DemoWriter {
   const QString& error() const { return error_; }
 
  private:
-  // Inserts one row with bound values, in the stored form of each field's type; returns the
-  // new key, 0 for tables without one. After the first failure nothing more is written.
+  // Inserts one row; returns the new key, 0 for tables without one. After the first failure
+  // nothing more is written.
   qint64 insert(const QString& table, const QVariantMap& fields) {
     if (failed_) return 0;
-    const TableDef* def = find_table(table);
-    if (!def) return fail(QString("the table %1 is unknown").arg(table));
-    QStringList names, marks;
-    QVariantList params;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-      const FieldDef* f = def->field(it.key());
-      if (!f) return fail(QString("the table %1 has no field %2").arg(table, it.key()));
-      names << "\"" + f->name + "\"";
-      marks << "?";
-      params << to_storage(it.value(), f->type);
-    }
-    const QString sql = QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(def->name, names.join(", "), marks.join(", "));
-    if (def->key.isEmpty()) {
-      if (db_.exec(sql, params) < 0) return fail(db_.last_error());
-      return 0;
-    }
-    const QVariant key = db_.scalar(sql + db_.dialect().returning(def->key), params);
-    if (!key.isValid()) return fail(db_.last_error());
-    return key.toLongLong();
+    const qint64 key = db_.insert(table, fields);
+    return key < 0 ? fail(db_.last_error()) : key;
   }
 
   qint64 fail(const QString& why) {

@@ -13,7 +13,6 @@
 #include "classes/spt/orx_ini.h"
 #include "core/output_file.h"
 #include "core/text.h"
-#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/schema.h"
@@ -125,7 +124,7 @@ bool copy_table(Database& from, Database& to, const TableDef& table, MigrationRe
       }
       part << values;
     }
-    if (!bulk_insert(to, table.name, columns, part)) {
+    if (!to.insert_all(table.name, columns, std::move(part))) {
       result->error = QString("Cannot write %1 on the server: %2").arg(table.name, to.last_error());
       return false;
     }

@@ -2,8 +2,8 @@
 // Many rows into one table at once, the way each back end takes them fastest: on the server one
 // COPY, which sends the rows in a stream instead of a round trip for each; on the file one
 // statement prepared on SQLite's C interface and stepped for each row (Qt's binding looks each
-// value's place up by name, which costs more than the write). Imports, the preparation and any
-// other writer of many new rows go through it.
+// value's place up by name, which costs more than the write). Many rows held at once reach it
+// through Database::insert_all; the legacy import streams its rows through BulkInsert.
 #include <QStringList>
 #include <QVariant>
 #include <QVector>

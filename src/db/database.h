@@ -6,7 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,8 +180,16 @@ class Database {
   // Adds one row of a practice table from named values, each stored in its field type's form
   // and texts cut to their widths; the key is assigned here or by the database, whichever the
   // table uses. Returns the new key, 0 for a table without one, -1 (error set) on failure or
-  // for a table or field the schema does not know. Fields left out keep the table's defaults.
+  // for a table or field the schema does not know. Fields left out keep the table's defaults. A
+  // key given (not 0) is stored as it is and returned.
   qint64 insert(const QString& table, const QVariantMap& fields);
+  // Many rows of one table at once (values in the order of columns, in any form exec binds), all
+  // or none, the fastest way the back end takes them. Texts are cut to their widths; a table
+  // whose keys the program assigns gets them when columns leave the key out. A table the schema
+  // does not know (a temporary one) takes the values as they are. progress(done) now and then.
+  // False with the error set on failure.
+  bool insert_all(const QString& table, QStringList columns, QVector<QVariantList> rows,
+                  const std::function<void(qsizetype done)>& progress = {});
 
   // Tables whose key column is a plain integer (a database made by another program, or a key
   // column the open added): the program assigns their keys on insert.

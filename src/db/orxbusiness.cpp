@@ -7,7 +7,6 @@
 
 #include "core/dates.h"
 #include "core/text.h"
-#include "db/bulk_insert.h"
 #include "db/dialect.h"
 #include "db/schema.h"
 
@@ -172,7 +171,8 @@ void orxbusiness::insert_values(const Record& record, QStringList* names,
     const Column& c = record.columns()[i];
     if (skip.contains(c.name.toUpper()) || (def_ && !def_->field(c.name))) continue;
     *names << c.name;
-    *params << stored(db_.dialect(), record.value(i), c);
+    // The insert cuts texts to their widths.
+    *params << db_.dialect().bound(record.value(i), c.type);
   }
 }
 
@@ -199,51 +199,21 @@ bool orxbusiness::insert_all(const QVector<Record>& records) {
     if (these != names) return fail("The records to insert have different fields");
   }
   Clear();
-  if (rows.isEmpty()) return true;
-  Transaction tx(db_);
-  if (!tx.ok()) return fail(db_.last_error());
-  if (assigned_key() && db_.assigns_keys(cfilename)) {
-    // A plain integer key column: keys above the highest, under the transaction's write lock.
-    const qint64 first = db_.next_key(cfilename, cpkfield);
-    if (first < 0) return fail(db_.last_error());
-    names.prepend(cpkfield);
-    for (qsizetype i = 0; i < rows.size(); ++i) rows[i].prepend(first + i);
-  }
-  if (!bulk_insert(db_, cfilename, names, rows)) return fail(db_.last_error());
-  if (!tx.commit()) return fail(db_.last_error());
+  if (!db_.insert_all(cfilename, names, std::move(rows))) return fail(db_.last_error());
   return true;
 }
 
 bool orxbusiness::insert_record() {
-  QStringList names, marks;
+  QStringList names;
   QVariantList params;
   insert_values(oData, &names, &params);
-  for (QString& n : names) {
-    n = "\"" + n + "\"";
-    marks << "?";
-  }
-  auto insert = [&] {
-    return QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
-        .arg(cfilename, names.join(", "), marks.join(", "));
-  };
+  QVariantMap fields;
+  for (qsizetype i = 0; i < names.size(); ++i) fields.insert(names[i], params[i]);
   Transaction tx(db_);
   if (!tx.ok()) return fail(db_.last_error());
-  if (assigned_key() && db_.assigns_keys(cfilename)) {
-    // A plain integer key column: the next key, taken under the transaction's write lock.
-    const qint64 key = db_.next_key(cfilename, cpkfield);
-    if (key < 0) return fail(db_.last_error());
-    names.prepend("\"" + cpkfield + "\"");
-    marks.prepend("?");
-    params.prepend(key);
-    if (db_.exec(insert(), params) < 0) return fail(db_.last_error());
-    oData.set(cpkfield, key);
-  } else if (assigned_key()) {
-    const QVariant key = db_.scalar(insert() + db_.dialect().returning(cpkfield), params);
-    if (!key.isValid()) return fail(db_.last_error());
-    oData.set(cpkfield, key);
-  } else if (db_.exec(insert(), params) < 0) {
-    return fail(db_.last_error());
-  }
+  const qint64 key = db_.insert(cfilename, fields);
+  if (key < 0) return fail(db_.last_error());
+  if (assigned_key()) oData.set(cpkfield, key);
   if (llogchanges) log_changes(Record(), oData, true);
   if (!tx.commit()) return fail(db_.last_error());
   oOrigData = (lcompareupdates || llogchanges) ? oData : Record();
@@ -307,9 +277,21 @@ QString change_text(const QVariant& v, FieldType type) {
   return text.isNull() ? QString("") : text;
 }
 
-const char* const kChangeRowSql =
-    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
-    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// One change row; the insert cuts its texts to the log's widths.
+void add_change_row(Database& db, const QString& when, const QString& action, const QString& form,
+                    qint64 patient, const QString& field, const QString& old_val,
+                    const QString& new_val, qint64 key) {
+  db.insert("userlog", {{"user_id", db.log_user_id},
+                        {"time_stamp", when},
+                        {"user_action", action},
+                        {"form_name", form},
+                        {"patient_id", patient},
+                        {"mod_field", field},
+                        {"old_val", old_val},
+                        {"new_val", new_val},
+                        {"rec_id", key},
+                        {"comp_name", db.log_comp_name}});
+}
 
 }  // namespace
 
@@ -324,12 +306,8 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
   const qint64 key = to_int(after.value(cpkfield));
   const qint64 patient = log_patient_id(after);
   const QString now = format_datetime(QDateTime::currentDateTime());
-  const QString form = log_field("form_name", cfilename);
-  const QString comp = log_field("comp_name", db_.log_comp_name);
   if (added) {
-    db_.exec(kChangeRowSql,
-             {db_.log_user_id, now, "New", form, patient, log_field("mod_field", cpkfield), "",
-              activity_log_text(key), key, comp});
+    add_change_row(db_, now, "New", cfilename, patient, cpkfield, "", activity_log_text(key), key);
     return;
   }
   for (int i = 0; i < after.columns().size(); ++i) {
@@ -337,10 +315,9 @@ void orxbusiness::log_changes(const Record& before, const Record& after, bool ad
     if (assigned_key() && c.name.compare(cpkfield, Qt::CaseInsensitive) == 0) continue;
     const QVariant old = before.is_empty() ? QVariant() : before.value(c.name);
     if (!before.is_empty() && same_value(after.value(i), old, c.type)) continue;
-    db_.exec(kChangeRowSql,
-             {db_.log_user_id, now, "Chg", form, patient, log_field("mod_field", c.name),
-              before.is_empty() ? QString("") : change_text(old, c.type),
-              change_text(after.value(i), c.type), key, comp});
+    add_change_row(db_, now, "Chg", cfilename, patient, c.name,
+                   before.is_empty() ? QString("") : change_text(old, c.type),
+                   change_text(after.value(i), c.type), key);
   }
 }
 
@@ -353,10 +330,8 @@ bool orxbusiness::Delete(const QVariant& key) {
       db_.exec(QString("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(cfilename, cpkfield), {key});
   if (n < 0) return fail(db_.last_error());
   if (llogchanges && n > 0)
-    db_.exec(kChangeRowSql, {db_.log_user_id, format_datetime(QDateTime::currentDateTime()), "Del",
-                             log_field("form_name", cfilename), patient,
-                             log_field("mod_field", cpkfield), activity_log_text(to_int(key)), "",
-                             to_int(key), log_field("comp_name", db_.log_comp_name)});
+    add_change_row(db_, format_datetime(QDateTime::currentDateTime()), "Del", cfilename, patient,
+                   cpkfield, activity_log_text(to_int(key)), "", to_int(key));
   if (!tx.commit()) return fail(db_.last_error());
   return n > 0;
 }

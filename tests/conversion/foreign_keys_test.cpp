@@ -118,6 +118,10 @@ TEST(ForeignKeys, RowsAddedToTablesWithPlainIntegerKeysGetKeys) {
     rem.items()->append({{"trtplan_id", 2}, {"patient_id", 2}, {"org_diag", "8470"}});
     ASSERT_TRUE(rem.savetocursor()) << rem.cErrorMsg.toStdString();
     EXPECT_GT(to_int(rem.items()->value(0, "rempat_id")), rempat);
+    // A row put back under its old number keeps it.
+    EXPECT_EQ(db.insert("remainingpatdiag", {{"rempat_id", 900}, {"patient_id", 2}}), 900)
+        << db.last_error().toStdString();
+    EXPECT_EQ(count(db, "SELECT count(*) FROM remainingpatdiag WHERE rempat_id = 900"), 1);
     EXPECT_EQ(count(db, "SELECT count(*) FROM remainingpatdiag WHERE rempat_id IS NULL"), 0);
   }
 }

@@ -367,6 +367,38 @@ TEST(Database, InsertStoresFieldFormsAndReturnsTheKey) {
   EXPECT_EQ(clinic.count("stickynotes"), 2);
 }
 
+// A row put back under its old number keeps it; many rows at once get their texts cut and keys
+// of their own, all in the caller's transaction.
+TEST(Database, InsertKeepsAGivenKeyAndInsertAllCutsAndNumbersItsRows) {
+  orx::test::TestClinic clinic;
+  Database& db = clinic.db();
+  EXPECT_EQ(db.insert("stickynotes", {{"sticky_id", 500}, {"scr_type", "C"}}), 500)
+      << db.last_error().toStdString();
+  EXPECT_EQ(db.scalar("SELECT scr_type FROM stickynotes WHERE sticky_id = 500").toString(), "C");
+  {
+    Transaction tx(db);
+    ASSERT_TRUE(db.insert_all("stickynotes", {"scr_type", "is_visible"},
+                              {{"DX", true}, {"E", false}, {QString("F"), true}}))
+        << db.last_error().toStdString();
+    tx.rollback();
+  }
+  EXPECT_EQ(clinic.count("stickynotes"), 1);
+  ASSERT_TRUE(db.insert_all("stickynotes", {"scr_type", "is_visible"},
+                            {{"DX", true}, {"E", false}, {QString("F"), true}}))
+      << db.last_error().toStdString();
+  const auto rows = db.select(
+      "SELECT scr_type, is_visible FROM stickynotes WHERE sticky_id <> 500 ORDER BY scr_type", {},
+      "cNotes");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->physical_count(), 3);
+  EXPECT_EQ(rows->value(0, 0).toString(), "D");
+  EXPECT_TRUE(rows->value(0, 1).toBool());
+  EXPECT_FALSE(rows->value(1, 1).toBool());
+  EXPECT_EQ(db.scalar("SELECT count(DISTINCT sticky_id) FROM stickynotes").toLongLong(), 4);
+  EXPECT_FALSE(db.insert_all("stickynotes", {"no_such_field"}, {{1}}));
+  EXPECT_EQ(clinic.count("stickynotes"), 4);
+}
+
 // A write sent along with a read: the read sees what was stored before it, and nothing is
 // written when the read fails.
 TEST(Database, AWriteSentAlongAReadIsNotMadeWhenTheReadFails) {

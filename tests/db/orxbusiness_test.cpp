@@ -61,6 +61,28 @@ TEST(orxbusiness, LoggedSavesWriteOneChangeRowPerField) {
   EXPECT_EQ(clinic.count("userlog", "user_action = 'Del' AND rec_id = ?", {id}), 1);
 }
 
+// A logged save is its change rows as well: when they cannot be written, nothing of it is
+// stored and the save says so.
+TEST(orxbusiness, ALoggedSaveWhoseChangeRowFailsStoresNothing) {
+  test::TestClinic clinic;
+  DataSession session;
+  const qint64 plan = clinic.plan(clinic.patient("A", "B"));
+  const qint64 id = clinic.diagnosis(plan, 1);
+  ASSERT_TRUE(clinic.refuse_inserts("userlog", "the log is full"));
+  obtreatment_diag td(clinic.db(), session);
+  ASSERT_TRUE(td.Load(id));
+  td.oData.set("disp_order", 3);
+  EXPECT_FALSE(td.Save());
+  EXPECT_TRUE(td.lError);
+  EXPECT_EQ(clinic.count("treatment_diag", "trtdiag_id = ? AND disp_order = 3", {id}), 0);
+  td.GetBlankRecord();
+  td.oData.set("trtplan_id", plan);
+  td.oData.set("diag_id", 1);
+  EXPECT_FALSE(td.Save());
+  EXPECT_EQ(clinic.count("treatment_diag"), 1);
+  EXPECT_EQ(clinic.count("userlog"), 0);
+}
+
 // A plan diagnosis has no patient field: its change rows carry the plan's patient, and its dates
 // in the stored form, like the table they describe.
 TEST(orxbusiness, PlanDiagnosisChangeRowsCarryThePatientAndStoredDates) {

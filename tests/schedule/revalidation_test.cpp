@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "classes/schedule/appointment_ledger_actions.h"
 #include "classes/session/session_start.h"
 #include "classes/ui/appoint_special.h"
 #include "schedule_fixture.h"
@@ -327,6 +328,55 @@ TEST_F(RevalidationTest, RescheduleOfAnAppointmentChangedElsewhereBooksNothing) 
   EXPECT_TRUE(ui.messages().back().text.contains("changed at another workstation"));
   EXPECT_EQ(clinic.count("appointments", "ap_id = ? AND ap_stat_id = 5", {old}), 1);
   EXPECT_EQ(clinic.count("appointments"), 1);
+}
+
+// Revalidation's reschedule and the ledger's rebook are one move: the same rows, the old one
+// marked, the new one booked by the logged-in user, and the patient's next visit the new time.
+TEST_F(RevalidationTest, RescheduleAndTheLedgersRebookLeaveTheSameRows) {
+  const Ann a = ann(*this);
+  const qint64 old = appt(a.pro, at(kMonday, "09:00"), a.type, 0, a.patient);
+  day_off(0, kMonday);
+  ASSERT_TRUE(start_session(s));
+  s.db.log_user_id = 4;
+  const QDateTime now = at(kMonday, "07:00");
+  s.oSchedule->clock = [&] { return now; };
+  const QDateTime when = at(kNextMonday, "09:15");
+  auto rows = [&] {
+    const auto t = clinic.db().select(
+        "SELECT a.ap_id = ? AS is_old, a.ap_date, a.patient_id, a.pro_id, a.ap_type_id, "
+        "a.ap_stat_id, a.entered_by, a.entered_date, p.next_visit FROM appointments a "
+        "JOIN patients p ON p.patient_id = a.patient_id ORDER BY a.ap_id",
+        {old}, "cMoved");
+    QStringList out;
+    for (int r = 0; t && r < t->physical_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < t->column_count(); ++c) row << to_text(t->value(r, c));
+      out << row.join('|');
+    }
+    return out;
+  };
+
+  ScriptedUi ui;
+  ui.answer(MessageAnswer::Yes).on_modal([&](form_bare& screen) {
+    auto& special = dynamic_cast<appoint_special&>(screen);
+    special.time_edit()->setDateTime(when);
+    special.book();
+  });
+  EXPECT_FALSE(s.oSchedule->test_future(a.pro, kMonday, kMonday));
+  EXPECT_TRUE(ui.all_used());
+  const QStringList revalidated = rows();
+  ASSERT_EQ(revalidated.size(), 2);
+  EXPECT_EQ(clinic.count("appointments", "ap_id = ? AND ap_stat_id = 6", {old}), 1);
+  EXPECT_EQ(clinic.count("patients", "patient_id = ? AND next_visit IS NOT NULL", {a.patient}), 1);
+
+  // The same appointment as it was, moved again from the ledger.
+  ASSERT_GE(clinic.db().exec("DELETE FROM appointments WHERE ap_id <> ?", {old}), 1);
+  ASSERT_EQ(clinic.db().exec("UPDATE appointments SET ap_stat_id = 0 WHERE ap_id = ?", {old}), 1);
+  ASSERT_GE(clinic.db().exec("UPDATE patients SET next_visit = NULL"), 1);
+  const LedgerResult r = ledger_actions(s.ledger_sources(), "frmLedger")
+                             .rebook(stored_appointment(s.db, old), when, now);
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(rows(), revalidated);
 }
 
 TEST_F(RevalidationTest, SkipAllOnTheLastRowLeftAsksNothingMore) {

@@ -5,23 +5,17 @@
 
 namespace orx {
 
-namespace {
-
-QVariant stamp(const QDateTime& when) { return to_storage(when, FieldType::DateTime); }
-
-}  // namespace
-
 bool append_userloga(Database& db, qint64 user_id, const QString& user_action,
                      const QString& form_name, const QVariant& patient_id, const QString& comp_name,
                      const QDateTime& when) {
-  const QVariant patient = patient_id.isValid() ? QVariant(to_int(patient_id))
-                                                : QVariant(QMetaType(QMetaType::LongLong));
-  return db.exec(
-             "INSERT INTO userloga (user_id, time_stamp, user_action, form_name, patient_id, "
-             "comp_name) VALUES (?, ?, ?, ?, ?, ?)",
-             {user_id, stamp(when), to_storage(user_action, FieldType::Text),
-              to_storage(form_name, FieldType::Text), patient,
-              to_storage(comp_name, FieldType::Text)}) >= 0;
+  QVariantMap fields{{"user_id", user_id},
+                     {"time_stamp", when},
+                     {"user_action", user_action},
+                     {"form_name", form_name},
+                     {"comp_name", comp_name}};
+  // Without a patient the field stays empty.
+  if (patient_id.isValid()) fields.insert("patient_id", to_int(patient_id));
+  return db.insert("userloga", fields) >= 0;
 }
 
 ChangeRow make_change_row(qint64 user_id, const QString& action, const QString& form_name,
@@ -45,15 +39,17 @@ ChangeRow make_change_row(qint64 user_id, const QString& action, const QString& 
 }
 
 bool append_userlog(Database& db, const ChangeRow& row, const QDateTime& when) {
-  return db.exec(
-             "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, "
-             "mod_field, old_val, new_val, rec_id, orig_date, comp_name) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.user_id, stamp(when), to_storage(row.user_action, FieldType::Text),
-              to_storage(row.form_name, FieldType::Text), row.patient_id,
-              to_storage(row.mod_field, FieldType::Text), row.old_val, row.new_val, row.rec_id,
-              to_storage(row.orig_date, FieldType::DateTime),
-              to_storage(row.comp_name, FieldType::Text)}) >= 0;
+  return db.insert("userlog", {{"user_id", row.user_id},
+                               {"time_stamp", when},
+                               {"user_action", row.user_action},
+                               {"form_name", row.form_name},
+                               {"patient_id", row.patient_id},
+                               {"mod_field", row.mod_field},
+                               {"old_val", row.old_val},
+                               {"new_val", row.new_val},
+                               {"rec_id", row.rec_id},
+                               {"orig_date", row.orig_date},
+                               {"comp_name", row.comp_name}}) >= 0;
 }
 
 }  // namespace orx

@@ -17,7 +17,6 @@
 #include "classes/util/translate.h"
 #include "core/dates.h"
 #include "core/text.h"
-#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/dialect.h"
 #include "db/schema.h"
@@ -217,7 +216,7 @@ std::optional<QStringList> descriptions_of(Database& db, const QStringList& code
   for (const QString& w : wanted) rows << QVariantList{w};
   QHash<QString, QString> found;
   const bool read =
-      bulk_insert(db, "orx_wanted_codes", {"code"}, rows) &&
+      db.insert_all("orx_wanted_codes", {"code"}, std::move(rows)) &&
       db.select_each(
           "SELECT i.diag_code, i.diag_desc FROM icd10_import i WHERE trim(i.diag_code, ?) IN "
           "(SELECT code FROM orx_wanted_codes) ORDER BY i.icd_id",

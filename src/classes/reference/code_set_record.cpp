@@ -7,7 +7,6 @@
 #include "classes/util/translate.h"
 #include "core/value.h"
 #include "db/database.h"
-#include "db/dialect.h"
 
 namespace orx::reference {
 
@@ -17,10 +16,12 @@ bool record_code_set(Database& db, const QString& table, const QString& file,
       QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
   // Wall-clock time of the clinic, to the second, as every stored date-time.
   const QDateTime now = QDateTime::currentDateTime();
-  if (db.exec("INSERT INTO code_sets (table_name, file_name, file_size, checksum, row_count, "
-              "loaded_at) VALUES (?, ?, ?, ?, ?, ?)",
-              {table, QFileInfo(file).fileName(), qint64(data.size()), sum, rows,
-               db.dialect().stored_datetime(now)}) < 0) {
+  if (db.insert("code_sets", {{"table_name", table},
+                              {"file_name", QFileInfo(file).fileName()},
+                              {"file_size", qint64(data.size())},
+                              {"checksum", sum},
+                              {"row_count", rows},
+                              {"loaded_at", now}}) < 0) {
     error = QString("cannot record the file in code_sets: %1").arg(db.last_error());
     return false;
   }

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/text.h"
-#include "db/bulk_insert.h"
 #include "db/database.h"
 #include "db/schema.h"
 
@@ -242,7 +241,7 @@ bool replace_rows(Database& db, const QString& table, const QStringList& columns
   }
   std::function<void(qsizetype)> step;
   if (progress) step = [&](qsizetype done) { progress(done, total); };
-  if (!bulk_insert(db, table, columns, rows, step)) {
+  if (!db.insert_all(table, columns, std::move(rows), step)) {
     error = QString("cannot write %1: %2").arg(table, db.last_error());
     return false;
   }

@@ -1,6 +1,7 @@
 #include "classes/schedule/appointment_ledger_actions.h"
 
 #include "classes/business/activity_log.h"
+#include "classes/schedule/reschedule.h"
 #include "classes/schedule/time_rules.h"
 #include "classes/suite/suite_hooks.h"
 #include "classes/util/translate.h"
@@ -101,7 +102,8 @@ bool ledger_actions::remove_confirmations(qint64 ap_id) {
 
 LedgerResult ledger_actions::run(
     const LedgerAppt& read, const QDateTime& now,
-    const std::function<bool(const LedgerAppt& stored, LedgerResult&)>& step) {
+    const std::function<bool(const LedgerAppt& stored, LedgerResult&)>& step,
+    bool sets_next_visit) {
   Database& db = sources_.db;
   Transaction tx(db);
   if (!tx.ok())
@@ -117,7 +119,8 @@ LedgerResult ledger_actions::run(
                   orx::i("The appointment was changed at another workstation.\n"
                          "Nothing was changed here; the ledger shows it as it is now."));
   LedgerResult r = result(LedgerOutcome::done);
-  if (!step(stored, r) || !sources_.hooks->SetNextAppt(sources_.db, stored.patient_id, now)) {
+  if (!step(stored, r) ||
+      (sets_next_visit && !sources_.hooks->SetNextAppt(sources_.db, stored.patient_id, now))) {
     if (r.error.isEmpty())
       r.error = orx::i("The appointment could not be changed: %1\nNothing was changed.")
                     .arg(db.last_error());
@@ -225,17 +228,15 @@ LedgerResult ledger_actions::delete_any(const LedgerAppt& read, const QDateTime&
 
 LedgerResult ledger_actions::rebook(const LedgerAppt& read, const QDateTime& when,
                                     const QDateTime& now) {
-  return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
-    Database& db = sources_.db;
-    const qint64 ap_id = db.insert("appointments", {{"ap_date", when},
-                                                    {"patient_id", a.patient_id},
-                                                    {"pro_id", a.pro_id},
-                                                    {"ap_type_id", a.ap_type_id},
-                                                    {"ap_stat_id", 0},
-                                                    {"entered_by", sources_.db.log_user_id},
-                                                    {"entered_date", now}});
-    return ap_id > 0 && update_appointment(db, a, "ap_stat_id = ?", {6});
-  });
+  // The checks of run hold the row as read; the move sets the next visit itself.
+  return run(
+      read, now,
+      [&](const LedgerAppt& a, LedgerResult&) {
+        return reschedule_appointment(sources_.db, *sources_.hooks, a.ap_id, a.ap_type_id,
+                                      {when, a.patient_id, a.pro_id, a.ap_type_id},
+                                      now) == Rescheduled::done;
+      },
+      false);
 }
 
 }  // namespace orx

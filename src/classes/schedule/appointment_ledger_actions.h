@@ -88,7 +88,8 @@ class ledger_actions {
 
  private:
   LedgerResult run(const LedgerAppt& read, const QDateTime& now,
-                   const std::function<bool(const LedgerAppt& now_stored, LedgerResult&)>& step);
+                   const std::function<bool(const LedgerAppt& now_stored, LedgerResult&)>& step,
+                   bool sets_next_visit = true);  // false: the step sets the next visit itself
   bool log(const LedgerAppt& a, const QString& action, const QString& field,
            const QVariant& old_val, const QVariant& new_val);
   bool count_missed(const LedgerAppt& a);

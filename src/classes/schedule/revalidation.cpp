@@ -2,6 +2,7 @@
 #include <QHash>
 
 #include "classes/business/colpro.h"
+#include "classes/schedule/reschedule.h"
 #include "classes/schedule/schedule.h"
 #include "classes/schedule/time_rules.h"
 #include "classes/suite/suite_hooks.h"
@@ -28,30 +29,6 @@ QList<Column> error_columns() {
 QDate as_date(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return {};
   return to_date(v);
-}
-
-enum class Moved { yes, changed_elsewhere, failed };
-
-// Moves one appointment: the old one rescheduled, the new one booked, both or neither. The old
-// one only while it is still booked: another workstation may have cancelled or moved it since.
-Moved reschedule(Database& db, qint64 old_id, const AppointInfo& info, qint64 user_id,
-                 const QDateTime& now) {
-  Transaction tx(db);
-  if (!tx.ok()) return Moved::failed;
-  const qint64 marked = db.exec(
-      "UPDATE appointments SET ap_stat_id = 6 WHERE ap_id = ? AND coalesce(ap_stat_id, 0) < 2",
-      {old_id});
-  if (marked < 0) return Moved::failed;
-  if (marked == 0) return Moved::changed_elsewhere;
-  if (db.insert("appointments", {{"ap_date", info.ap_date},
-                                 {"patient_id", info.patient_id},
-                                 {"pro_id", info.pro_id},
-                                 {"ap_type_id", info.ap_type_id},
-                                 {"ap_stat_id", 0},
-                                 {"entered_by", user_id},
-                                 {"entered_date", now}}) < 0)
-    return Moved::failed;
-  return tx.commit() ? Moved::yes : Moved::failed;
 }
 
 // Fills patient_name and appt_desc of the invalid appointments: the types all at once, the
@@ -249,10 +226,11 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
         errors->go_to(r);
         hooks.appoint_special(info);
         if (!info.is_skip && !info.is_skipall) {
-          const Moved moved =
-              reschedule(db, to_int(errors->value(r, "ap_id")), info, db.log_user_id, now());
-          if (moved == Moved::yes) errors->remove_row(r);
-          if (moved == Moved::changed_elsewhere)
+          const Rescheduled moved = reschedule_appointment(
+              db, hooks, to_int(errors->value(r, "ap_id")), to_int(errors->value(r, "ap_type_id")),
+              {info.ap_date, info.patient_id, info.pro_id, info.ap_type_id}, now());
+          if (moved == Rescheduled::done) errors->remove_row(r);
+          if (moved == Rescheduled::changed_elsewhere)
             hooks.tell(orx::i("Reschedule"),
                        info.ap_msg1 + "\r" +
                            orx::i("It was changed at another workstation and is left as it is "
