@@ -373,7 +373,7 @@ TEST_F(RevalidationTest, RescheduleAndTheLedgersRebookLeaveTheSameRows) {
   ASSERT_GE(clinic.db().exec("DELETE FROM appointments WHERE ap_id <> ?", {old}), 1);
   ASSERT_EQ(clinic.db().exec("UPDATE appointments SET ap_stat_id = 0 WHERE ap_id = ?", {old}), 1);
   ASSERT_GE(clinic.db().exec("UPDATE patients SET next_visit = NULL"), 1);
-  const LedgerResult r = ledger_actions(s.ledger_sources(), "frmLedger")
+  const LedgerResult r = LedgerActions(s.ledger_sources(), "frmLedger")
                              .rebook(stored_appointment(s.db, old), when, now);
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
   EXPECT_EQ(rows(), revalidated);

@@ -314,7 +314,7 @@ TEST_F(UserSession, LogInSetsTheUserOnceForEveryWriter) {
   booked.ap_id = clinic_.insert(
       "appointments",
       {{"ap_date", at}, {"patient_id", booked.patient_id}, {"ap_stat_id", 0}, {"ap_type_id", 0}});
-  ASSERT_TRUE(ledger_actions(session_.ledger_sources(), "patient_appointments")
+  ASSERT_TRUE(LedgerActions(session_.ledger_sources(), "patient_appointments")
                   .set_status(booked, 3, at)
                   .ok());
 

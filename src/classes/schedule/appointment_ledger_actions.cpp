@@ -81,14 +81,14 @@ LedgerAppt stored_appointment(Database& db, qint64 ap_id) {
   return a;
 }
 
-bool ledger_actions::log(const LedgerAppt& a, const QString& action, const QString& field,
-                         const QVariant& old_val, const QVariant& new_val) {
+bool LedgerActions::log(const LedgerAppt& a, const QString& action, const QString& field,
+                        const QVariant& old_val, const QVariant& new_val) {
   return append_userlog(
       sources_.db, make_change_row(sources_.db.log_user_id, action, form_name_, a.patient_id, field,
                                    old_val, new_val, a.ap_id, a.ap_date, sources_.comp_name));
 }
 
-bool ledger_actions::count_missed(const LedgerAppt& a) {
+bool LedgerActions::count_missed(const LedgerAppt& a) {
   if (!sources_.is_visit || !sources_.track_missed || !sources_.is_visit(a.ap_type_id)) return true;
   return sources_.db.exec(
              "UPDATE treatment_plans SET missed_adj = coalesce(missed_adj, 0) + 1 "
@@ -96,11 +96,11 @@ bool ledger_actions::count_missed(const LedgerAppt& a) {
              {a.patient_id}) >= 0;
 }
 
-bool ledger_actions::remove_confirmations(qint64 ap_id) {
+bool LedgerActions::remove_confirmations(qint64 ap_id) {
   return sources_.db.exec("DELETE FROM safetynet WHERE ap_id = ? AND reason_id = 4", {ap_id}) >= 0;
 }
 
-LedgerResult ledger_actions::run(
+LedgerResult LedgerActions::run(
     const LedgerAppt& read, const QDateTime& now,
     const std::function<bool(const LedgerAppt& stored, LedgerResult&)>& step,
     bool sets_next_visit) {
@@ -156,7 +156,7 @@ bool delete_appointment(Database& db, const LedgerAppt& a) {
 
 }  // namespace
 
-LedgerResult ledger_actions::cancel(const LedgerAppt& read, const QDateTime& now) {
+LedgerResult LedgerActions::cancel(const LedgerAppt& read, const QDateTime& now) {
   return run(read, now, [&](const LedgerAppt& a, LedgerResult& r) {
     Database& db = sources_.db;
     const QVariant last_visit =
@@ -179,7 +179,7 @@ LedgerResult ledger_actions::cancel(const LedgerAppt& read, const QDateTime& now
   });
 }
 
-LedgerResult ledger_actions::delete_booked(const LedgerAppt& read, const QDateTime& now) {
+LedgerResult LedgerActions::delete_booked(const LedgerAppt& read, const QDateTime& now) {
   return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
     return (!sources_.log_appts ||
             log(a, "Del", "Appointment", type_text(a.ap_type_id), "Delete")) &&
@@ -187,8 +187,8 @@ LedgerResult ledger_actions::delete_booked(const LedgerAppt& read, const QDateTi
   });
 }
 
-LedgerResult ledger_actions::change_type(const LedgerAppt& read, qint64 new_type,
-                                         const QDateTime& now) {
+LedgerResult LedgerActions::change_type(const LedgerAppt& read, qint64 new_type,
+                                        const QDateTime& now) {
   return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
     return (!sources_.log_appts ||
             log(a, "Chg", "Appointment", type_text(a.ap_type_id), type_text(new_type))) &&
@@ -197,8 +197,8 @@ LedgerResult ledger_actions::change_type(const LedgerAppt& read, qint64 new_type
   });
 }
 
-LedgerResult ledger_actions::set_status(const LedgerAppt& read, int new_status,
-                                        const QDateTime& now) {
+LedgerResult LedgerActions::set_status(const LedgerAppt& read, int new_status,
+                                       const QDateTime& now) {
   return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
     if (!update_appointment(sources_.db, a, "ap_stat_id = ?", {new_status})) return false;
     if ((new_status == 4 || new_status == 5) && !count_missed(a)) return false;
@@ -218,7 +218,7 @@ LedgerResult ledger_actions::set_status(const LedgerAppt& read, int new_status,
   });
 }
 
-LedgerResult ledger_actions::delete_any(const LedgerAppt& read, const QDateTime& now) {
+LedgerResult LedgerActions::delete_any(const LedgerAppt& read, const QDateTime& now) {
   // Logged whatever the user's appointment switch says.
   return run(read, now, [&](const LedgerAppt& a, LedgerResult&) {
     return log(a, "Del", "Appointment", type_text(a.ap_type_id), "Deleted") &&
@@ -226,8 +226,8 @@ LedgerResult ledger_actions::delete_any(const LedgerAppt& read, const QDateTime&
   });
 }
 
-LedgerResult ledger_actions::rebook(const LedgerAppt& read, const QDateTime& when,
-                                    const QDateTime& now) {
+LedgerResult LedgerActions::rebook(const LedgerAppt& read, const QDateTime& when,
+                                   const QDateTime& now) {
   // The checks of run hold the row as read; the move sets the next visit itself.
   return run(
       read, now,

@@ -70,9 +70,9 @@ struct LedgerSources {
 };
 
 // The ledger's writes for one host screen (its name goes into the change log).
-class ledger_actions {
+class LedgerActions {
  public:
-  ledger_actions(LedgerSources sources, QString form_name)
+  LedgerActions(LedgerSources sources, QString form_name)
       : sources_(std::move(sources)), form_name_(std::move(form_name)) {}
 
   // Booking menu.
@@ -101,11 +101,11 @@ class ledger_actions {
 
 // Whether the provider can take an appointment of the type at start, leaving out the
 // appointment ap_id: empty for yes, else the reason to show.
-using availability_check =
+using AvailabilityCheck =
     std::function<QString(const QDateTime& start, qint64 ap_type_id, qint64 pro_id, qint64 ap_id)>;
 // The check_availability of the session's scheduling object `published` (oSchedule), whichever
 // it is at the time of the check.
-availability_check availability_of(const std::unique_ptr<schedule>& published);
+AvailabilityCheck availability_of(const std::unique_ptr<schedule>& published);
 
 // The change log's text of a type id: its digits, without blanks.
 QString type_text(qint64 ap_type_id);

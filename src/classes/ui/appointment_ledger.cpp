@@ -223,7 +223,7 @@ void appointment_ledger::booking_menu(const LedgerAppt& a) {
     items << orx::i("Change appointment type");
   const QPoint pointer = mapFromGlobal(QCursor::pos());
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
+  LedgerActions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   switch (chosen) {
     case 0:
       return;
@@ -270,7 +270,7 @@ void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool 
   }
   const QString answer = availability_(stored.ap_date, new_type, stored.pro_id, stored.ap_id);
   if (answer.isEmpty()) {
-    report(ledger_actions(session_.ledger_sources(), host_.host_screen()->objectName())
+    report(LedgerActions(session_.ledger_sources(), host_.host_screen()->objectName())
                .change_type(a, new_type, now()),
            orx::i("Cannot find appointment record"));
     return;
@@ -294,7 +294,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
                              orx::i("Delete"),
                              orx::i("Info")};
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
+  LedgerActions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   static const int statuses[] = {0, 4, 5, 6};
   switch (chosen) {
     case 0:

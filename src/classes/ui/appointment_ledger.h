@@ -101,7 +101,7 @@ class appointment_ledger : public mygrid {
   std::shared_ptr<WorkTable> table_;
   WorkTableModel* model_ = nullptr;
   std::function<QDateTime()> clock_;
-  availability_check availability_;
+  AvailabilityCheck availability_;
   int remembered_row_ = 0;
 };
 

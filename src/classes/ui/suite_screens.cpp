@@ -103,7 +103,7 @@ bool appointments::book() {
     return false;
   }
   const LedgerResult r =
-      ledger_actions(session_.ledger_sources(), objectName()).rebook(a, when, wall_now());
+      LedgerActions(session_.ledger_sources(), objectName()).rebook(a, when, wall_now());
   if (!r.ok()) {
     tell_error(kArea, r.error, this);
     return false;
