@@ -2,7 +2,7 @@
 // Many rows into one table at once, the way each back end takes them fastest: on the server one
 // COPY, which sends the rows in a stream instead of a round trip for each; on the file one
 // statement prepared on SQLite's C interface and stepped for each row (Qt's binding looks each
-// value's place up by name, which costs more than the write). Many rows held at once reach it
+// value's place up by name, which costs more than the write). Rows already in memory go in
 // through Database::insert_all; the legacy import streams its rows through BulkInsert.
 #include <QStringList>
 #include <QVariant>
@@ -16,7 +16,7 @@ class Database;
 
 // Rows given one at a time (values in the order of columns, in any form Database::exec binds:
 // null, texts, numbers, logicals, dates, date-times), all or none: inside the caller's
-// transaction when there is one, else in its own. Texts go in as given (the caller cuts them to
+// transaction when there is one, else in a new one. Texts go in as given (the caller cuts them to
 // their widths). Between the first add() and finish() the connection is busy with the rows: no
 // other statement may run on it. Rows not finished are given up when it is destroyed.
 class BulkInsert {
@@ -26,7 +26,7 @@ class BulkInsert {
   BulkInsert(const BulkInsert&) = delete;
   BulkInsert& operator=(const BulkInsert&) = delete;
 
-  // False with error() (and the database's error) set; nothing is then kept of the rows.
+  // False with error() (and the database's error) set; none of the rows are then stored.
   bool add(const QVariantList& row);
   bool finish();
   qint64 rows() const { return rows_; }

@@ -33,8 +33,8 @@ struct KeyRange;
 // the database must not be used from it), and ended when the statement goes on or gives up.
 enum class LockWait { started, waiting, ended };
 
-// The practice database on a PostgreSQL server and who logs in to it. The password is read when
-// connecting and not kept.
+// The practice database on a PostgreSQL server and who logs in to it. The password is asked for
+// when connecting and never stored.
 struct ServerLogin {
   QString host;
   int port = 5432;
@@ -87,8 +87,8 @@ class Database {
   // How long a statement may run on the server.
   void set_statement_timeout(int timeout_ms);
   // The kind of network file system the open file's folder is on ("NFS", "SMB/CIFS", ...);
-  // empty for a local disk or the server. There the file keeps SQLite's rollback journal: WAL
-  // needs memory shared by every connection, which workstations on a network cannot share.
+  // empty for a local disk or the server. On a network file system SQLite uses its rollback
+  // journal, not WAL: WAL needs shared memory, which workstations on a network cannot share.
   const QString& network_file_system() const { return network_fs_; }
   // What tells the file system of a folder (statfs on Linux); tests give their own.
   using FileSystemProbe = std::function<QString(const QString& folder)>;
@@ -96,7 +96,7 @@ class Database {
   const ServerLogin& server_login() const { return login_; }
   void close();
   bool is_open() const;
-  // Whether the database holds a table (or view) of this name, in any case.
+  // Whether a table or view of this name exists, ignoring case.
   bool has_table(const QString& name) const;
   // The file, or the server's database as "orxdb on HOST:PORT".
   QString file_path() const { return file_; }
@@ -134,7 +134,8 @@ class Database {
                  const std::function<void(const RowReader&)>& sink);
   // The same, the rows read in up to kMostReadParts parts side by side: sql is a select ending
   // in its WHERE condition, and part i reads the rows whose key (table's integer primary key, as
-  // the statement names it) is in the i-th of equal ranges, on its own connection and thread.
+  // the statement names it) is in the i-th of equal ranges, each part on a separate connection
+  // and thread.
   // Only a local SQLite file with nothing uncommitted on this connection is read so, and only
   // when every part has about rows_per_part rows; otherwise it is one part, read here.
   // sink(part, row) runs on the part's thread; a part's rows come in key order. parts, when
@@ -161,9 +162,9 @@ class Database {
   bool commit();
   void rollback();
   int transaction_depth() const { return depth_; }
-  // Inside a transaction: keeps other writers of the table waiting until the commit, for a
-  // writer that decides from what the whole table holds (an empty work list, a key above the
-  // highest). SQLite's write transaction holds this already; readers never wait.
+  // Inside a transaction: makes other writers of the table wait until the commit, for a writer
+  // whose decision depends on the whole table (an empty work list, a key above the highest).
+  // SQLite's write transaction already does this; readers never wait.
   bool lock_table(const QString& table);
 
   // Whether a commit waits until it is on the disk (the default). Off only for rows that
@@ -194,8 +195,8 @@ class Database {
   // Tables whose key column is a plain integer (a database made by another program, or a key
   // column the open added): the program assigns their keys on insert.
   bool assigns_keys(const QString& table) const;
-  // The next key of such a table: one above the highest. Only inside a transaction, which
-  // holds the write lock; -1 on error.
+  // The next key of such a table: one above the highest. Call only inside a transaction, so
+  // that the write lock keeps another writer from taking the same key; -1 on error.
   qint64 next_key(const QString& table, const QString& key);
 
   // Errors of every statement go here as well as to last_error().
@@ -207,16 +208,16 @@ class Database {
   qint64 change_stamp() const;
 
   // A stamp of one reference table that only imports change: they replace every row, and keys
-  // are never reused, so its lowest and highest keys move on, in this process or another. Two
+  // are never reused, so an import in any process changes its lowest and highest keys. Two
   // index look-ups, not a scan. -1 on error.
   qint64 table_stamp(const QString& table, const QString& key);
   // The stamps of several such tables read in one statement and answered by table_stamp until
   // release_table_stamps: for a step that only reads and asks the same tables several times
-  // (one diagnosis's matches), one round trip to the server instead of one a table. False (and
-  // nothing held) on error. HeldTableStamps below holds them for a scope.
+  // (one diagnosis's matches), one round trip to the server instead of one per table. False
+  // (nothing cached) on error. HeldTableStamps below caches them for a scope.
   bool hold_table_stamps(const QList<std::pair<QString, QString>>& tables);
-  // Stamps read so before, held again without asking: for a screen that only lets an import
-  // change what it shows between two of its writes.
+  // Reuses stamps read earlier without asking the database again: for a screen where only an
+  // import can change what it shows between two of its writes.
   using TableStamps = std::map<QString, qint64>;
   const TableStamps& held_table_stamps() const { return held_stamps_; }
   void hold_table_stamps(const TableStamps& known) { held_stamps_ = known; }
@@ -256,9 +257,10 @@ class Database {
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
   bool prepare_connection();
-  // Runs a statement with its values: in local, or in the kept prepared statement of that text
-  // (every statement with values; `keep`: one without, run again and again). The query that
-  // ran, with its rows or its error in *ok false; a kept one is finished by the caller.
+  // Runs a statement with its values, in local or in the cached prepared statement for that text
+  // (used for every statement with values, and with `keep` for one without values that runs
+  // often). Returns the query that ran, with its rows, or sets *ok false; the caller finishes a
+  // cached one.
   QSqlQuery& execute(QSqlQuery& local, const QString& sql, const QVariantList& params, bool* ok,
                      bool keep = false);
   QSqlQuery& execute_once(QSqlQuery& local, const QString& sql, const QVariantList& params,
@@ -311,7 +313,7 @@ class Database {
     std::shared_ptr<const void> value;
   };
   std::map<QString, CacheSlot> caches_;
-  std::map<QString, qint64> held_stamps_;  // by table and key, while held
+  std::map<QString, qint64> held_stamps_;  // by table and key, while cached
   QString connection_name_;
   const Dialect* dialect_;  // set in the constructor, then by the driver an open uses
   QString folder_;
@@ -323,7 +325,7 @@ class Database {
   bool server_ = false;
   QString network_fs_;
   FileSystemProbe probe_;
-  ServerLogin login_;  // the password as its reader, never its value
+  ServerLogin login_;  // a function that asks for the password, never the password itself
   // The server\'s statements with values, by text, prepared once a connection.
   std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
   std::set<QString> assigned_keys_;  // upper-case table names
@@ -340,8 +342,8 @@ class Database {
   bool in_notice_ = false;
 };
 
-// Reference tables' stamps read once for a scope that only reads (see hold_table_stamps); a
-// failed read leaves each stamp to be asked on its own.
+// Reference tables' stamps read once for a scope that only reads (see hold_table_stamps); when
+// that read fails, each stamp is asked for separately.
 class HeldTableStamps {
  public:
   HeldTableStamps(Database& db, const QList<std::pair<QString, QString>>& tables) : db_(db) {

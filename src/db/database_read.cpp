@@ -127,7 +127,7 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
                            const std::function<void(WorkTable::Row&)>& sink) {
   sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
   if (!handle) {
-    // A server, or no connection: the kept rows, handed over as they stand.
+    // A server, or no connection: read into a work table first, then hand its rows over.
     const auto table = select(sql, params, QString(), table_hint);
     if (!table) return false;
     columns_known(table->columns());
@@ -163,7 +163,7 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
 }
 
 namespace {
-// A kept row read as SQLite's rows are: a server's rows come this way.
+// A work-table row read the way SQLite's rows are: a server's rows come this way.
 class KeptRow final : public RowReader {
  public:
   explicit KeptRow(const WorkTable::Row& row) : row_(row) {}

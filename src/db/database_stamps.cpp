@@ -13,7 +13,7 @@ using namespace detail;
 qint64 Database::change_stamp() const {
   if (server_) {
     // Every change of a table, committed or not, by any connection, writes the server's log
-    // first; its insert position moves on with each (and with unrelated writes, which only
+    // first; its insert position grows with each (and with unrelated writes, which only
     // cost a cache a rebuild).
     const ServerCall call(*this);
     QSqlQuery q(connection());
@@ -24,7 +24,7 @@ qint64 Database::change_stamp() const {
   }
   sqlite3* handle = sqlite_handle(connection());
   if (!handle) return -1;
-  // data_version moves on commits of other connections; total_changes on our own writes.
+  // data_version changes on commits of other connections; total_changes on our own writes.
   QSqlQuery q(connection());
   qint64 version = 0;
   if (q.exec("PRAGMA data_version") && q.next()) version = q.value(0).toLongLong();
@@ -63,7 +63,7 @@ qint64 Database::table_stamp(const QString& table, const QString& key) {
     return held->second;
   const QString sql = "SELECT " + stamp_columns(table, key);
   const ServerCall call(*this);
-  // Asked before every use of a cache: kept prepared.
+  // Asked before every use of a cache, so the prepared statement is cached.
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, {}, &ran, true);

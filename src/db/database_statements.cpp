@@ -110,7 +110,7 @@ void Database::check_connection(const QSqlError& e) {
   if (lost) {
     lost_ = true;
     cut_ = cut;
-    // Closed first, so that the kept statements are let go without asking the absent server.
+    // Closed first, so that the cached statements are freed without asking the absent server.
     watch_->forget();
     connection().close();
     prepared_.clear();
@@ -141,7 +141,7 @@ QSqlQuery& Database::execute_once(QSqlQuery& local, const QString& sql, const QV
     return local;
   }
   // Preparing each time would cost two more round trips to the server, and SQLite a parse of
-  // the statement at every row written. A kept statement is finished after each use: an
+  // the statement at every row written. A cached statement is finished after each use: an
   // unfinished SQLite statement would hold its transaction open.
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {

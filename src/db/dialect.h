@@ -1,9 +1,8 @@
 #pragma once
 // What differs between the two back ends, one small class each: the SQL the schema is made of,
 // how a new key comes back, how a writer takes its lock, the functions a statement may name,
-// and the stored forms of logicals and dates. (The literals of the suite's own query texts are
-// the SQL link's, in etoc.) Everything else is written once, in
-// standard SQL, for both.
+// and the stored forms of logicals and dates. (Literals in the suite's query texts are handled
+// by the SQL link, in etoc.) Everything else is written once, in standard SQL, for both.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -43,9 +42,8 @@ class Dialect {
   // rows it read from changing until the commit.
   virtual QString begin_write() const = 0;
   virtual QString lock_rows() const = 0;
-  // What keeps the other writers of a table waiting until the commit (empty where the write
-  // transaction holds that already), and what keeps two connections from changing the schema
-  // at once.
+  // What makes the other writers of a table wait until the commit (empty where the write
+  // transaction already does), and what stops two connections changing the schema at once.
   virtual QString lock_table(const QString& table) const = 0;
   virtual QString schema_lock() const = 0;
 
@@ -60,7 +58,7 @@ class Dialect {
   virtual QVariant stored_logical(bool value) const = 0;
   virtual QVariant stored_date(const QDate& value) const = 0;          // null for an empty date
   virtual QVariant stored_datetime(const QDateTime& value) const = 0;  // null when empty
-  // Texts as the back end keeps them and as they come back: the same, where code 0 may be stored.
+  // Texts as the back end stores them and as they come back: the same where code 0 may be stored.
   virtual QString stored_text(const QString& text) const { return text; }
   virtual QString read_text(const QString& text) const { return text; }
   // A value for a field of this type, in this back end's stored form (texts without trailing

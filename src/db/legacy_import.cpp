@@ -173,8 +173,8 @@ bool copy_rows(Copy c, QString* error) {
   return true;
 }
 
-// The next key an insert takes on the server: past the highest one read. (SQLite moves its own
-// past any key inserted.)
+// The next key an insert takes on the server: past the highest one read. (SQLite's key counter
+// already skips past any key inserted.)
 bool move_sequence(Database& db, const QString& table, QString* error) {
   const TableDef* def = find_table(table);
   if (!db.is_server() || !def || def->key.isEmpty() || !def->key_assigned || db.assigns_keys(table))

@@ -1,7 +1,7 @@
 #pragma once
 // The clinic's xBase tables (the container orxdb.dbc and the .dbf files beside it) read into an
 // empty practice database in one transaction: known fields into their columns, other fields as
-// extra columns, unknown tables as tables of their own, keys as they were.
+// extra columns, unknown tables as new tables, keys unchanged.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +14,7 @@ struct LegacyTable {
   QString name;
   qint64 rows = 0;
   qint64 deleted = 0;        // deleted rows in the file, skipped
-  QStringList extra_fields;  // fields the program does not use, kept as columns of their own
+  QStringList extra_fields;  // fields the program does not use, stored as extra columns
   bool new_table = false;    // a table the program does not know, copied whole
 };
 
@@ -26,8 +26,8 @@ struct LegacyImportResult {
   qint64 rows() const;
 };
 
-// Reads every table of folder into db. Refuses, changing nothing, a database that holds
-// patients or any table the folder also holds rows for, a folder with neither container nor
+// Reads every table of folder into db. Refuses, changing nothing, a database that has patients
+// or rows in any table the folder also has rows for, a folder with neither container nor
 // tables, and any file it cannot read whole. progress gets the table, its rows read and its
 // rows in all.
 LegacyImportResult import_legacy(

@@ -1,6 +1,6 @@
 #pragma once
-// The values of an xBase table turned into the practice database's columns: the column a field
-// the program does not know gets, and a value converted to a known column's type and width.
+// Converts an xBase table's values to the practice database's columns: the column for a field
+// the program does not know, and a value converted to a known column's type and width.
 #include <QString>
 #include <QVariant>
 
@@ -11,7 +11,7 @@ namespace orx {
 
 class Dialect;
 
-// The column that keeps a field as it is.
+// The column that stores a field unchanged.
 FieldDef column_for(const XbaseField& field, const QString& name);
 
 // Converts a value to the column's type in the back end's stored form. False with *why when it

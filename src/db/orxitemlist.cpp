@@ -64,7 +64,8 @@ bool orxitemlist::savetocursor() {
       if (updated < 0) return stop();
       if (updated > 0) continue;
     }
-    // A new row, or a key the table no longer has: kept, so references to the row stay good.
+    // A new row, or a key the table no longer has: inserted with the same key, so references to
+    // the row stay good.
     QVariantMap fields;
     for (int c : cols) fields.insert(items_->columns()[c].name, items_->value(r, c));
     if (key > 0) fields.insert(cpkfield, key);

@@ -13,7 +13,7 @@ class orxitemlist : public orxbusiness {
   // The named work table's rows become the list's rows.
   bool loadfromcursor(const QString& cursor);
   // The list's rows go to the table: a row whose key exists updates it, a row with key 0 is added
-  // under a new key, which the list row then holds. All or nothing.
+  // under a new key, which is then written back to the list row. All or nothing.
   bool savetocursor();
 
   std::shared_ptr<WorkTable> items() const { return items_; }

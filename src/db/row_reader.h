@@ -10,9 +10,9 @@ namespace orx {
 class RowReader {
  public:
   virtual ~RowReader() = default;
-  // The value as to_int reads it from the kept row.
+  // Column col of the current row, as to_int would read it.
   virtual qint64 integer(int col) const = 0;
-  // The value's text as to_text reads it from the kept row, appended in UTF-16.
+  // Column col's text, as to_text would read it, appended in UTF-16.
   virtual void append_text(int col, std::u16string& to) const = 0;
 };
 

@@ -41,8 +41,8 @@ const QList<ViewDef>& practice_views();
 // The indexes the program's own queries need, created at open like the tables.
 const QList<IndexDef>& practice_indexes();
 // Tables whose rows other programs of the suite change in place (a diagnosis renamed, say):
-// the database counts their changes in table_versions, so that what is read from them may be
-// kept until they change, and not a moment longer.
+// the database counts their changes in table_versions, so that what is read from them can be
+// cached until they change, and no longer.
 const QStringList& versioned_tables();
 const TableDef* find_table(const QString& name);  // case-insensitive; null when absent
 

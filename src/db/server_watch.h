@@ -2,8 +2,8 @@
 // Tells a server that stopped answering (its processes stopped, its machine hung) from one
 // that works on a long statement. Neither the server's statement timeout nor TCP's keep-alives
 // end a wait on a server whose processes are stopped: its machine still acknowledges every
-// packet. While a call on the connection has waited half the limit, the server is asked, on a
-// connection of its own, whether it answers at all; when it does not within the other half, the
+// packet. Once a call on the connection has waited half the limit, the server is asked, on a
+// separate connection, whether it answers at all; when it does not within the other half, the
 // waiting connection is cut, so that the call fails as a lost connection instead of waiting
 // without end.
 #include <QString>
@@ -53,10 +53,11 @@ class ServerWatch {
   Target target_;
   int socket_ = -1;
   int limit_ms_ = 0;
-  // The socket's own and far addresses when watched, to tell it from a later one of that number.
+  // The socket's local and remote addresses when watched, to tell it from a later socket that
+  // reuses its number.
   QByteArray local_, peer_;
   int calls_ = 0;
-  std::uint64_t call_number_ = 0;  // moves on with every outermost call
+  std::uint64_t call_number_ = 0;  // increases with every outermost call
   std::int64_t waiting_since_ms_ = 0;
   bool cut_ = false;
 };

@@ -22,25 +22,25 @@ struct SqliteRows {
   int error_code = 0;          // SQLite's result code when not ok
   QString error;               // SQLite's message
   QStringList names;           // column names as the statement gives them
-  WorkTable::Columns columns;  // the values by column, as a work table keeps them
+  WorkTable::Columns columns;  // the values by column, as a work table stores them
 };
 
 // Types the columns once their names are known; an unknown name is typed by its first
 // non-null value (the returned type is then FieldType::Text with inferred set).
 using ColumnTyper = std::function<QList<Column>(const QStringList& names, QVector<bool>& inferred)>;
 
-// Each row handed to the sink as it is read, none kept in columns; a row may be moved from.
+// Each row handed to the sink as it is read, none stored in columns; a row may be moved from.
 using RowSink = std::function<void(WorkTable::Row& row)>;
 
 // With a sink, rows go to it instead of into columns: in reading order, typed as they would be
-// kept (a select with a column typed by its values keeps its rows until the end, then hands them
-// over).
+// stored (a select with a column typed by its values buffers its rows until the end, then hands
+// them over).
 SqliteRows sqlite_select(sqlite3* db, const QString& sql, const QVariantList& params,
                          const ColumnTyper& typer, QList<Column>& columns,
                          const RowSink& sink = nullptr);
 
-// Each row handed to the sink as a reader of its values, in reading order. Values read as the kept
-// rows hold them; a column no table names is typed by its first non-null value, a null met
+// Each row handed to the sink as a reader of its values, in reading order. Values read as stored
+// rows would have them; a column no table names is typed by its first non-null value, a null met
 // before that value reading as 0 and an empty text.
 using ReaderSink = std::function<void(const RowReader& row)>;
 SqliteRows sqlite_read_each(sqlite3* db, const QString& sql, const QVariantList& params,
@@ -50,7 +50,7 @@ SqliteRows sqlite_read_each(sqlite3* db, const QString& sql, const QVariantList&
 // The statement's column names, prepared and not run.
 SqliteRows sqlite_names(sqlite3* db, const QString& sql, const QVariantList& params);
 
-// One statement read in parts side by side, part i on its own read-only connection to the file
+// One statement read in parts side by side, part i on a separate read-only connection to the file
 // (made ready by connect) with ranges[i] bound after the parameters, on a worker thread or this
 // one. The columns are typed already. sink(i, row) runs on part i's thread; the first failure
 // is the result.

@@ -13,7 +13,7 @@ namespace {
 
 // The set's characters as SQLite splits them (a byte, and after a lead byte the continuation
 // bytes), in order. A text's first or last byte below 0x80 can only be one of the set's
-// single-byte characters, kept as a bitmap too.
+// single-byte characters, also stored as a bitmap.
 struct CharSet {
   std::vector<std::vector<unsigned char>> chars;
   std::bitset<128> ascii;
@@ -65,7 +65,7 @@ void set_trim(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (flags & kRight)
     for (unsigned len; (len = set->match(text, n, true)) > 0;) n -= len;
   sqlite3_result_text(ctx, reinterpret_cast<const char*>(text), int(n), SQLITE_TRANSIENT);
-  // Kept for the statement's next rows while the set stays the same; SQLite frees it.
+  // Cached for the statement's next rows while the set stays the same; SQLite frees it.
   if (fresh) sqlite3_set_auxdata(ctx, 1, fresh.release(), delete_set);
 }
 

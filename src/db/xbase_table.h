@@ -15,12 +15,12 @@
 namespace orx {
 
 struct XbaseField {
-  QString name;  // as the header holds it: 10 characters at most
+  QString name;  // as written in the header: 10 characters at most
   char type = 'C';
   int offset = 0;  // in the record, after the deletion mark
   int width = 0;
   int decimals = 0;
-  bool binary = false;  // kept as bytes, not text
+  bool binary = false;  // read as bytes, not text
   int null_bit = -1;    // bit of _NullFlags set when the value is null; -1 when it cannot be
   int length_bit = -1;  // V and Q: bit set when the value is shorter than the field
 };
@@ -34,7 +34,7 @@ class XbaseTable {
   qint64 record_count() const { return count_; }
   unsigned char version() const { return version_; }
   const CodePage& code_page() const { return *code_page_; }
-  // The next row that is not deleted, one value per field (null where the file holds none).
+  // The next row that is not deleted, one value per field (null where the file has none).
   // False at the end, and on a damaged row with error() naming the table, row and field.
   bool next(QVariantList* values);
   qint64 row_number() const { return row_; }  // 1-based, of the row last read
