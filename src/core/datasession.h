@@ -1,5 +1,5 @@
 #pragma once
-// A set of work tables under names, with its own rule for text equality.
+// A set of named work tables, and the rule for text equality that its queries use.
 #include <QString>
 #include <QStringList>
 #include <map>

@@ -17,7 +17,7 @@ QDateTime parse_datetime(const QString& s);  // a wall-clock value
 // time zone or clock change can make invalid or move (a local 02:30 does not exist on the night
 // the clocks go forward, and midnight does not where they change at midnight).
 QDateTime wall_time(const QDate& d, const QTime& t = QTime(0, 0));
-// A date-time's own date and time of day as a wall-clock value.
+// A date-time's date and time of day as shown in its own zone, as a wall-clock value.
 QDateTime as_wall(const QDateTime& t);
 // The machine's clock, as the wall-clock value it shows.
 QDateTime wall_now();

@@ -23,7 +23,8 @@ class OfferedTask {
   OfferedTask& operator=(OfferedTask&&) = delete;
   OfferedTask(const OfferedTask&) = delete;
   OfferedTask& operator=(const OfferedTask&) = delete;
-  // Work left untaken (its taker gave up on an error) still ends before what it refers to goes.
+  // Work whose result is never taken (the caller gave up on an error) still finishes before the
+  // data it refers to is destroyed.
   ~OfferedTask() {
     if (!state_ || taken_) return;
     state_->run();
@@ -50,7 +51,7 @@ class OfferedTask {
       } catch (...) {
         done.set_exception(std::current_exception());
       }
-      work = nullptr;  // what it held goes with it
+      work = nullptr;  // frees what the work captured
     }
   };
   std::shared_ptr<State> state_;

@@ -2,7 +2,7 @@
 // Every file the program writes for the user (reports, downloads) goes through here: the target
 // must be a regular file or new, never the practice database or one of its journals, and the new
 // content goes to a temporary file beside it that replaces it only once every write and the
-// close have succeeded, so a failed write keeps the old file.
+// close have succeeded, so a failed write leaves the old file as it was.
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -25,8 +25,8 @@ class OutputFile {
   QIODevice* device() { return &file_; }
   bool write(const char* data, qint64 size);
   bool write(const QByteArray& data) { return write(data.constData(), data.size()); }
-  // Puts the content in place: false, the old file kept and error() set, when any write, the
-  // flush to disk or the close failed.
+  // Puts the content in place: false, the old file left as it was and error() set, when any write,
+  // the flush to disk or the close failed.
   bool commit();
   void cancel();
   const QString& error() const { return error_; }  // "Cannot write FILE: why"

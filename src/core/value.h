@@ -7,7 +7,7 @@
 
 namespace orx {
 
-// Bytes: pictures and other binary values kept as they are (files brought from older systems).
+// Bytes: pictures and other binary values stored unchanged (files brought from older systems).
 enum class FieldType { Integer, Number, Logical, Text, Date, DateTime, Memo, Bytes };
 
 // Whether a Qt type is an integer of any width, or any number (integers and floating point).
@@ -47,7 +47,7 @@ bool same_value(const QVariant& a, const QVariant& b, FieldType type);
 }  // namespace orx
 
 namespace orx {
-// The text form the activity log keeps of a value: a date as 8 digits, a date-time as 14,
+// The text form the activity log stores for a value: a date as 8 digits, a date-time as 14,
 // a number rounded to a whole number right-aligned in 10 characters, a logical "True"/"False",
 // a text unchanged.
 QString activity_log_text(const QVariant& v);
