@@ -2,7 +2,7 @@
 // One choice of the picker written on the server in a single statement: the compare-and-set of
 // the work row, the end of the old diagnosis, the added or removed successor, the work row's new
 // state and every change row, all or nothing. Each statement is one round trip, and the clinic's
-// server is across a network; SQLite has no round trips and keeps the statements one by one.
+// server is across a network; SQLite has no round trips and runs the statements one by one.
 #include <QDateTime>
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picker's writes: each choice (convert, end, undo) changes the patient's treatment plan and
 // the work-list row together in one transaction, so the work list never misses a change the plan
-// already holds (a second conversion of the same diagnosis after a crash, say).
+// already has (a second conversion of the same diagnosis after a crash, say).
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -37,7 +37,7 @@ struct WorkRow {
 
 // The outcome of one choice: the row's new state on success, else the reason for the user.
 // On failure nothing was changed; when another workstation changed the row since this screen
-// read it, moved_on is set and row holds the stored state.
+// read it, moved_on is set and row is the stored state.
 struct WriteResult {
   bool ok = false;
   QString error;
@@ -60,8 +60,9 @@ class ConversionWriter {
   WriteResult undo(const WorkRow& row, const QDateTime& now = QDateTime::currentDateTime());
   // The row as stored now; ok false (with the reason) when it cannot be read or is gone.
   WriteResult stored(const WorkRow& row);
-  // Several rows as stored now, read at once and without a lock (for showing what moved on);
-  // rows the work list no longer holds are left out. False with *error set when it cannot read.
+  // Several rows as stored now, read at once and without a lock (for showing what other
+  // workstations changed); rows no longer in the work list are left out. False with *error set
+  // when it cannot read.
   bool stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now, QString* error);
 
  private:

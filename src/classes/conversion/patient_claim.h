@@ -1,6 +1,6 @@
 #pragma once
-// One claim on a patient held for as long as this object lives: taken by take(), kept alive
-// by a heartbeat on a timer, released when the object goes. The picker holds one while it is
+// One claim on a patient for as long as this object lives: taken by take(), renewed by a
+// heartbeat on a timer, released when the object is destroyed. The picker has one while it is
 // open, so that another workstation selecting the same patient is told who has it.
 #include <QObject>
 #include <QTimer>
@@ -32,12 +32,12 @@ class PatientClaim : public QObject {
   std::chrono::milliseconds interval() const { return timer_.intervalAsDuration(); }
   bool beating() const { return timer_.isActive(); }
   // The delete that gives the claim back, for a caller that sends it along with a read; once
-  // it went through, released() says so and the object deletes nothing more.
+  // it has succeeded, call released() so that the object deletes nothing more.
   Database::Write release_write() const { return claims_.release_write(patient_id_); }
   void released();
 
  public slots:
-  // One heartbeat now. A database error keeps the claim and tries again at the next beat.
+  // One heartbeat now. On a database error the claim is not given up; the next beat tries again.
   void beat();
 
  signals:

@@ -66,9 +66,9 @@ ClaimResult PatientClaims::claim(qint64 patient_id, const QDateTime& at) {
 
 namespace {
 
-// Takes the patient in one write: a new claim, ours refreshed (since when it was taken kept), or
-// an abandoned one replaced; a live claim of another program is left as it is. The bounds are
-// the heartbeats no longer trusted: older than the expiry, or as far in the future.
+// Takes the patient in one write: a new claim, ours refreshed (its claimed_at unchanged), or an
+// abandoned one replaced; a live claim of another program is left alone. The two bounds are for
+// heartbeats no longer trusted: older than the expiry, or as far in the future.
 const char* const kTakeClaim =
     "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
     "heartbeat) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (patient_id) DO UPDATE SET "

@@ -289,7 +289,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!count_work_list()) return failed(db.last_error());
   if (result.reused) return result;
 
-  // Holding the write lock from the second count on keeps two workstations from both preparing.
+  // Counting again under the write lock stops two workstations from both preparing.
   Transaction tx(db);
   if (!tx.ok() || !db.lock_table("remainingpatdiag")) return failed(db.last_error());
   if (!count_work_list()) return failed(db.last_error());

@@ -17,7 +17,8 @@ struct PreparationResult {
   bool ok = true;
   QString error;
   // The reference tables found empty (icdgem, icd10_import): the preparation did not run, as a
-  // work list built without them would be kept with no ICD-10 codes. error says how to fill them.
+  // work list built without them would be stored with no ICD-10 codes. error says how to fill
+  // them.
   QStringList empty_tables;
   int count = 0;        // diagnoses to convert (the work list's rows)
   int codes_added = 0;  // ICD-10 codes added to the diagnosis list
