@@ -23,7 +23,7 @@ struct CodeSet {
 namespace reference {
 
 // Adds the record of an import of table from file (whose bytes are data); call it inside the
-// import's transaction, so that the record and the rows stand or fall together.
+// import's transaction, so that the record and the rows are committed or rolled back together.
 bool record_code_set(Database& db, const QString& table, const QString& file,
                      const QByteArray& data, qint64 rows, QString& error);
 

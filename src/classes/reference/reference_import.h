@@ -14,7 +14,7 @@ namespace orx {
 
 class Database;
 
-// Rows written so far of the rows to write; called at the start, now and then, and at the end.
+// Rows written so far and rows to write in all; called at the start, now and then, and at the end.
 using ImportProgress = std::function<void(qint64 done, qint64 total)>;
 
 struct ImportOptions {

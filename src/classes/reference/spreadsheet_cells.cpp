@@ -22,7 +22,7 @@ void add_row(QVector<SheetRow>& rows, qint64 number, QStringList cells) {
   if (!all_empty(cells)) rows.push_back({number, std::move(cells)});
 }
 
-// An open archive over bytes the caller keeps.
+// An open archive over bytes the caller owns and keeps alive.
 class Archive {
  public:
   explicit Archive(const QByteArray& data) {
