@@ -32,7 +32,7 @@ struct CodeStatus {
 
 class CodeSuccessors {
  public:
-  // Over the stored list and table, each read again only when it was loaded again; null on a
+  // Built from the stored list and table, each read again only after a new import; null on a
   // read error.
   static std::shared_ptr<const CodeSuccessors> of(Database& db);
 

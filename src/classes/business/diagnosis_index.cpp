@@ -7,7 +7,7 @@
 namespace orx {
 
 std::shared_ptr<const DiagnosisIndex> DiagnosisIndex::of(Database& db) {
-  // Kept until the diagnosis list itself changes: a choice in the picker writes elsewhere.
+  // Cached until the diagnosis list itself changes: a choice in the picker writes elsewhere.
   return db.cached_table<DiagnosisIndex>(
       "diagnostics-by-code", "diagnostics", "diag_id",
       [&db]() -> std::shared_ptr<const DiagnosisIndex> {

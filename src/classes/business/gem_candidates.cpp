@@ -42,7 +42,7 @@ QString encounter_words(const Icd10Index::Entry& e) {
   return orx::i("7th character %1").arg(e.key.back());
 }
 
-// Stage 1: the forward GEM's entries of the code itself, duplicates kept, each as one row.
+// Stage 1: the forward GEM's entries of the code itself, duplicates included, each as one row.
 void same_code_entries(const GemIndex& gem, const QVector<int>& found, const QString& wanted,
                        List& out) {
   for (int r : found) {
@@ -83,7 +83,7 @@ void seventh_characters(const Icd10Index& list, const Candidate& of, const QStri
 }
 
 // The billable codes of an unspecified entry's category, with its 7th character if it has one.
-// A category and 7th character gone through once leave nothing more to add: V5412 names the
+// A category and 7th character already scanned have nothing more to add: V5412 names the
 // same category for hundreds of its codes.
 void more_specific(const Icd10Index& list, const Candidate& of, const QString& key,
                    const QString& category, QSet<QString>& listed, QSet<QString>& scanned,
@@ -129,7 +129,7 @@ List with_refinements(const Icd10Index& list, const List& direct, QSet<QString>&
   return out;
 }
 
-// Stage 4: the forward GEM's entries found only by containment, duplicates kept.
+// Stage 4: the forward GEM's entries found only by containment, duplicates included.
 void contained_entries(const GemIndex& gem, const QVector<int>& found, const QString& wanted,
                        List& out) {
   for (int r : found) {

@@ -22,7 +22,7 @@ class Icd10Index;
 enum class FoundBy { SameCode, Backward, SeventhCharacter, MoreSpecific, Contained };
 
 struct Candidate {
-  QString icd10;  // as the GEM, or for a refinement the code list, holds it
+  QString icd10;  // as written in the GEM, or for a refinement in the code list
   FoundBy found_by = FoundBy::SameCode;
   QString gem_icd9;   // the GEM row's ICD-9 code; empty for a refinement
   QString flags;      // the GEM row's flags; empty for a refinement

@@ -30,7 +30,7 @@ class GemIndex {
   QVector<int> matching(const QString& code, Form form) const;
 
  private:
-  // Lists kept as chains through one array, so that building and dropping the index costs a few
+  // Lists stored as chains through one array, so that building and dropping the index costs a few
   // allocations rather than one per key. Keys are views into the texts of rows_ or
   // normalised_icd9_, which stay put for the index's life.
   struct Link {

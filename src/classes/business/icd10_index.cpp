@@ -27,7 +27,7 @@ std::shared_ptr<const Icd10Index> Icd10Index::of(Database& db) {
 }
 
 Icd10Index::Icd10Index(QVector<Entry> entries) : entries_(std::move(entries)) {
-  // Stable, so that of a code listed twice the first listed row is kept.
+  // Stable sort, so that for a code listed twice the first listed row is the one found.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.key < b.key; });
   entries_.erase(std::unique(entries_.begin(), entries_.end(),

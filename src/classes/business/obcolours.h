@@ -22,8 +22,8 @@ class obcolours : public orxbusiness {
   struct ColourRow {
     qint64 fore = 0, back = 0, grad = 0;
   };
-  // The session's own second look at syscolours: the first row by its two names, read straight
-  // from the table with nothing kept open. Nothing when there is no such row.
+  // The session's separate look-up in syscolours: the first row by its two names, read straight
+  // from the table with no query left open. Nothing when there is no such row.
   static std::optional<ColourRow> find_row(Database& db, const QString& form_name,
                                            const QString& ctrl_name);
 };

@@ -9,7 +9,7 @@ class obgem : public orxitemlist {
   obgem(Database& db, DataSession& session);
 
   // The ICD-10 codes the GEM maps the code to that the diagnosis list holds: new_id, new_diag,
-  // new_desc, one row per GEM row and diagnosis, unordered, duplicates kept.
+  // new_desc, one row per GEM row and diagnosis, unordered, duplicates included.
   int get_matching_codes(const QString& cursor, const QString& icd9);
   // The matches for a person to choose from, in the order of ranked_candidates (gem_candidates.h):
   // the code's own GEM entries, its backward GEM entries, the codes refining them, then those

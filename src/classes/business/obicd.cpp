@@ -15,7 +15,7 @@ struct IcdDescriptions {
   QHash<QString, QString> by_code;
 };
 
-// The codes flagged as category headers: a fifth of the list, read on its own so that marking
+// The codes flagged as category headers: a fifth of the list, read separately so that marking
 // a few matches never waits for every description.
 struct IcdHeaders {
   QSet<QString> codes;

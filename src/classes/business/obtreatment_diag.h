@@ -18,7 +18,7 @@ class obtreatment_diag : public orxbusiness {
   void know_plan_patient(qint64 plan, qint64 patient) { plan_patients_[plan] = patient; }
 
  protected:
-  // A plan diagnosis has no patient of its own: it is the plan's patient.
+  // A plan diagnosis has no patient column: its patient is the plan's.
   qint64 log_patient_id(const Record& row) override;
 
  private:

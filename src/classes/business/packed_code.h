@@ -1,7 +1,7 @@
 #pragma once
 // A code of up to eight Latin-1 characters as one number: a list of tens of thousands of codes
 // is looked up by it without reading any text, where a text key compares its characters at
-// every slot it tries, each in memory of its own.
+// every slot it tries, each text in a separate allocation.
 #include <QStringView>
 #include <optional>
 
