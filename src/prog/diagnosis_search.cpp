@@ -199,7 +199,7 @@ DiagnosisSearch::DiagnosisSearch(Session& session, QWidget* parent)
   auto* by_desc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
   connect(by_desc, &QShortcut::activated, this, [this] { order_by(col_desc); });
   // Alt+X leaves whatever the exit button reads, but as Escape does: only the update button
-  // hands a diagnosis back. While the caption carries its own access key this one is off, or
+  // hands a diagnosis back. While the caption has an access key of its own this one is off, or
   // the two would cancel each other out.
   exit_key_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
   exit_key_->setEnabled(false);

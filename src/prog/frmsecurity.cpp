@@ -317,7 +317,7 @@ bool frmSecurity::eventFilter(QObject* watched, QEvent* event) {
       if (box) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-          focusNextChild();  // Enter moves on, as Tab does
+          focusNextChild();  // Enter goes to the next field, as Tab does
           return true;
         }
       }

@@ -26,7 +26,7 @@ class obusers;
 class frmSecurity : public form_base {
   Q_OBJECT
  public:
-  // pass_start reads the installation's password starting value as the settings hold it, at
+  // pass_start reads the installation's password starting value as stored in the settings, at
   // the start and for each check, and nowhere else; when it is missing or malformed the screen
   // says so and logs nobody in.
   frmSecurity(Session& session, SecretReader pass_start, QWidget* parent = nullptr);

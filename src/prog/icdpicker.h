@@ -8,7 +8,7 @@
 //   icdpicker picker(session, patient_id, this);
 //   open_modal(picker);
 // and for the next patient opens the same screen again after reopen(patient_id).
-// When it closes it calls refresh_grid of the selection screen held in session.oicdselpat.
+// When it closes it calls refresh_grid of the selection screen stored in session.oicdselpat.
 #include <map>
 #include <memory>
 
@@ -117,11 +117,10 @@ class icdpicker : public form_base {
   std::unique_ptr<ConversionWriter> writer_;
   WorkTableModel* diag_model_ = nullptr;
   WorkTableModel* match_model_ = nullptr;
-  int matches_of_ = -1;
+  int matches_of_ = -1;  // the cPatDiag row whose matches are in cMatch
   // The reference tables' stamps the matches were last listed with, asked again after a write.
   std::map<QString, qint64> matches_stamps_;
-  QString hint_;  // the status line's advice on the current row's matches, when it gave one  // the
-                  // cPatDiag row whose matches cMatch holds
+  QString hint_;  // the status line's advice on the current row's matches, when it gave one
   bool refreshed_ = false;
   bool swallow_release_ = false;
 };
