@@ -16,7 +16,7 @@ int run_command(const CommandLine& cl);
 // The server's practice database as orx.ini and the installation settings name it.
 ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings);
 
-// The prepare command in start, which the caller keeps and may look at afterwards.
+// The prepare command in start, which the caller owns and may look at afterwards.
 int run_prepare(const CommandLine& cl, StartUp& start);
 
 enum class Access { read_write, read_only };

@@ -54,7 +54,7 @@ const QList<DemoGemPair>& demo_gem_pairs() {
       {"7391", "M9901", "10000"},
       {"7392", "M9902", "10000"},
       {"7393", "M9903", "10000"},
-      // Rows that hold a code in use inside their own: the containment match offers them too.
+      // Rows whose ICD-9 code contains a code in use: the containment match offers them too.
       {"470", "J342", "00000"},
       {"V7242", "Z3201", "00000"},
   };
@@ -176,7 +176,7 @@ const QList<DemoGroup>& demo_groups() {
 namespace {
 
 // A stored password value as the suite's user maintenance makes them: the three check
-// characters at positions 1, 3 and 5; what stands at 2 and 4 is never examined.
+// characters at positions 1, 3 and 5; the characters at 2 and 4 are never examined.
 QString demo_password_value(const QString& password) {
   const QString checks = cvtcomp_checks(password, kDemoPassStart);
   return QString(checks[0]) + 'R' + checks[1] + 'C' + checks[2];

@@ -9,7 +9,7 @@ namespace orx {
 
 namespace {
 
-// Its own fixed sequence, so that the rest of the demo is the same with or without it.
+// A separate fixed sequence, so that the rest of the demo is the same with or without it.
 class ScheduleRandom {
  public:
   int below(int n) {

@@ -22,7 +22,7 @@ int run_import_legacy(const CommandLine& cl) {
   QString shown_table;
   const LegacyImportResult r =
       import_legacy(db, folder, [&](const QString& table, qint64 done, qint64 total) {
-        // A line per table on any output; the count moves on a terminal.
+        // A line per table on any output; on a terminal the count also updates in place.
         if (table != shown_table) {
           progress.finish();
           out(QString("Reading %1").arg(table));

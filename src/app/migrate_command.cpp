@@ -99,7 +99,7 @@ bool copy_table(Database& from, Database& to, const TableDef& table, MigrationRe
   QStringList columns;
   for (const FieldDef& f : fields) columns << f.name;
   const Dialect& d = to.dialect();
-  // In parts, so that the values are not held twice over for a large table.
+  // In parts, so that a large table's values are never in memory twice.
   for (qint64 first = 0; first < total; first += kRowsPerPart) {
     const qint64 n = std::min<qint64>(kRowsPerPart, total - first);
     QVector<QVariantList> part;
@@ -135,7 +135,7 @@ bool copy_table(Database& from, Database& to, const TableDef& table, MigrationRe
   return true;
 }
 
-// The next key an insert on the server takes: above the highest kept, and above any key the file
+// The next key an insert on the server takes: above the highest stored, and above any key the file
 // gave once (SQLite never gives a deleted key again).
 bool move_sequence(Database& from, Database& to, const TableDef& table, QString* error) {
   if (table.key.isEmpty() || !table.key_assigned || to.assigns_keys(table.name)) return true;
@@ -237,7 +237,8 @@ int run_migrate_to_server(const CommandLine& cl) {
   for (const QString& w : where.warnings) warn(w);
   Database to;
   if (!to.open_server(server_login(ini, settings))) return fail(to.last_error());
-  // Beside the file, which keeps the whole texts: the list says which ones the server holds cut.
+  // Beside the file, which still has the whole texts: the list says which ones the server has
+  // cut.
   const QString cuts_file = QDir(folder).filePath(
       "migrate-cuts-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".csv");
   TerminalProgress progress;

@@ -1,6 +1,6 @@
 #pragma once
 // migrate-to-server: the data folder's practice database copied into the empty practice database
-// of the server that orx.ini names, in one transaction, every key kept.
+// of the server that orx.ini names, in one transaction, every key unchanged.
 #include <QString>
 #include <functional>
 
@@ -17,7 +17,7 @@ struct WideText {
   QString column;
   qint64 length = 0;
   int width = 0;
-  QString value;  // the whole text, as the file holds it
+  QString value;  // the whole text, as stored in the file
 };
 
 struct MigrationResult {
@@ -26,7 +26,7 @@ struct MigrationResult {
   qint64 rows = 0;  // copied, over every table
   int tables = 0;
   QList<WideText> wide;  // refused, or cut with cut_to_width
-  qint64 code_zero = 0;  // texts holding code 0, kept on the server as U+2400
+  qint64 code_zero = 0;  // texts containing code 0, stored on the server as U+2400
 };
 
 // Copies every practice table of from into to, which must hold no practice data. Nothing is
