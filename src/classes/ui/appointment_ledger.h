@@ -63,7 +63,7 @@ class appointment_ledger : public mygrid {
   int fitting_width() const;
   // The menu for the current row, as a right-click in its Date cell opens it.
   void right_click();
-  // Moves a dropped object to the drop point, kept on the host screen.
+  // Moves a dropped object to the drop point, kept inside the host screen's bounds.
   void place_dropped(QWidget* object, const QPoint& at_in_grid);
 
   const std::shared_ptr<WorkTable>& appointments_table() const { return table_; }

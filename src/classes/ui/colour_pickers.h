@@ -1,7 +1,7 @@
 #pragma once
 // The system colour dialog as a modal screen of ours, and the two colour controls that open it:
 // colour_picker (a swatch bound to a colour field or variable) and colour_selector (a button
-// whose colour is kept per screen and button in syscolours).
+// whose colour is stored per screen and button in syscolours).
 #include <QColorDialog>
 
 #include "classes/ui/controls.h"
@@ -20,7 +20,7 @@ class ColourDialog : public form_bare {
 };
 
 // Opens the colour dialog on the colour for a control; -1 when cancelled or when the control
-// stands on no screen.
+// is on no screen.
 qint64 get_colour(QWidget* control, qint64 start);
 
 class colour_picker : public mytextbox {
@@ -28,7 +28,7 @@ class colour_picker : public mytextbox {
  public:
   explicit colour_picker(QWidget* parent = nullptr);
 
-  QString fieldname;  // kept, not read
+  QString fieldname;  // stored for the screens that set it; nothing here reads it
   QVariant value() const { return value_; }
   void set_controlsource(const QString& source);
   QString controlsource() const { return controlsource_; }
@@ -53,7 +53,7 @@ class colour_selector : public mybutton {
   qint64 colour_id = 0;
   qint64 colour() const { return colour_; }
   // Finds (or makes) the screen's syscolours row for this button and shows its colour. Run
-  // once the button has its name and stands on its screen.
+  // once the button has its name and is on its screen.
   bool Init();
 
  protected:

@@ -17,7 +17,7 @@ namespace orx {
 
 class form_bare;
 
-// The screen a control stands on: its nearest form_bare ancestor, or null.
+// The screen a control is on: its nearest form_bare ancestor, or null.
 form_bare* owning_screen(const QWidget* control);
 
 // Reads the field or variable; false (value untouched) when the name names nothing. A field of a

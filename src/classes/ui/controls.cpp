@@ -252,7 +252,7 @@ int mygrid::sizeHintForColumn(int column) const {
   // Qt measures the rows' contents each time it sizes the columns, several times while a screen
   // is shown: before it is shown, the rows from the top, and once shown, the rows in view and
   // those around them. A list no longer than the header's precision is measured whole either
-  // way, so the size holds for the same rows measured, wherever the view stands.
+  // way, so the same rows give the same size, wherever the view is scrolled to.
   const std::optional<std::pair<int, int>> rows = measured_rows();
   if (!rows) return QTableView::sizeHintForColumn(column);
   const auto key = std::make_tuple(column, rows->first, rows->second);

@@ -212,7 +212,8 @@ class GridTextDelegate : public QStyledItemDelegate {
   void forget() { sizes_.clear(); }
 
  private:
-  // The sizes hold for one font, cell size and set of features: another one starts afresh.
+  // The cached sizes are valid for one font, cell size and set of features: another one clears
+  // them.
   // Compared as they are, not by the font's key, which is a text made at every call.
   mutable QFont font_;
   mutable QSize cell_;

@@ -1,5 +1,5 @@
 #pragma once
-// The form every screen stands on: its own data session (texts compare as "begins with"), its
+// The base form of every screen: a data session per screen (texts compare as "begins with"), its
 // colour object oColours, and the clinic's gradient or flat background.
 //
 // A screen builds its controls in its constructor; Init runs once before the screen is first

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins of the suite's screens that the library opens but that belong to its other
-// programs: the timeout warning and the two find-patient screens. Each keeps what the library
+// programs: the timeout warning and the two find-patient screens. Each stores what the library
 // passes and hands back what the suite's screen would.
 #include <QString>
 

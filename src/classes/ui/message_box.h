@@ -41,8 +41,8 @@ void tell_error(const QString& area, const QString& text, QWidget* parent = null
 bool ask(const QString& area, const QString& text, QWidget* parent = nullptr,
          MessageAnswer default_answer = MessageAnswer::Yes);
 
-// How many error messages have been shown so far, by any handler; the error trap leaves out
-// its own box for a failure that a screen has already told.
+// How many error messages have been shown so far, by any handler; the error trap shows no
+// second box for a failure that a screen has already reported.
 quint64 error_messages_told();
 
 using MessageHandler = std::function<MessageAnswer(const Message&, QWidget* parent)>;

@@ -1,7 +1,7 @@
 #pragma once
 // The application's open windows as the suite's window list knows them: visible top-level
 // windows, earliest opened first, each named by its object name. With hidden_screens, the
-// screens shown once and hidden since are in it too, as the suite's list holds them.
+// screens shown once and hidden since are in it too, as in the suite's own list.
 #include <QList>
 #include <QString>
 

@@ -36,7 +36,7 @@ class RoundedContainer : public QWidget {
   void set_bordercolor(qint64 colour);
   void set_borderwidth(int width);
 
-  // Font settings: kept in the kind's settings and shown in each of its text parts.
+  // Font settings: stored in the kind's settings and shown in each of its text parts.
   virtual void set_fontbold(bool on);
   virtual void set_fontitalic(bool on);
   virtual void set_fontname(const QString& name);
@@ -81,7 +81,7 @@ class RoundedContainer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
   int curvature_;
-  bool keeps_borderwidth_ = true;  // the kind keeps borderwidth, so its own border takes it too
+  bool keeps_borderwidth_ = true;  // own_border_ follows borderwidth
   myshape* back_;
   myshape* shadow_;
 
@@ -121,7 +121,7 @@ void set_palette_colour(QWidget* w, QPalette::ColorGroup group, QPalette::ColorR
                         qint64 colour);
 
 // The format code "!": what is typed into the box turns to capitals while its control's format
-// holds it (read at each edit, so a later set_format counts).
+// contains it (read at each edit, so a later set_format counts).
 void capitals_as_typed(QLineEdit* box, const QString* format);
 void capitals_as_typed(QPlainTextEdit* box, const QString* format);
 

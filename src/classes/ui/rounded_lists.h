@@ -22,8 +22,8 @@ class lstrounded : public RoundedValued {
     bool columnlines = false;
     QVariant columnwidths{};    // "60,120", or a number that becomes one
     int autohidescrollbar = 0;  // 0 always shown, 1 when needed, 2 never
-    QString format{};           // kept: a list box shows its rows as they are
-    int maxlength = 0;          // kept: nothing is typed into a list box
+    QString format{};           // stored, unused: a list box shows its rows as they are
+    int maxlength = 0;          // stored, unused: nothing is typed into a list box
   };
 
   explicit lstrounded(QWidget* parent = nullptr) : lstrounded(parent, Settings{}) {}

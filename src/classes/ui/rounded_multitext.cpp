@@ -120,7 +120,7 @@ void multitxtrounded::set_curvature(int curvature) {
 }
 
 void multitxtrounded::set_disabledbackcolor(const QVariant& colour) {
-  // Kept for every box; the boxes are see-through, so it shows only if a screen makes one opaque.
+  // Stored for every box; the boxes are see-through, so it shows only if a screen makes one opaque.
   s_.disabledbackcolor = colour_setting(this, "disabledbackcolor", colour, 0);
 }
 

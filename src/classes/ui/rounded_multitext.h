@@ -39,7 +39,7 @@ class multitxtrounded : public RoundedContainer {
   QWidget* line(int i) const;   // 1-based; null when absent
   const Settings& current() const { return s_; }
 
-  void set_nnumbertextboxes(int n) { s_.nnumbertextboxes = n; }  // kept only
+  void set_nnumbertextboxes(int n) { s_.nnumbertextboxes = n; }  // stored, unused
   void set_controlsource(int i, const QString& source);
   void set_curvature(int curvature);
   void set_disabledbackcolor(const QVariant& colour);

@@ -37,10 +37,10 @@ class txtrounded : public RoundedValued {
   void set_curvature(int curvature);  // the back shape only; the insets keep the first one
   void set_controlsource(const QString& source);
   QString controlsource() const { return s_.controlsource; }
-  // Kept in the settings, so they stay as the box was given them.
+  // Stored in the settings, so they stay as the box was given them.
   void set_disabledbackcolor(qint64 colour) override;
   void set_disabledforecolor(qint64 colour) override;
-  // The box only, on top of its present font: the container keeps its first setting.
+  // The box only, on top of its present font: the container's setting stays as first given.
   void set_fontbold(bool on) override;
   void set_fontitalic(bool on) override;
   void set_fontname(const QString& name) override;

@@ -25,7 +25,7 @@ class chkoption : public mycheckbox {
 
  private:
   void store(bool on);
-  QVariant original_;  // the option's value as looked up: its type is kept when written
+  QVariant original_;  // the option's value as looked up: written back in the same type
 };
 
 class mywebcontrol : public QWidget {

@@ -152,7 +152,7 @@ void timerinactivity::close_windows() {
     QWidget* w = work[n];
     if (!w) continue;  // gone with a window closed before it
     if (QAbstractButton* cancel = window_button(w, "bCancel")) {
-      // Its own cancel handling runs.
+      // Clicking runs the window's cancel handling, as the user's click would.
       cancel->click();
     } else {
       w->close();

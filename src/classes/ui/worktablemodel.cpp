@@ -153,7 +153,7 @@ void WorkTableModel::refresh() {
     endRemoveRows();
     i = first - 1;
   }
-  // The rows kept, in their new order: a layout change that moves the views' current rows and
+  // The remaining rows, in their new order: a layout change that moves the views' current rows and
   // selections with them.
   QVector<int> kept;
   kept.reserve(rows_.size());
