@@ -102,7 +102,7 @@ QString exposure_warning(const QString& file) {
 
 }  // namespace
 
-// What a secret is read from. A given environment keeps only the secrets' variables; without
+// What a secret is read from. A given environment stores only the secrets' variables; without
 // one the process's environment is asked at each read.
 struct InstallationSettings::Source {
   QString file;

@@ -20,7 +20,7 @@ void drop_partial_utf8(QByteArray& line) {
 }
 
 // The next line from the file, without its line end; false at the end of the file. Only the
-// first bytes of a long line are kept (enough for 254 characters in UTF-8).
+// first bytes of a long line are read (enough for 254 characters in UTF-8).
 bool next_line(QFile& file, QByteArray& line) {
   line.clear();
   bool cut = false;

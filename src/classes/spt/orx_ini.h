@@ -12,7 +12,7 @@ struct OrxIni {
 };
 
 // Reads up to the first two lines of the file; each line ends at CR, LF or CRLF (or the end of
-// the file) and keeps at most its first 254 characters, the rest of that line being skipped.
+// the file); only its first 254 characters are read, the rest of that line is skipped.
 OrxIni read_orx_ini(const QString& path);
 
 }  // namespace orx

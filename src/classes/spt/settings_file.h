@@ -1,7 +1,7 @@
 #pragma once
-// Reads chosen entries of an installation settings file (INI, as QSettings writes it) and keeps
-// nothing else of the file: QSettings would keep the whole parsed file, every password in it,
-// in a cache until the process ends.
+// Reads chosen entries of an installation settings file (INI, as QSettings writes it) and stores
+// nothing else of the file: QSettings would cache the whole parsed file, every password in it,
+// until the process ends.
 #include <QHash>
 #include <QString>
 #include <QStringList>

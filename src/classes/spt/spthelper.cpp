@@ -187,7 +187,7 @@ void spthelper::disconnect() {
 
 int spthelper::execute(const QString& statement, const QString& cursor, DataSession* session,
                        const QVariant& flags, const QVariantList& params) {
-  // The caller gets its own session and running timers back on every path out.
+  // The caller's session and running timers are restored on every path out.
   struct Restore {
     SptHost& host;
     DataSession* saved = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The link to the back end that holds the practice data: the local tables of orxdb, or a
-// PostgreSQL server reached through ODBC. Every operation catches its own errors and hands
+// PostgreSQL server reached through ODBC. Every operation catches the errors it causes and hands
 // them to the suite's error trap.
 #include <QString>
 #include <QVariant>
@@ -50,7 +50,7 @@ class spthelper {
   int nconnection = 0;       // positive when open, 0 in local mode, negative when connect failed
   QString cserver;           // server name (server mode) or data folder (local mode)
   QString cuser;
-  QString cpassword;  // held only while connect opens the connection
+  QString cpassword;  // set only while connect opens the connection
 
   // The value as a literal of the current back end; invalid (null) after an error.
   QVariant etoc(const QVariant& value);
