@@ -228,7 +228,7 @@ LedgerResult LedgerActions::delete_any(const LedgerAppt& read, const QDateTime& 
 
 LedgerResult LedgerActions::rebook(const LedgerAppt& read, const QDateTime& when,
                                    const QDateTime& now) {
-  // The checks of run hold the row as read; the move sets the next visit itself.
+  // run checks the row is still as read; the move sets the next visit itself.
   return run(
       read, now,
       [&](const LedgerAppt& a, LedgerResult&) {

@@ -9,7 +9,7 @@ Rescheduled reschedule_appointment(Database& db, SuiteHooks& hooks, qint64 old_i
                                    const NewBooking& to, const QDateTime& now, qint64* new_id) {
   Transaction tx(db);
   if (!tx.ok()) return Rescheduled::failed;
-  // Compare and set first: nothing is booked over an appointment that moved on.
+  // Compare and set first: nothing is booked over an appointment another workstation changed.
   const qint64 marked = db.exec(
       "UPDATE appointments SET ap_stat_id = 6 WHERE ap_id = ? AND coalesce(ap_stat_id, 0) < 2 "
       "AND coalesce(ap_type_id, 0) = ?",

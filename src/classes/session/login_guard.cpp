@@ -62,7 +62,7 @@ bool LoginGuard::check(qint64 user_id, const QString& typed, int pass_start) {
     ok = cvtcomp(typed, check_value, pass_start);
     if (ok) {
       const QString made = make_verifier(typed);
-      // Only over the row as read: a password changed meanwhile keeps its own verifier.
+      // Only over the row as read: a password changed meanwhile keeps the verifier written with it.
       if (!made.isEmpty())
         db_.exec(
             "UPDATE users SET pass_kdf = ?, pass_kdf_of = ? WHERE user_id = ? AND "

@@ -1,8 +1,8 @@
 #pragma once
-// The login's password check and its brake on guessing. The suite's check value keeps only
+// The login's password check and its brake on guessing. The suite's check value covers only
 // three characters' worth of a password; a verifier of the whole password is written beside it
-// at the next correct login and checked first from then on. Failed logins are kept per account
-// in the database, so that a wait after repeated failures holds on every workstation and after
+// at the next correct login and checked first from then on. Failed logins are stored per account
+// in the database, so that a wait after repeated failures applies on every workstation and after
 // a restart, whatever the number of tries the installation allows.
 #include <QDateTime>
 #include <QString>
@@ -25,7 +25,8 @@ class LoginGuard {
   // failures cannot be read (then no password is checked either).
   int wait_seconds(qint64 user_id);
   // Whether the typed password is the account's: by the verifier when it belongs to the stored
-  // check value, else by the check value, and then the verifier is written. A failure is kept.
+  // check value, else by the check value, and then the verifier is written. A failure is
+  // recorded.
   bool check(qint64 user_id, const QString& typed, int pass_start);
   // The account's failures are forgotten at a correct login.
   void forget_failures(qint64 user_id);

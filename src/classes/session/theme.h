@@ -15,7 +15,7 @@ namespace orx {
 class Database;
 
 // The suite's screen font, "Segoe UI" by name; where it is not installed the system's sans font
-// stands in.
+// is used instead.
 QFont suite_font(qreal point_size = 9);
 
 class Theme {

@@ -1,6 +1,6 @@
 #pragma once
-// A salted verifier of the whole password, kept beside the suite's short check value: that value
-// keeps only three characters' worth of a password, so many wrong passwords pass it alone.
+// A salted verifier of the whole password, stored beside the suite's short check value: that
+// value covers only three characters' worth of a password, so many wrong passwords pass it alone.
 #include <QString>
 #include <optional>
 

@@ -17,7 +17,7 @@ std::optional<QString> encrypt_stored(const QString& plain, const QString& key);
 // cipher fails. Trailing blanks a text field added are given back to the last block.
 std::optional<QByteArray> decrypt_stored(const QString& stored, const QString& key);
 
-// The cleaning of a decrypted text: what stands before the first code-0 character, each
+// The cleaning of a decrypted text: only what comes before the first code-0 character, each
 // double quote as two apostrophes, no leading or trailing blanks.
 QString clean_decrypted(const QString& plain);
 

@@ -3,7 +3,7 @@
 //
 // Every text a user sees goes through it, a literal written qualified as orx::i("..."): lupdate
 // reads i as tr, and files an unqualified call made inside a class under that class's name,
-// where i never looks. A text kept in a table or a constant is marked
+// where i never looks. A text stored in a table or a constant is marked
 // QT_TRANSLATE_NOOP("orx", "...") and passed through i where it is shown. The translations are
 // src/translations/orx_<locale>.ts (cmake --build build --target update_translations).
 #include <QCoreApplication>

@@ -136,8 +136,8 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   curl_easy_setopt(curl.h, CURLOPT_CONNECTTIMEOUT_MS, long(server.connect_timeout_ms));
   curl_easy_setopt(curl.h, CURLOPT_TIMEOUT_MS, long(server.transfer_timeout_ms));
   curl_easy_setopt(curl.h, CURLOPT_NOSIGNAL, 1L);
-  // A size the server announces is refused before the transfer; the count below holds for
-  // one it does not.
+  // A size the server announces is refused before the transfer; the count below catches one it
+  // does not announce.
   curl_easy_setopt(curl.h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(max_bytes));
   Download download{&file, max_bytes};
   curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, write_to_file);
@@ -203,7 +203,8 @@ UpdateCheck check_for_update(Database& db, const UpdateServer& update_server) {
   if (comma < 0) return UpdateCheck::no_comma;
   const double version = read_number(line.left(comma));
   const double patch = read_number(line.mid(comma + 1));
-  // Each pair on its own: a lower patch level counts even under a higher version.
+  // Version and patch compared separately: a lower patch level counts even under a higher
+  // version.
   if (!(db_ver < version || patch_level < patch)) return UpdateCheck::not_due;
 
   const QDate today = QDate::currentDate();

@@ -45,7 +45,7 @@ enum class FtpResult { ok, no_connection, no_file, too_large };
 
 // Downloads ftp://host/remote into local through a temporary file beside it, which replaces
 // local only when the transfer is complete. A failure before the login is through is
-// no_connection; a file of more than max_bytes is too_large and not kept. The reason goes to
+// no_connection; a file of more than max_bytes is too_large and discarded. The reason goes to
 // error.
 FtpResult ftp_download(const UpdateServer& server, const QString& remote, const QString& local,
                        qint64 max_bytes, QString* error = nullptr);
