@@ -13,7 +13,7 @@ QString format_datetime(const QDateTime& t);  // empty for a null date-time
 QDate parse_date(const QString& s);
 QDateTime parse_datetime(const QString& s);  // a wall-clock value
 
-// Stored date-times are the clinic's wall-clock values. They are held as UTC date-times, which no
+// Stored date-times are the clinic's wall-clock values. In memory they are UTC date-times, which no
 // time zone or clock change can make invalid or move (a local 02:30 does not exist on the night
 // the clocks go forward, and midnight does not where they change at midnight).
 QDateTime wall_time(const QDate& d, const QTime& t = QTime(0, 0));

@@ -44,7 +44,8 @@ struct CodePageMaker {
       char* outp = reinterpret_cast<char*>(out);
       size_t in_left = 1, out_left = sizeof out;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      // A byte the code page leaves undefined keeps its own number, as Windows reads it.
+      // A byte the code page leaves undefined becomes the character of the same number, as
+      // Windows reads it.
       if (iconv(cd, &inp, &in_left, &outp, &out_left) == size_t(-1) || out_left != 2)
         out[0] = char16_t(b);
       page->chars_[b] = out[0];

@@ -212,8 +212,8 @@ bool Database::open_read_only(const QString& folder) {
   };
   bool opened = attempt(false);
   // The write-ahead log's shared-memory file cannot be made (a read-only medium, a full disk):
-  // no one can be writing, so the file is read as it stands, unless a log or journal holds
-  // changes that reading it so would miss. A busy file is never read so.
+  // no one can be writing, so the file is read as it is, unless a log or journal has changes
+  // that such a read would miss. A busy file is never read this way.
   const bool no_shared_memory = code == SQLITE_CANTOPEN || code == SQLITE_READONLY ||
                                 code == SQLITE_IOERR || code == SQLITE_FULL ||
                                 code == SQLITE_PROTOCOL;
@@ -269,11 +269,11 @@ bool Database::open_server(const ServerLogin& login) {
       if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
       db.setConnectOptions(options);
       QString password = login.password ? login.password() : QString();
-      // Qt gets a copy of its own: a shared text could not be wiped here.
+      // Qt gets a separate copy: a shared text could not be wiped here.
       db.setPassword(QString(password.constData(), password.size()));
       wipe_text(password);
       opened = error_.isEmpty() && db.open();
-      // The driver keeps what it was given; the open connection needs it no more.
+      // Otherwise Qt stores the password for the connection's life; once open it is not needed.
       db.setPassword(QString());
       if (!opened && error_.isEmpty())
         error_ = QString("Cannot open %1: %2").arg(file_, db.lastError().databaseText());

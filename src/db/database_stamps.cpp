@@ -35,7 +35,8 @@ namespace {
 // The three values a table's stamp is made of, as columns of a select: its lowest and highest
 // keys, and for a versioned table its change counter. A versioned table's counter moves with
 // every change of a row, the key range alone with rows replaced; both together, so that a
-// counter rolled back and moved on again by other changes is not taken for the state it had.
+// counter rolled back and then raised again by other changes is not mistaken for the state it
+// had.
 QString stamp_columns(const QString& table, const QString& key) {
   const bool versioned = versioned_tables().contains(table, Qt::CaseInsensitive);
   return QString(

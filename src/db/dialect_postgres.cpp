@@ -71,7 +71,7 @@ class PostgresDialect : public Dialect {
   bool register_functions(const QSqlDatabase&) const override { return true; }
 
   // The server refuses code 0 in a text, and the password check values have it wherever a
-  // check digit pair is 00. It is kept as U+2400 (the printable symbol for it), which reads as
+  // check digit pair is 00. It is stored as U+2400 (the printable symbol for it), which reads as
   // code 0 again, so that the values stay readable there and compare as they do in a file.
   QString stored_text(const QString& text) const override {
     if (!text.contains(QChar(0))) return text;

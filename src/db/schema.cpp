@@ -245,7 +245,7 @@ const QList<TableDef>& practice_tables() {
         {"heartbeat", DateTime}},
        false},
 
-      // The change counters of the versioned tables, moved on by triggers.
+      // The change counters of the versioned tables, increased by triggers.
       {"table_versions", "", {{"table_name", Text, 30}, {"version", Integer}}},
 
       // Other lookups.

@@ -25,7 +25,7 @@ struct ChoiceWrite {
 struct ChoiceOutcome {
   bool ran = false;  // false: the statement failed (the database's error is set)
   bool stored = false;
-  bool row_as_known = false;  // the work row still held the state the screen knew
+  bool row_as_known = false;  // the work row was still in the state the screen read
   bool old_found = false;     // the old diagnosis was still on the plan (Convert, End)
   bool code_found = false;    // the chosen diagnosis still had its code (Convert)
   qint64 added_key = 0;       // Convert: the successor's treatment_diag key

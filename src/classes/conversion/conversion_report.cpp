@@ -33,9 +33,9 @@ QString latest_ended_change(const char* alias, const char* key_column, const cha
       .arg(alias, key_column, condition);
 }
 
-// A converted row is told by the plan diagnosis it added. An ended row by the work row's own
-// change to ENDED; a work list ended before those were logged by the last change of its old plan
-// diagnosis's end date.
+// Who converted a row and when is found from the plan diagnosis it added. For an ended row it is
+// the logged change of the work row to ENDED; for a row ended before those changes were logged,
+// the last logged change of its old plan diagnosis's end date.
 QString report_sql() {
   return "SELECT r.rempat_id, r.patient_id, r.lastname, r.firstname, r.org_diag, r.diag_desc, "
          "r.converted, r.new_diag, nd.diag_desc AS new_desc, eu.user_name AS entered_name, "

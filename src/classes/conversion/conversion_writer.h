@@ -28,7 +28,7 @@ struct WorkRow {
   qint64 newtrtdiag = 0;
   // The patient the row was read with, for the change rows; 0 asks the database.
   qint64 patient_id = 0;
-  // The conversion state alone, which is what another workstation may have moved on.
+  // The conversion state alone, which is what another workstation may have changed.
   bool same_state(const WorkRow& o) const {
     return converted == o.converted && new_id == o.new_id && new_diag == o.new_diag &&
            newtrtdiag == o.newtrtdiag;

@@ -1,5 +1,5 @@
 #pragma once
-// A patient held by a screen of the suite, with the members of the patient's family.
+// The patient a screen of the suite has open, with the members of the patient's family.
 #include <QString>
 #include <QVariant>
 #include <QVector>

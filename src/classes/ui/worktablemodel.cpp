@@ -130,8 +130,8 @@ void WorkTableModel::refresh() {
     if (r >= rows) return reset();
   const QVector<int> wanted_at = positions(wanted);
   {
-    // Each run of rows that goes or comes costs a view a pass over all its rows: a filter that
-    // changes much of a large list is told as a new list instead.
+    // Each run of rows removed or inserted costs a view a pass over all its rows: a filter that
+    // changes much of a large list is reported as a new list instead.
     const QVector<int> shown_at = positions(rows_);
     int runs = 0;
     for (int i = 0; i < rows_.size(); ++i)

@@ -14,7 +14,7 @@ namespace {
 constexpr int kBlock = 16;
 
 // Blanks only: a cipher text may end in any byte, a tab or a line feed among them, and the
-// decrypted text keeps its own tabs and line feeds.
+// tabs and line feeds that belong to the decrypted text must stay.
 qsizetype blanks_after(const QString& s) {
   qsizetype n = s.size();
   while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
