@@ -1,6 +1,7 @@
 #include "classes/util/system_checks.h"
 
 #include <QDate>
+#include <mutex>
 
 #include "classes/session/session.h"
 #include "core/value.h"
@@ -65,6 +66,20 @@ bool global_variables::check_cash() {
 void global_variables::reduce_memory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
+#endif
+}
+
+void global_variables::give_back_large_blocks() {
+#if defined(__GLIBC__)
+  // Blocks of 4 MB and more get mappings of their own, and a worker thread's heap gives back what
+  // is free at its end beyond 4 MB. glibc otherwise raises both limits to the largest block freed
+  // so far, and the heaps of the threads that made a list of a million patients keep hundreds of
+  // megabytes after it is let go, which trimming does not reach.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  });
 #endif
 }
 
