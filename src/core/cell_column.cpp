@@ -158,7 +158,8 @@ void CellColumn::push_back(QVariant v) {
     integers_.push_back(*static_cast<const qint64*>(v.constData()));
     return;
   }
-  if (kind_ == Kind::Texts && is_text(v) && bytes_.size() + size_t(v.toString().size()) <= kMostBytes) {
+  if (kind_ == Kind::Texts && is_text(v) &&
+      bytes_.size() + size_t(v.toString().size()) <= kMostBytes) {
     push_text(*static_cast<const QString*>(v.constData()));
     return;
   }
@@ -181,7 +182,8 @@ void CellColumn::append(CellColumn other) {
     const qsizetype rows = size();
     const auto shift = quint32(bytes_.size());
     bytes_ += other.bytes_;
-    for (const quint32 end : other.ends_) ends_.push_back(((end & ~kAside) + shift) | (end & kAside));
+    for (const quint32 end : other.ends_)
+      ends_.push_back(((end & ~kAside) + shift) | (end & kAside));
     for (auto& [row, text] : other.aside_) aside_.emplace(row + rows, std::move(text));
     return;
   }

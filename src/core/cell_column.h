@@ -58,7 +58,9 @@ class CellColumn {
   static constexpr quint32 kAside = 0x80000000u;  // the row's text is among aside_
   void to_values();
   void push_text(const QString& s);
-  qsizetype start(qsizetype i) const { return i == 0 ? 0 : qsizetype(ends_[size_t(i) - 1] & ~kAside); }
+  qsizetype start(qsizetype i) const {
+    return i == 0 ? 0 : qsizetype(ends_[size_t(i) - 1] & ~kAside);
+  }
 
   Kind kind_ = Kind::Values;
   QVector<QVariant> values_;

@@ -193,7 +193,7 @@ class WorkTable {
 
   QString name_;
   QList<Column> columns_;
-  std::map<QString, int> column_index_;          // upper-cased name -> index
+  std::map<QString, int> column_index_;        // upper-cased name -> index
   void check_block(const Block& block) const;  // throws on a ragged block
   // By column, then row: a pass over one field, as a filter or an order makes, reads one array.
   std::vector<CellColumn> cells_;

@@ -271,9 +271,9 @@ bool find_patient_search::misc_in_capitals() {
     const int misc = patients_->column("misc"), sin = p_sin_;
     auto begins_with_sin = [&](int r) {
       QAnyStringView m, s;
-      if (patients_->text(r, misc, &m) && patients_->text(r, sin, &s) && !m.isNull() &&
-          !s.isNull())
-        return m.size() >= s.size() && QAnyStringView::compare(first_characters(m, s.size()), s) == 0;
+      if (patients_->text(r, misc, &m) && patients_->text(r, sin, &s) && !m.isNull() && !s.isNull())
+        return m.size() >= s.size() &&
+               QAnyStringView::compare(first_characters(m, s.size()), s) == 0;
       return to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, sin)));
     };
     misc_in_capitals_ = true;

@@ -9,10 +9,17 @@ namespace {
 
 // Texts that meet every way of keeping them: plain, above 127, above 255, empty, with a NUL,
 // sharing a start, and blanks after.
-const QStringList kNames = {"SMITH, ANN",  "SMITH, AN",     QString::fromUtf8("\xC3\x89MILE, JO"),
-                            "",            "ZHANG, WEI",    QString::fromUtf8("\xE5\xBC\xA0, WEI"),
-                            "SMITH, ANN ", QString("AB") + QChar(0) + "C",
-                            "SMITH, ANN",  QString::fromUtf8("\xC3\xBF"), "ABEL, ZOE"};
+const QStringList kNames = {"SMITH, ANN",
+                            "SMITH, AN",
+                            QString::fromUtf8("\xC3\x89MILE, JO"),
+                            "",
+                            "ZHANG, WEI",
+                            QString::fromUtf8("\xE5\xBC\xA0, WEI"),
+                            "SMITH, ANN ",
+                            QString("AB") + QChar(0) + "C",
+                            "SMITH, ANN",
+                            QString::fromUtf8("\xC3\xBF"),
+                            "ABEL, ZOE"};
 
 QVector<QVariant> names() {
   QVector<QVariant> out;
