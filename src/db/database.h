@@ -105,6 +105,16 @@ class Database {
   // failure.
   std::shared_ptr<WorkTable> select(const QString& sql, const QVariantList& params,
                                     const QString& name, const QString& table_hint = {});
+  // A write and a select that need not see it, in one round trip to the server; on the file the
+  // select, then the write. Either way the select reads what was stored before the write. The
+  // select's rows; null (error set) when either fails, and nothing written when the select does.
+  struct Write {
+    QString sql;
+    QVariantList params;
+  };
+  std::shared_ptr<WorkTable> write_and_select(const Write& write, const QString& sql,
+                                              const QVariantList& params, const QString& name,
+                                              const QString& table_hint = {});
   // The same select's rows handed over one at a time, in its order, without a work table: for a
   // large read that is only turned into another list. The columns come first, before any row.
   // False (and the error set) on failure.

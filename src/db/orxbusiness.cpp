@@ -307,19 +307,18 @@ QString change_text(const QVariant& v, FieldType type) {
   return text.isNull() ? QString("") : text;
 }
 
-// Texts of a change row cut to the log's own widths.
+const char* const kChangeRowSql =
+    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
+    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
 QString log_field(const QString& field, const QString& text) {
   static const TableDef* log = find_table("userlog");
   const FieldDef* f = log ? log->field(field) : nullptr;
   const QString stored = rtrim(text);
   return f && f->width > 0 ? cut(stored, f->width) : stored;
 }
-
-const char* const kChangeRowSql =
-    "INSERT INTO userlog (user_id, time_stamp, user_action, form_name, patient_id, mod_field, "
-    "old_val, new_val, rec_id, comp_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-}  // namespace
 
 void orxbusiness::log_changes(const Record& before, const Record& after, bool added) {
   const qint64 key = to_int(after.value(cpkfield));
@@ -363,8 +362,15 @@ bool orxbusiness::Delete(const QVariant& key) {
 }
 
 int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params) {
+  return Query(select, cursor, params, {});
+}
+
+int orxbusiness::Query(const QString& select, const QString& cursor, const QVariantList& params,
+                       const Database::Write& along) {
   SetError();
-  auto t = db_.select(with_own_table(select, cfilename), params, cursor, cfilename);
+  const QString sql = with_own_table(select, cfilename);
+  auto t = along.sql.isEmpty() ? db_.select(sql, params, cursor, cfilename)
+                               : db_.write_and_select(along, sql, params, cursor, cfilename);
   if (!t) {
     fail(db_.last_error());
     return 0;

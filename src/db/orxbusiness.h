@@ -47,6 +47,10 @@ class orxbusiness {
   bool Find(const QString& condition, const QVariantList& params = {});
   void Clear();
   int Query(const QString& select, const QString& cursor, const QVariantList& params = {});
+  // The same with a write sent along (Database::write_and_select); nothing is written when the
+  // select fails.
+  int Query(const QString& select, const QString& cursor, const QVariantList& params,
+            const Database::Write& along);
   // The select's rows handed to the sink as readers of their values (valid while the sink
   // runs), left in no cursor: a large read that a list is built from, in parts side by side by
   // ranges of the integer key, as Database::read_parts reads it. sink(part, row) runs on the
@@ -92,6 +96,9 @@ class orxbusiness {
   DataSession& session_;
   const TableDef* def_;
 };
+
+// A text of a change row (userlog) without trailing blanks, cut to its field's width.
+QString log_field(const QString& field, const QString& text);
 
 // Adds a FROM of the object's own table to a select that has none.
 QString with_own_table(const QString& select, const QString& table);

@@ -334,6 +334,8 @@ bool icdpicker::take(int table_row, const WriteResult& result, const QString& do
     lblStatus->setText(orx::i("%1 was changed at another workstation").arg(code));
   }
   if (!result.ok) {
+    if (!result.moved_on)
+      lblStatus->setText(orx::i("Nothing was changed: %1").arg(result.error.section('\n', 0, 0)));
     tell_error(i(kArea), result.error, this);
     return false;
   }
@@ -372,27 +374,31 @@ void icdpicker::show_matches() {
       auto found = data_session().table("cMatch2");
       const int how = found->column("how"), flags = found->column("flags"),
                 billable = found->column("billable"), why = found->column("why");
-      // Each distinct flag value in words once: an aftercare code lists thousands of matches.
+      // Each distinct flag value in words once: an aftercare code lists thousands of matches,
+      // which go in by column at once, in the columns' types already.
       QHash<QString, QString> flag_words;
       const QString not_billable = orx::i("Not billable (category)");
       const QString not_billable_because = orx::i("Not billable: %1");
-      for (int r : found->visible_rows()) {
-        WorkTable::Row values;
-        for (int c = 0; c < found->column_count(); ++c) values << found->value(r, c);
-        values << to_text(found->value(r, how));
-        const QString f = to_text(found->value(r, flags));
+      const QVector<int> rows = found->visible_rows();
+      WorkTable::Columns block(cMatch->column_count());
+      for (QVector<QVariant>& column : block) column.reserve(rows.size());
+      const int found_by = found->column_count(), notes_at = found_by + 1;
+      for (int r : rows) {
+        for (int c = 0; c < found->column_count(); ++c) block[c].push_back(found->cell(r, c));
+        block[found_by].push_back(to_text(found->cell(r, how)));
+        const QString f = to_text(found->cell(r, flags));
         auto words = flag_words.find(f);
         if (words == flag_words.end()) words = flag_words.insert(f, gem_flags_text(f));
         QStringList notes;
         if (!words->isEmpty()) notes << *words;
-        const QString reason = to_text(found->value(r, why));
+        const QString reason = to_text(found->cell(r, why));
         if (!reason.isEmpty())
           notes << not_billable_because.arg(reason);
-        else if (!to_bool(found->value(r, billable)))
+        else if (!to_bool(found->cell(r, billable)))
           notes << not_billable;
-        values << notes.join("; ");
-        cMatch->append_row(values);
+        block[notes_at].push_back(notes.isEmpty() ? QString("") : notes.join("; "));
       }
+      cMatch->append_columns(std::move(block));
     }
     data_session().close("cMatch2");
   }
@@ -431,7 +437,10 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
 bool icdpicker::choose_match(int match_row) {
   if (!cMatch || match_row < 0 || !cMatch->go_to(match_row)) return false;
   const QString code = rtrim(to_text(cMatch->field("new_diag")));
-  qint64 diag_id = oDiagnosis->get_diag_id(code);
+  // The match names its diagnosis from the list read with the matches; the write checks that
+  // it still carries the code.
+  qint64 diag_id = to_int(cMatch->field("new_id"));
+  if (diag_id == 0) diag_id = oDiagnosis->get_diag_id(code);
   if (diag_id == 0 && oDiagnosis->lError) {
     // Not read (the connection lost): the error was told; the code may well be there.
     lblStatus->setText(orx::i("Nothing was changed: %1").arg(oDiagnosis->cErrorMsg));
@@ -458,7 +467,12 @@ bool icdpicker::choose_match(int match_row) {
                this);
     return false;
   }
-  if (!confirm_not_current(code)) return false;
+  {
+    // The code list and the Conversion Table are the ones the matches were listed from.
+    std::optional<HeldTableStamps> stamps;
+    if (!matches_stamps_.empty()) stamps.emplace(session_.db, matches_stamps_);
+    if (!confirm_not_current(code)) return false;
+  }
   return set_diag(diag_id, code);
 }
 
@@ -540,7 +554,7 @@ void icdpicker::refresh_selection() {
   if (refreshed_) return;
   refreshed_ = true;
   if (auto* selection = qobject_cast<icdselpat*>(session_.oicdselpat.data()))
-    selection->refresh_patient(patient_id_);
+    selection->patient_done(patient_id_);
 }
 
 void icdpicker::bExit_Click() {

@@ -241,14 +241,24 @@ void icdselpat::refresh_grid() {
   settle_on(remembered, true);
 }
 
-void icdselpat::refresh_patient(qint64 patient_id) {
-  if (!cRemPat || !oRemPat) return;
+void icdselpat::refresh_patient(qint64 patient_id) { show_patient(patient_id, {}); }
+
+void icdselpat::patient_done(qint64 patient_id) {
+  if (!claim_ || claim_->patient_id() != patient_id || !claim_->held())
+    return refresh_patient(patient_id);
+  // The claim matters only while the picker runs (see patient_claims::claim).
+  UnwaitedCommits unwaited(db());
+  if (show_patient(patient_id, claim_->release_write())) claim_->released();
+}
+
+bool icdselpat::show_patient(qint64 patient_id, const Database::Write& along) {
+  if (!cRemPat || !oRemPat) return false;
   const qint64 remembered = current_patient();
   const int row = cRemPat->find_any_by_order("patient_id", patient_id);
-  const bool listed = oRemPat->get_rem_pat_of("cRemPat2", patient_id) == 1;
+  const bool listed = oRemPat->get_rem_pat_of("cRemPat2", patient_id, along) == 1;
   if (oRemPat->lError) {
     data_session().close("cRemPat2");
-    return;  // not read: the row stays as it was
+    return false;  // not read: the row stays as it was
   }
   const QVariantMap values =
       listed ? row_values(*data_session().table("cRemPat2"), 0) : QVariantMap();
@@ -264,16 +274,20 @@ void icdselpat::refresh_patient(qint64 patient_id) {
     if (move.from >= 0 && move.to < 0) grdPatients->selectionModel()->clearCurrentIndex();
     model_->row_updated(row, move);
     settle_on(remembered, false);
-    return;
+    return true;
   }
   // A patient new to the list would sort after every patient of the same name, where a full
   // reload puts it among them by number: read them all, as rare as it is.
-  if (listed) return refresh_grid();
+  if (listed) {
+    refresh_grid();
+    return true;
+  }
   if (row >= 0) {
     progress_.count_row(*cRemPat, row, -1);
     cRemPat->remove_row(row);  // no longer in the work list
   }
   settle_on(remembered, true);
+  return true;
 }
 
 void icdselpat::settle_on(qint64 remembered, bool rows_changed) {
@@ -348,7 +362,8 @@ void icdselpat::select_patient(int table_row) {
   else
     picker_ = std::make_unique<icdpicker>(session_, patient_id, this);
   icdpicker& picker = *picker_;
-  connect(taken.claim.get(), &patient_claim::lost, &picker, [&picker] {
+  claim_ = std::move(taken.claim);
+  connect(claim_.get(), &patient_claim::lost, &picker, [&picker] {
     tell_error(orx::i("ICD 10 Conversion"),
                orx::i("This patient was opened at another workstation after this one lost touch "
                       "with the database.\nEvery choice is still checked against what is "
@@ -356,6 +371,7 @@ void icdselpat::select_patient(int table_row) {
                &picker);
   });
   open_modal(picker);
+  claim_.reset();  // given back unless the picker's end did
 }
 
 void icdselpat::bFindPatient_Click() {

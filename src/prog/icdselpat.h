@@ -18,6 +18,7 @@ class WorkTable;
 class WorkTableModel;
 
 class icdpicker;
+class patient_claim;
 class patient_claims;
 
 class icdselpat : public form_base {
@@ -35,6 +36,9 @@ class icdselpat : public form_base {
   // The same for one patient, after the picker closed on it: the list is left as refresh_grid
   // would leave it, without reading every patient again. F5 reads them all.
   void refresh_patient(qint64 patient_id);
+  // The picker is done with its patient: the claim given back and the patient's row refreshed
+  // in one round trip to the server.
+  void patient_done(qint64 patient_id);
   // A header click: its column ascending, or descending when it already orders ascending.
   void order_by(const QString& key);
   // "Show Completed".
@@ -58,6 +62,8 @@ class icdselpat : public form_base {
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void apply_filter();
+  // refresh_patient with a write sent along; false when the row could not be read.
+  bool show_patient(qint64 patient_id, const Database::Write& along);
   void redraw();
   void show_progress();
   // Makes the remembered patient current again after the rows changed, or its neighbour in
@@ -81,6 +87,7 @@ class icdselpat : public form_base {
   bool isdesc_ = false;
   WorkTableModel* model_ = nullptr;
   std::unique_ptr<patient_claims> claims_;  // who has which patient open, across workstations
+  std::unique_ptr<patient_claim> claim_;    // the patient open in the picker
   // Kept up to date row by row: counting the whole list after every patient took longer than
   // reading the patient.
   obrempatdiag::Progress progress_;

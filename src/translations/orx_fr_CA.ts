@@ -1501,5 +1501,17 @@ Rien n&apos;a été modifié.</translation>
         <source>%1 can be changed by other users; it names the server the SQL password is sent to. Make it writable by its owner only (chmod 644).</source>
         <translation>%1 peut être modifié par d&apos;autres utilisateurs; il désigne le serveur auquel le mot de passe SQL est envoyé. Ne le rendez modifiable que par son propriétaire (chmod 644).</translation>
     </message>
+    <message>
+        <source>The change could not be stored: %1
+Nothing was changed.</source>
+        <translation>La modification n&apos;a pas pu être enregistrée : %1
+Rien n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The diagnosis list cannot be read: %1
+Nothing was changed.</source>
+        <translation>Impossible de lire la liste des diagnostics : %1
+Rien n&apos;a été modifié.</translation>
+    </message>
 </context>
 </TS>

@@ -31,6 +31,19 @@ TEST(PatientClaims, SecondWorkstationIsToldWhoHasThePatientOpen) {
   EXPECT_EQ(w.back.claim(13, kT).status, ClaimResult::Claimed);
 }
 
+// Opening the patient again moves the heartbeat on; the others are still told since when.
+TEST(PatientClaims, RefreshingOurClaimKeepsWhenItWasTaken) {
+  TwoWorkstations w;
+  ASSERT_TRUE(w.front.claim(12, kT).ok());
+  const ClaimResult again = w.front.claim(12, minutes_after(4));
+  ASSERT_TRUE(again.ok()) << again.error.toStdString();
+  EXPECT_FALSE(again.took_over);
+  // Alive by the new heartbeat, five minutes after the first.
+  const ClaimResult refused = w.back.claim(12, minutes_after(6));
+  ASSERT_EQ(refused.status, ClaimResult::HeldElsewhere);
+  EXPECT_EQ(refused.holder.since, kT);
+}
+
 TEST(PatientClaims, ReleaseFreesThePatientButOnlyOurOwnClaim) {
   TwoWorkstations w;
   ASSERT_TRUE(w.front.claim(12, kT).ok());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/business/obgem.h"
+#include "classes/business/packed_code.h"
 #include "core/datasession.h"
 #include "core/value.h"
 #include "test_clinic.h"
@@ -73,6 +74,24 @@ TEST_F(RankedMatches, TheCodesOwnEntriesComeFirstThenContainmentInStoredOrder) {
   obgem gem(clinic.db(), session);
   EXPECT_EQ(gem.get_matching_codes("cPlain", "7242"), 3);
   EXPECT_TRUE(matches("99999").isEmpty());
+}
+
+// Codes are looked up by a number packed from their characters; one with a character beyond
+// Latin-1 has none and is found by its text, in the diagnosis list, the code list and the
+// successors alike.
+TEST_F(RankedMatches, ACodeThatDoesNotPackIsFoundAllTheSame) {
+  const QString odd = QString::fromUtf8("M48\u03A9");
+  clinic.insert("icdgem", {{"icd9", "7240"}, {"icd10", odd}, {"flags", "10000"}});
+  clinic.insert("icd10_import", {{"diag_code", odd}, {"diag_desc", odd}, {"valid", 0}});
+  clinic.diag(odd, "desc", true);
+  EXPECT_EQ(matches("7240"), (QList<Match>{{odd, "7240", true, false, "10000"}}));
+  auto t = session.table("cMatch");
+  EXPECT_FALSE(to_bool(t->value(0, "current")));
+  EXPECT_FALSE(packed_code(odd));
+  EXPECT_FALSE(packed_code(QString("S134XXA0X")));
+  EXPECT_FALSE(packed_code(QString()));
+  EXPECT_NE(packed_code(QString("M545")), packed_code(QString("M5450")));
+  EXPECT_NE(packed_code(QString("S134XXA")), packed_code(QString("S134XXD")));
 }
 
 // The code's own entries, its backward entries, then the codes refining them beside them, then

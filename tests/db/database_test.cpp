@@ -366,3 +366,25 @@ TEST(Database, InsertStoresFieldFormsAndReturnsTheKey) {
   }
   EXPECT_EQ(clinic.count("stickynotes"), 2);
 }
+
+// A write sent along with a read: the read sees what was stored before it, and nothing is
+// written when the read fails.
+TEST(Database, AWriteSentAlongAReadIsNotMadeWhenTheReadFails) {
+  test::TestClinic clinic;
+  Database& db = clinic.db();
+  clinic.patient("Smith", "Ann");
+  const qint64 gone = clinic.patient("Jones", "Bob");
+  const Database::Write remove{"DELETE FROM patients WHERE patient_id = ?", {gone}};
+  auto failed = db.write_and_select(remove, "SELECT no_such_field FROM patients", {}, "r");
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(db.last_error().isEmpty());
+  EXPECT_EQ(clinic.count("patients"), 2);
+
+  auto rows = db.write_and_select(remove, "SELECT last_name FROM patients ORDER BY patient_id", {},
+                                  "r", "patients");
+  ASSERT_TRUE(rows) << db.last_error().toStdString();
+  ASSERT_EQ(rows->physical_count(), 2);
+  EXPECT_EQ(rows->value(1, 0).toString(), "Jones");
+  EXPECT_EQ(clinic.count("patients"), 1);
+  EXPECT_EQ(clinic.count("patients", "patient_id = ?", {gone}), 0);
+}

@@ -207,6 +207,7 @@ class ImageOrderTest : public SessionHelpers {
         "SELECT display_ord FROM pat_images WHERE patient_id = ? AND type_id = ? ORDER BY "
         "pat_img_id",
         {patient, type}, "o");
+    if (!t) return "<no rows: " + clinic.db().last_error() + ">";
     QStringList out;
     for (int r = 0; r < t->physical_count(); ++r) out << t->value(r, 0).toString();
     return out.join(",");

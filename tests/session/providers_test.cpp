@@ -151,7 +151,8 @@ TEST_F(ProvidersTest, ActiveProvidersWithAndWithoutTheNoProviderRow) {
   EXPECT_EQ(s.oProviders.get_active_providers("cList", true), 4);
   EXPECT_EQ(column("cList", "pro_name"),
             QStringList({"          No Provider", "Ann", "Ann", "Bob"}));
-  EXPECT_EQ(column("cList", "pro_id").first(), "0");
+  EXPECT_EQ(column("cList", "pro_id").value(0), "0");
+  ASSERT_NE(s.data.table("cList"), nullptr);
   EXPECT_EQ(s.data.table("cList")->columns()[0].width, 50);
   EXPECT_EQ(s.data.names().size(), 1);  // no temporary table left
 }
@@ -247,6 +248,7 @@ TEST_F(ProvidersTest, ComboWithNoProviderRowOrderedByHiddenAndDisplayOrder) {
   EXPECT_EQ(column("cCombo", "pro_name"),
             QStringList({"   <no provider>", "Zed", "Amy", "Dan", "Bea"}));
   const auto t = s.data.table("cCombo");
+  ASSERT_NE(t, nullptr);
   t->go_top();
   EXPECT_EQ(to_int(t->field("pro_id")), 0);
   EXPECT_FALSE(to_bool(t->field("inactive")));

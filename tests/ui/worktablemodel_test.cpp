@@ -300,6 +300,45 @@ TEST_F(GridTest, ColumnsOfRepeatedTextsFitTheWidestAsQtMeasuresThem) {
   EXPECT_EQ(grid.sizeHintForColumn(1), plain.sizeHintForColumn(1));
 }
 
+// A list longer than the rows Qt measures (the header's precision): the width found for one
+// place of the view is not taken for another whose measured rows differ, before the grid is
+// shown and after, whichever way the view moved.
+TEST_F(GridTest, ALongListIsMeasuredWhereTheViewStandsAsQtMeasuresIt) {
+  grid.stretch_columns({0});
+  for (int i = 0; i < 300; ++i) add(10 + i, "Li", "", false, {});
+  table->go_to(250);
+  table->replace("lastname", "Featherstonehaugh-Montmorency");
+  table->go_to(0);
+  model->refresh();
+  struct Plain : QTableView {
+    using QTableView::sizeHintForColumn;
+  } plain;
+  plain.setModel(model.get());
+  plain.verticalHeader()->hide();
+  for (QTableView* v : {static_cast<QTableView*>(&grid), static_cast<QTableView*>(&plain)}) {
+    v->horizontalHeader()->setResizeContentsPrecision(40);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->hide();
+  }
+  EXPECT_EQ(grid.sizeHintForColumn(1), plain.sizeHintForColumn(1)) << "hidden";
+  const int narrow = grid.sizeHintForColumn(1);
+  plain.resize(grid.size());
+  for (QTableView* v : {static_cast<QTableView*>(&grid), static_cast<QTableView*>(&plain)}) {
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  }
+  for (const int row : {0, 240, 299, 120, 262, 0}) {
+    SCOPED_TRACE(row);
+    for (QTableView* v : {static_cast<QTableView*>(&grid), static_cast<QTableView*>(&plain)})
+      v->scrollTo(model->index(row, 1), QAbstractItemView::PositionAtTop);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(grid.sizeHintForColumn(1), plain.sizeHintForColumn(1));
+    EXPECT_EQ(grid.sizeHintForColumn(0), plain.sizeHintForColumn(0));
+  }
+  grid.scrollTo(model->index(250, 1), QAbstractItemView::PositionAtTop);
+  EXPECT_GT(grid.sizeHintForColumn(1), narrow);
+}
+
 TEST_F(GridTest, ButtonColumnReportsTheRowClicked) {
   QSignalSpy clicked(buttons, &ButtonColumnDelegate::clicked);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 4));

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "classes/business/packed_code.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -12,7 +13,13 @@ namespace orx {
 
 struct CodeSuccessors::Codes {
   QVector<ListEntry> list;
-  QHash<QString, int> by_key;                 // -> index into list, first listed
+  QHash<quint64, int> by_packed;  // key -> index into list, first listed
+  QHash<QString, int> by_key;     // the same for the keys that do not pack
+  // The first listed entry of the key; -1 when the list lacks it.
+  int index_of(const QString& key) const {
+    const auto packed = packed_code(key);
+    return packed ? by_packed.value(*packed, -1) : by_key.value(key, -1);
+  }
   QVector<std::pair<QString, int>> billable;  // keys of billable codes, sorted, with index
   bool states_billable = false;               // a list without flags marks nothing
 };
@@ -55,7 +62,7 @@ void follow(const CodeSuccessors::Codes& codes, const CodeSuccessors::Conversion
   visited.insert(key);
   for (const CodeSuccessors::Replacement* r : replaced_by(conv, key)) {
     if (r->code == key) continue;
-    const int at = codes.by_key.value(r->code, -1);
+    const int at = codes.index_of(r->code);
     if (at < 0)
       follow(codes, conv, r->code, visited, out);
     else if (codes.list[at].valid == 0)
@@ -92,11 +99,14 @@ QString CodeSuccessors::key(const QString& code) {
 std::shared_ptr<const CodeSuccessors::Codes> CodeSuccessors::make_codes(QVector<ListEntry> list) {
   auto c = std::make_shared<Codes>();
   c->list = std::move(list);
-  c->by_key.reserve(c->list.size());
+  c->by_packed.reserve(c->list.size());
   for (int i = 0; i < c->list.size(); ++i) {
     const QString k = key(c->list[i].code);
-    if (c->by_key.contains(k)) continue;
-    c->by_key.insert(k, i);
+    if (c->index_of(k) >= 0) continue;
+    if (const auto packed = packed_code(k))
+      c->by_packed.insert(*packed, i);
+    else
+      c->by_key.insert(k, i);
     if (c->list[i].valid == 1) {
       c->billable.push_back({k, i});
       c->states_billable = true;
@@ -164,7 +174,7 @@ CodeStatus CodeSuccessors::status(const QString& code) const {
   const QString k = key(code);
   if (k.isEmpty() || codes_->list.isEmpty()) return s;
   QSet<int> found;
-  const int at = codes_->by_key.value(k, -1);
+  const int at = codes_->index_of(k);
   if (at >= 0) {
     if (codes_->list[at].valid != 0) return s;
     s.kind = CodeStatus::Kind::Category;

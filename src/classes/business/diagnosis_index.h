@@ -21,7 +21,8 @@ class DiagnosisIndex {
   QVector<Entry> with_code(const QString& code) const;
 
  private:
-  QHash<QString, QVector<Entry>> by_code_;
+  QHash<quint64, QVector<Entry>> by_packed_;  // by code, for the codes that pack
+  QHash<QString, QVector<Entry>> by_code_;    // the others
 };
 
 }  // namespace orx

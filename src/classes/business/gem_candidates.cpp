@@ -116,6 +116,7 @@ List with_refinements(const Icd10Index& list, const List& direct, QSet<QString>&
   QHash<QString, List> waiting;  // more specific codes, until their category's last entry
   QSet<QString> scanned;
   List out;
+  out.reserve(2 * direct.size());
   for (int i = 0; i < direct.size(); ++i) {
     const Candidate& d = direct[i];
     out.push_back(d);

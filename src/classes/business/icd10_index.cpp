@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classes/business/packed_code.h"
 #include "core/text.h"
 #include "db/database.h"
 
@@ -32,6 +33,9 @@ Icd10Index::Icd10Index(QVector<Entry> entries) : entries_(std::move(entries)) {
   entries_.erase(std::unique(entries_.begin(), entries_.end(),
                              [](const Entry& a, const Entry& b) { return a.key == b.key; }),
                  entries_.end());
+  by_packed_.reserve(entries_.size());
+  for (int i = 0; i < entries_.size(); ++i)
+    if (const auto packed = packed_code(entries_[i].key)) by_packed_.insert(*packed, i);
   for (Entry& e : entries_) e.unspecified = is_unspecified(e);
 }
 
@@ -54,6 +58,10 @@ bool Icd10Index::is_unspecified(const Entry& e) const {
 }
 
 QString Icd10Index::key_of(const QString& code) {
+  // Most codes come as they are compared: then they are taken without a copy.
+  bool plain = !code.isEmpty();
+  for (QChar c : code) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+  if (plain) return code;
   QString k = upper(alltrim(code));
   k.remove('.');
   return k;
@@ -61,6 +69,10 @@ QString Icd10Index::key_of(const QString& code) {
 
 const Icd10Index::Entry* Icd10Index::find(const QString& code) const {
   const QString k = key_of(code);
+  if (const auto packed = packed_code(k)) {
+    const auto at = by_packed_.constFind(*packed);
+    return at == by_packed_.cend() ? nullptr : &entries_[*at];
+  }
   auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
                              [](const Entry& e, const QString& key) { return e.key < key; });
   return it != entries_.end() && it->key == k ? &*it : nullptr;
@@ -71,8 +83,10 @@ std::span<const Icd10Index::Entry> Icd10Index::starting_with(const QString& pref
   if (k.isEmpty()) return {};
   auto from = std::lower_bound(entries_.cbegin(), entries_.cend(), k,
                                [](const Entry& e, const QString& key) { return e.key < key; });
-  auto to = from;
-  while (to != entries_.cend() && to->key.startsWith(k)) ++to;
+  // The keys that begin with the prefix follow one another from there: a category such as S420
+  // holds hundreds.
+  auto to = std::partition_point(from, entries_.cend(),
+                                 [&k](const Entry& e) { return e.key.startsWith(k); });
   return {from, to};
 }
 

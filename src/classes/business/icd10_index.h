@@ -1,6 +1,7 @@
 #pragma once
 // The ICD-10 code list in memory, in code order, for finding the codes of a category or the
 // codes that differ from another only in its 7th character.
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -41,7 +42,8 @@ class Icd10Index {
 
  private:
   bool is_unspecified(const Entry& e) const;
-  QVector<Entry> entries_;  // sorted by key, one per key
+  QVector<Entry> entries_;         // sorted by key, one per key
+  QHash<quint64, int> by_packed_;  // packed key -> entry, for the keys that pack
 };
 
 }  // namespace orx

@@ -62,16 +62,25 @@ int obgem::get_ranked_matches(const QString& cursor, const QString& icd9) {
     return 0;
   }
   const FoundByWords words;
+  // The rows go in by column at once, in the columns' types (a text is never null): V5412 lists
+  // well over a thousand.
+  auto text = [](const QString& s) { return s.isNull() ? QString("") : s; };
+  WorkTable::Columns block(out->column_count());
   for (const Candidate& c : ranked_candidates({*gem, backward.get(), list.get()}, icd9)) {
     const QVector<DiagnosisIndex::Entry> found = diagnoses->with_code(c.icd10);
     if (found.isEmpty()) continue;
     const Icd10Index::Entry* listed = list->find(c.icd10);
     const bool billable = !listed || listed->billable;
-    const QString key = found_by_key(c.found_by), how = words.text(c);
-    for (const DiagnosisIndex::Entry& d : found)
-      out->append_row({d.diag_id, c.icd10, d.diag_desc, c.found_by == FoundBy::SameCode, c.gem_icd9,
-                       c.flags, billable, key, how, true, QString(), QString()});
+    const QString code = text(c.icd10), key = found_by_key(c.found_by), how = text(words.text(c));
+    const QString gem_icd9 = text(c.gem_icd9), flags = text(c.flags);
+    for (const DiagnosisIndex::Entry& d : found) {
+      const WorkTable::Row row{d.diag_id, code,  text(d.diag_desc), c.found_by == FoundBy::SameCode,
+                               gem_icd9,  flags, billable,          key,
+                               how,       true,  QString(""),       QString("")};
+      for (int col = 0; col < block.size(); ++col) block[col].push_back(row[col]);
+    }
   }
+  out->append_columns(std::move(block));
   if (!add_successor_rows(db(), session(), cursor)) {
     fail(db().last_error());
     return 0;

@@ -25,8 +25,9 @@ QString patients_sql(const QString& where) {
 
 int obrempatdiag::get_rem_pat(const QString& cursor) { return Query(patients_sql({}), cursor); }
 
-int obrempatdiag::get_rem_pat_of(const QString& cursor, qint64 patient_id) {
-  return Query(patients_sql("WHERE patient_id = ?"), cursor, {patient_id});
+int obrempatdiag::get_rem_pat_of(const QString& cursor, qint64 patient_id,
+                                 const Database::Write& along) {
+  return Query(patients_sql("WHERE patient_id = ?"), cursor, {patient_id}, along);
 }
 
 int obrempatdiag::get_pat_diag(const QString& cursor, qint64 patient_id) {

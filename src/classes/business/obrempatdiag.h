@@ -11,8 +11,9 @@ class obrempatdiag : public orxitemlist {
   // One row per patient; converted is true when all of the patient's rows are; diagnoses and
   // diagnoses_done count its rows and those converted or ended.
   int get_rem_pat(const QString& cursor);
-  int get_rem_pat_of(const QString& cursor, qint64 patient_id);  // that patient's row alone
-  int get_pat_diag(const QString& cursor, qint64 patient_id);    // in stored order
+  // That patient's row alone; along: a write sent in the same round trip.
+  int get_rem_pat_of(const QString& cursor, qint64 patient_id, const Database::Write& along = {});
+  int get_pat_diag(const QString& cursor, qint64 patient_id);  // in stored order
   int get_unique_codes(const QString& cursor);  // distinct org_diag, trimmed and upper-cased
 
   // How far the work list is, from the rows of get_rem_pat.

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "classes/business/obtreatment_diag.h"
+#include "classes/conversion/choice_statement.h"
 #include "classes/session/activity_log.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
@@ -26,14 +27,25 @@ QString state_text(const WorkRow& row) {
   return orx::i("converted to %1").arg(row.new_diag);
 }
 
+QString not_listed(const QString& code) {
+  return orx::i(
+             "The code %1 is not in the diagnosis list (it may have been changed at another "
+             "workstation).\nNothing was changed.")
+      .arg(code);
+}
+
+QString plan_row_gone(const WorkRow& row) {
+  return orx::i(
+             "The diagnosis %1 is no longer on the patient's treatment plan; it may have been "
+             "removed at another workstation.\nNothing was changed.")
+      .arg(alltrim(row.org_diag));
+}
+
 }  // namespace
 
 bool conversion_writer::end_old(const WorkRow& row, double* disp_order, QString* error) {
   if (!oTreatmentdiag_.Load(row.trtdiag_id)) {
-    *error = orx::i(
-                 "The diagnosis %1 is no longer on the patient's treatment plan; it may have "
-                 "been removed at another workstation.\nNothing was changed.")
-                 .arg(alltrim(row.org_diag));
+    *error = plan_row_gone(row);
     return false;
   }
   if (disp_order) *disp_order = to_number(oTreatmentdiag_.oData["disp_order"]);
@@ -158,70 +170,117 @@ bool conversion_writer::log_row(const WorkRow& row, const WorkRow& next, const Q
   return false;
 }
 
-WriteResult conversion_writer::choose(const WorkRow& row, const QDateTime& now, const Step& step) {
+WriteResult conversion_writer::choose(const WorkRow& row, WorkRow next, const ChoiceWrite& choice,
+                                      const QDateTime& now) {
+  if (db_.is_server()) return choose_in_one(row, next, choice, now);
   Transaction tx(db_);
   if (!tx.ok())
     return failed(orx::i("The database cannot be changed now: %1").arg(db_.last_error()));
   WriteResult moved;
   if (!still_as_known(row, &moved)) return moved;
   if (row.patient_id > 0) oTreatmentdiag_.know_plan_patient(row.trtplan_id, row.patient_id);
-  WorkRow next = row;
   QString error;
-  if (!step(next, &error) || !store_row(row, next, now, &error)) return failed(error);
+  if (!write_plan(row, choice, now, next, &error) || !store_row(row, next, now, &error))
+    return failed(error);
   if (!tx.commit())
     return failed(orx::i("The change could not be stored: %1").arg(db_.last_error()));
   return {true, {}, next};
 }
 
-WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
-                                       int order_offset, qint64 user_id, const QDateTime& now) {
-  return choose(row, now, [&](WorkRow& next, QString* error) {
-    double disp_order = 0;
-    if (!end_old(row, &disp_order, error)) return false;
-    oTreatmentdiag_.GetBlankRecord();
-    Record& added = oTreatmentdiag_.oData;
-    added.set("trtplan_id", row.trtplan_id);
-    added.set("diag_id", diag_id);
-    added.set("disp_order", disp_order + order_offset);
-    added.set("effective_date", kIcd10EffectiveDate);
-    added.set("entered_by", user_id);
-    added.set("entered_date", now);
-    if (!oTreatmentdiag_.Save()) {
-      *error = orx::i("The new diagnosis could not be added: %1\nNothing was changed.")
-                   .arg(oTreatmentdiag_.cErrorMsg);
-      return false;
-    }
-    next.new_id = diag_id;
-    next.new_diag = code;
-    next.converted = true;
-    next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
-    return true;
-  });
+WriteResult conversion_writer::choose_in_one(const WorkRow& row, WorkRow next,
+                                             const ChoiceWrite& choice, const QDateTime& now) {
+  const ChoiceOutcome out = write_choice(db_, row, next, choice, now);
+  if (!out.ran)
+    return failed(
+        orx::i("The change could not be stored: %1\nNothing was changed.").arg(db_.last_error()));
+  if (out.stored) {
+    if (choice.kind == ChoiceWrite::Convert) next.newtrtdiag = out.added_key;
+    return {true, {}, next};
+  }
+  WriteResult moved;
+  if (!out.row_as_known) {
+    // Read again to tell the user what the row holds now.
+    if (!still_as_known(row, &moved)) return moved;
+    return failed(orx::i("The diagnosis %1 was changed at another workstation.\nNothing was "
+                         "changed.")
+                      .arg(alltrim(row.org_diag)));
+  }
+  if (!out.old_found) return failed(plan_row_gone(row));
+  return failed(not_listed(choice.code));
 }
 
-WriteResult conversion_writer::end(const WorkRow& row, const QDateTime& now) {
-  return choose(row, now, [&](WorkRow& next, QString* error) {
-    if (!end_old(row, nullptr, error)) return false;
-    next.converted = true;
-    next.new_diag = "ENDED";
-    return true;
-  });
-}
-
-WriteResult conversion_writer::undo(const WorkRow& row, const QDateTime& now) {
-  return choose(row, now, [&](WorkRow& next, QString* error) {
+bool conversion_writer::write_plan(const WorkRow& row, const ChoiceWrite& choice,
+                                   const QDateTime& now, WorkRow& next, QString* error) {
+  if (choice.kind == ChoiceWrite::Undo) {
     // A successor already gone (removed elsewhere) is the state undoing wants anyway.
     if (row.new_id != 0 && !oTreatmentdiag_.Delete(row.newtrtdiag) && oTreatmentdiag_.lError) {
       *error = orx::i("The added diagnosis could not be removed: %1\nNothing was changed.")
                    .arg(oTreatmentdiag_.cErrorMsg);
       return false;
     }
-    next.new_id = 0;
-    next.new_diag.clear();
-    next.converted = false;
-    next.newtrtdiag = 0;
     return true;
-  });
+  }
+  if (choice.kind == ChoiceWrite::Convert) {
+    auto listed =
+        db_.select("SELECT diag_id FROM diagnostics WHERE diag_id = ? AND rtrim(diag_code) = ?",
+                   {choice.diag_id, rtrim(choice.code)}, "_listed", "diagnostics");
+    if (!listed) {
+      *error = orx::i("The diagnosis list cannot be read: %1\nNothing was changed.")
+                   .arg(db_.last_error());
+      return false;
+    }
+    if (listed->physical_count() == 0) {
+      *error = not_listed(choice.code);
+      return false;
+    }
+  }
+  double disp_order = 0;
+  if (!end_old(row, &disp_order, error)) return false;
+  if (choice.kind == ChoiceWrite::End) return true;
+  oTreatmentdiag_.GetBlankRecord();
+  Record& added = oTreatmentdiag_.oData;
+  added.set("trtplan_id", row.trtplan_id);
+  added.set("diag_id", choice.diag_id);
+  added.set("disp_order", disp_order + choice.order_offset);
+  added.set("effective_date", kIcd10EffectiveDate);
+  added.set("entered_by", choice.user_id);
+  added.set("entered_date", now);
+  if (!oTreatmentdiag_.Save()) {
+    *error = orx::i("The new diagnosis could not be added: %1\nNothing was changed.")
+                 .arg(oTreatmentdiag_.cErrorMsg);
+    return false;
+  }
+  next.newtrtdiag = to_int(oTreatmentdiag_.oData["trtdiag_id"]);
+  return true;
+}
+
+WriteResult conversion_writer::convert(const WorkRow& row, qint64 diag_id, const QString& code,
+                                       int order_offset, qint64 user_id, const QDateTime& now) {
+  WorkRow next = row;
+  next.new_id = diag_id;
+  next.new_diag = code;
+  next.converted = true;
+  return choose(row, next, {ChoiceWrite::Convert, diag_id, code, order_offset, user_id}, now);
+}
+
+WriteResult conversion_writer::end(const WorkRow& row, const QDateTime& now) {
+  WorkRow next = row;
+  next.converted = true;
+  next.new_diag = "ENDED";
+  ChoiceWrite choice;
+  choice.kind = ChoiceWrite::End;
+  return choose(row, next, choice, now);
+}
+
+WriteResult conversion_writer::undo(const WorkRow& row, const QDateTime& now) {
+  WorkRow next = row;
+  next.new_id = 0;
+  next.new_diag.clear();
+  next.converted = false;
+  next.newtrtdiag = 0;
+  ChoiceWrite choice;
+  choice.kind = ChoiceWrite::Undo;
+  return choose(row, next, choice, now);
 }
 
 }  // namespace orx

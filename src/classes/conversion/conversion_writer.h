@@ -5,12 +5,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace orx {
 
 class Database;
 class obtreatment_diag;
+struct ChoiceWrite;
 
 // The transition day: the old diagnosis ends on the one, its successor takes effect on the other.
 inline const QDate kIcd9EndedDate{2015, 9, 30};
@@ -65,11 +65,16 @@ class conversion_writer {
   bool stored_rows(const QVector<WorkRow>& rows, QVector<WorkRow>* now, QString* error);
 
  private:
-  // A choice's own writes, and the row's state after them; false with the reason.
-  using Step = std::function<bool(WorkRow& next, QString* error)>;
-  // Every choice: one transaction, the stored row still as this screen knows it, the step's
-  // writes, the row stored over the state it had with its change row, the commit.
-  WriteResult choose(const WorkRow& row, const QDateTime& now, const Step& step);
+  // Every choice: the stored row still as this screen knows it, the choice's writes, the row
+  // stored over the state it had with its change row, all in one transaction (on the server in
+  // one statement).
+  WriteResult choose(const WorkRow& row, WorkRow next, const ChoiceWrite& choice,
+                     const QDateTime& now);
+  WriteResult choose_in_one(const WorkRow& row, WorkRow next, const ChoiceWrite& choice,
+                            const QDateTime& now);
+  // The choice's own writes on the plan, one statement at a time; false with the reason.
+  bool write_plan(const WorkRow& row, const ChoiceWrite& choice, const QDateTime& now,
+                  WorkRow& next, QString* error);
   // Loads the old diagnosis's row and ends it; its disp_order in *disp_order.
   bool end_old(const WorkRow& row, double* disp_order, QString* error);
   bool still_as_known(const WorkRow& row, WriteResult* moved);

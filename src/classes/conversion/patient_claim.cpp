@@ -22,6 +22,11 @@ patient_claim::~patient_claim() {
   if (held_) claims_.release(patient_id_);
 }
 
+void patient_claim::released() {
+  held_ = false;
+  timer_.stop();
+}
+
 void patient_claim::beat() {
   if (!held_) return;
   if (claims_.heartbeat(patient_id_) != Heartbeat::Lost) return;

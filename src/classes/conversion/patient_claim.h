@@ -31,6 +31,10 @@ class patient_claim : public QObject {
   void set_interval(std::chrono::milliseconds interval) { timer_.setInterval(interval); }
   std::chrono::milliseconds interval() const { return timer_.intervalAsDuration(); }
   bool beating() const { return timer_.isActive(); }
+  // The delete that gives the claim back, for a caller that sends it along with a read; once
+  // it went through, released() says so and the object deletes nothing more.
+  Database::Write release_write() const { return claims_.release_write(patient_id_); }
+  void released();
 
  public slots:
   // One heartbeat now. A database error keeps the claim and tries again at the next beat.

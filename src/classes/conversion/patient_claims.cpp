@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 #include <QUuid>
+#include <optional>
 
 #include "classes/util/translate.h"
 #include "core/dates.h"
@@ -63,6 +64,27 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at) {
   return claim(patient_id, at, 0);
 }
 
+namespace {
+
+// Takes the patient in one write: a new claim, ours refreshed (since when it was taken kept), or
+// an abandoned one replaced; a live claim of another program is left as it is. The bounds are
+// the heartbeats no longer trusted: older than the expiry, or as far in the future.
+const char* const kTakeClaim =
+    "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
+    "heartbeat) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (patient_id) DO UPDATE SET "
+    "claim_token = excluded.claim_token, user_name = excluded.user_name, "
+    "comp_name = excluded.comp_name, claimed_at = CASE WHEN rtrim(patient_claims.claim_token) = "
+    "excluded.claim_token THEN patient_claims.claimed_at ELSE excluded.claimed_at END, "
+    "heartbeat = excluded.heartbeat WHERE rtrim(patient_claims.claim_token) = "
+    "excluded.claim_token OR patient_claims.heartbeat IS NULL OR patient_claims.heartbeat < ? "
+    "OR patient_claims.heartbeat > ?";
+
+const char* const kHeldClaim =
+    "SELECT claim_token, user_name, comp_name, claimed_at, heartbeat FROM patient_claims "
+    "WHERE patient_id = ?";
+
+}  // namespace
+
 ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at, int attempt) {
   error_.clear();
   if (!db_.is_open()) {
@@ -71,60 +93,65 @@ ClaimResult patient_claims::claim(qint64 patient_id, const QDateTime& at, int at
   }
   const QDateTime when = at.isValid() ? at : now();
   const QVariant stamp = utc_stamp(when);
+  const QVariantList take = {patient_id,
+                             stored_text("claim_token", token_),
+                             stored_text("user_name", user_name_),
+                             stored_text("comp_name", comp_name_),
+                             stamp,
+                             stamp,
+                             utc_stamp(when.addSecs(-claim_expiry.count())),
+                             utc_stamp(when.addSecs(claim_expiry.count()))};
   // A claim matters only while its holder runs: a power cut that undoes it also ended the
   // holder. Waiting for the disk here made opening a patient as slow as a choice.
   UnwaitedCommits unwaited(db_);
-  Transaction tx(db_);
-  if (!tx.ok()) return failed(patient_id);
-  auto t = db_.select(
-      "SELECT claim_token, user_name, comp_name, claimed_at, heartbeat FROM patient_claims "
-      "WHERE patient_id = ?",
-      {patient_id}, "cClaim", "patient_claims");
-  if (!t) return failed(patient_id);
+  std::shared_ptr<WorkTable> t;
+  qint64 written = 0;
+  bool found = false;
+  std::optional<Transaction> tx;
+  if (db_.is_server()) {
+    // One round trip: the claim as it was, beside whether the write took it.
+    t = db_.select(QString("WITH held AS (") + kHeldClaim + "), taken AS (" + kTakeClaim +
+                       " RETURNING patient_id) SELECT (SELECT count(*) FROM taken) AS written, "
+                       "(SELECT count(*) FROM held) AS found, held.* FROM (SELECT 1) one "
+                       "LEFT JOIN held ON TRUE",
+                   QVariantList{patient_id} + take, "cClaim", "patient_claims");
+    if (!t || t->physical_count() != 1) return failed(patient_id);
+    written = to_int(t->value(0, 0));
+    found = to_int(t->value(0, 1)) > 0;
+  } else {
+    tx.emplace(db_);
+    if (!tx->ok()) return failed(patient_id);
+    t = db_.select(kHeldClaim, {patient_id}, "cClaim", "patient_claims");
+    if (!t) return failed(patient_id);
+    found = t->physical_count() > 0;
+    written = db_.exec(kTakeClaim, take);
+    if (written < 0) return failed(patient_id);
+  }
+  const auto held = [&](const char* field) { return t->value(0, field); };
 
   ClaimResult r;
   r.status = ClaimResult::Claimed;
-  qint64 written = 0;
-  if (t->eof()) {
-    // A server lets two workstations read "no claim" at once; the key lets one insert win.
-    written = db_.exec(
-        "INSERT INTO patient_claims (patient_id, claim_token, user_name, comp_name, claimed_at, "
-        "heartbeat) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (patient_id) DO NOTHING",
-        {patient_id, stored_text("claim_token", token_), stored_text("user_name", user_name_),
-         stored_text("comp_name", comp_name_), stamp, stamp});
-  } else {
-    // The stored token, exactly as read, so that a writer that got in first is not overwritten.
-    const QVariant held_token = t->field("claim_token");
-    if (equals_trimmed(held_token.toString(), token_)) {
-      written = db_.exec(
-          "UPDATE patient_claims SET heartbeat = ? WHERE patient_id = ? AND claim_token = ?",
-          {stamp, patient_id, held_token});
-    } else if (abandoned(read_utc(t->field("heartbeat")), when)) {
-      r.took_over = true;
-      written = db_.exec(
-          "UPDATE patient_claims SET claim_token = ?, user_name = ?, comp_name = ?, "
-          "claimed_at = ?, heartbeat = ? WHERE patient_id = ? AND COALESCE(claim_token, '') = ?",
-          {stored_text("claim_token", token_), stored_text("user_name", user_name_),
-           stored_text("comp_name", comp_name_), stamp, stamp, patient_id, to_text(held_token)});
-    } else {
+  if (found) {
+    const bool ours = equals_trimmed(to_text(held("claim_token")), token_);
+    if (!ours && !abandoned(read_utc(held("heartbeat")), when) && written == 0) {
       r.status = ClaimResult::HeldElsewhere;
-      const QDateTime since = read_utc(t->field("claimed_at"));
-      r.holder = {rtrim(to_text(t->field("user_name"))), rtrim(to_text(t->field("comp_name"))),
+      const QDateTime since = read_utc(held("claimed_at"));
+      r.holder = {rtrim(to_text(held("user_name"))), rtrim(to_text(held("comp_name"))),
                   since.isValid() ? since.toLocalTime() : QDateTime()};
       return r;  // nothing written; the transaction ends unchanged
     }
+    r.took_over = !ours;
   }
-  if (written < 0) return failed(patient_id);
-  if (written == 0 && t->eof() && attempt < 4) {
-    // Another workstation's claim came in between reading and inserting: read it as held.
-    tx.rollback();
+  if (written == 0 && attempt < 4) {
+    // Another workstation's claim came in between reading and writing: read it again.
+    if (tx) tx->rollback();
     return claim(patient_id, at, attempt + 1);
   }
   if (written == 0) {
     error_ = orx::i("another workstation opened the patient at the same moment. Try again.");
     return failed(patient_id);
   }
-  if (!tx.commit()) return failed(patient_id);
+  if (tx && !tx->commit()) return failed(patient_id);
   return r;
 }
 
@@ -145,11 +172,15 @@ bool patient_claims::release(qint64 patient_id) {
   error_.clear();
   // A release undone by a power cut leaves a claim that expires like any abandoned one.
   UnwaitedCommits unwaited(db_);
-  const qint64 n =
-      db_.exec("DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
-               {patient_id, token_});
+  const Database::Write release = release_write(patient_id);
+  const qint64 n = db_.exec(release.sql, release.params);
   if (n < 0) error_ = db_.last_error();
   return n >= 0;
+}
+
+Database::Write patient_claims::release_write(qint64 patient_id) const {
+  return {"DELETE FROM patient_claims WHERE patient_id = ? AND rtrim(claim_token) = ?",
+          {patient_id, token_}};
 }
 
 QString held_claim_message(qint64 patient_id, const QString& patient_name,

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 
+#include "db/database.h"
+
 namespace orx {
 
 class Database;
@@ -54,6 +56,8 @@ class patient_claims {
   Heartbeat heartbeat(qint64 patient_id, const QDateTime& now = {});
   // Deletes our claim on the patient, never another program's. False on a database error.
   bool release(qint64 patient_id);
+  // The same delete, for a caller that sends it along with a read of its own.
+  Database::Write release_write(qint64 patient_id) const;
 
   QDateTime now() const;
   const QString& token() const { return token_; }

@@ -38,14 +38,18 @@ QSize GridTextDelegate::sizeHint(const QStyleOptionViewItem& option,
   // (a picture, a check box, a font or size of its own) is measured as it is.
   for (int role : {Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole, Qt::SizeHintRole})
     if (index.data(role).isValid()) return QStyledItemDelegate::sizeHint(option, index);
+  if (option.font != font_ || option.rect.size() != cell_ || int(option.features) != features_) {
+    sizes_.clear();
+    font_ = option.font;
+    cell_ = option.rect.size();
+    features_ = int(option.features);
+  }
   const QString text = index.data(Qt::DisplayRole).toString();
-  const auto key = std::make_tuple(text, option.font.key(), option.rect.size().width(),
-                                   option.rect.size().height(), int(option.features));
-  const auto known = sizes_.find(key);
-  if (known != sizes_.end()) return known->second;
+  const auto known = sizes_.constFind(text);
+  if (known != sizes_.cend()) return *known;
   const QSize size = QStyledItemDelegate::sizeHint(option, index);
   if (sizes_.size() >= 4096) sizes_.clear();
-  sizes_.emplace(key, size);
+  sizes_.insert(text, size);
   return size;
 }
 
@@ -223,12 +227,35 @@ void mygrid::fit_rows(int first, int last) {
   }
 }
 
-int mygrid::sizeHintForColumn(int column) const {
-  // Qt measures every row's contents each time it sizes the columns, several times while a
-  // screen is shown; the rows it measures are the ones in view, else all of them.
+std::optional<std::pair<int, int>> mygrid::measured_rows() const {
+  if (!model_ || verticalHeader()->sectionsHidden()) return std::nullopt;
+  const int count = model_->rowCount();
+  const int most = horizontalHeader()->resizeContentsPrecision();
+  if (most < 0 || (most > 0 && count <= most)) return std::make_pair(0, count - 1);
   const int top = std::max(0, verticalHeader()->visualIndexAt(0));
-  const int bottom = verticalHeader()->visualIndexAt(viewport()->height());
-  const auto key = std::make_tuple(column, top, bottom, isVisible());
+  int bottom = verticalHeader()->visualIndexAt(viewport()->height());
+  if (!isVisible() || bottom == -1) bottom = count - 1;
+  if (most == 0) return std::make_pair(top, bottom);
+  int first = top, last = std::min(bottom, top + most - 1), measured = last - first + 1;
+  // As Qt goes on past the rows in view: one row above, then one below.
+  while (measured < most && (first > 0 || last < count - 1)) {
+    if ((measured % 2 && first > 0) || last == count - 1)
+      --first;
+    else
+      ++last;
+    ++measured;
+  }
+  return std::make_pair(first, last);
+}
+
+int mygrid::sizeHintForColumn(int column) const {
+  // Qt measures the rows' contents each time it sizes the columns, several times while a screen
+  // is shown: before it is shown, the rows from the top, and once shown, the rows in view and
+  // those around them. A list no longer than the header's precision is measured whole either
+  // way, so the size holds for the same rows measured, wherever the view stands.
+  const std::optional<std::pair<int, int>> rows = measured_rows();
+  if (!rows) return QTableView::sizeHintForColumn(column);
+  const auto key = std::make_tuple(column, rows->first, rows->second);
   const auto known = column_sizes_.find(key);
   if (known != column_sizes_.end()) return known->second;
   const int size = QTableView::sizeHintForColumn(column);

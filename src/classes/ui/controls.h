@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QUrl>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace orx {
@@ -209,7 +212,12 @@ class GridTextDelegate : public QStyledItemDelegate {
   void forget() { sizes_.clear(); }
 
  private:
-  mutable std::map<std::tuple<QString, QString, int, int, int>, QSize> sizes_;
+  // The sizes hold for one font, cell size and set of features: another one starts afresh.
+  // Compared as they are, not by the font's key, which is a text made at every call.
+  mutable QFont font_;
+  mutable QSize cell_;
+  mutable int features_ = -1;
+  mutable QHash<QString, QSize> sizes_;
 };
 
 // A grid over a work table. Moving between rows moves the table's record pointer, as the
@@ -236,6 +244,9 @@ class mygrid : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The first and last rows Qt's sizing of a column measures (those in view, then alternately
+  // above and below them, up to the header's precision); none when rows are hidden.
+  std::optional<std::pair<int, int>> measured_rows() const;
   // Sizes the columns that keep their contents' width to the list shown.
   void size_to_contents();
   // Sizes them again only when one of these rows needs more room than its column has.
@@ -245,7 +256,7 @@ class mygrid : public QTableView {
   GridTextDelegate* text_delegate_ = nullptr;
   bool syncing_ = false;
   // The widths of the columns' contents, by column and the rows measured.
-  mutable std::map<std::tuple<int, int, int, bool>, int> column_sizes_;
+  mutable std::map<std::tuple<int, int, int>, int> column_sizes_;
   bool sized_by_contents_ = false;
 };
 
