@@ -431,7 +431,7 @@ void WorkTable::append_text_runs(std::vector<Block> runs, int col) {
   texts = {};
   // A column per worker, which also lets go of the runs' columns; a few at a time, so that a
   // large list is not held twice over while it is put in order.
-  const size_t wave = 4;
+  const size_t wave = 2;
   for (size_t from = 0; from < cells_.size(); from += wave) {
     std::vector<OfferedTask<CellColumn>> columns;
     for (size_t c = from; c < std::min(cells_.size(), from + wave); ++c)
