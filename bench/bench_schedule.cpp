@@ -113,8 +113,9 @@ struct Clinic {
     tx.commit();
     booked = db.scalar("SELECT count(*) FROM appointments WHERE ap_stat_id < 2").toLongLong();
     session = std::make_unique<Session>(db);
-    session->ocProviders.load_providers(*session);
-    session->oSchedule = std::make_unique<schedule>(*session);
+    session->ocProviders.load_providers(session->oProviders, session->aProviders,
+                                        session->aDoctors);
+    session->oSchedule = std::make_unique<schedule>(session->schedule_sources());
   }
 };
 

@@ -246,10 +246,9 @@ struct Workplace {
     }
     if (!start_utility(start, inst.cl, p, error)) return;
     Session& s = *start.session;
-    s.oUser.user_id = p.user_id;
+    s.db.log_user_id = p.user_id;
     s.oUser.user_code = "BENCH";
     s.oUser.user_valid = true;
-    s.g_user_id = p.user_id;
     selection = std::make_unique<icdselpat>(s);
     if (!selection->ensure_init()) {
       error = "the selection screen did not open";

@@ -109,10 +109,9 @@ int main(int argc, char** argv) {
     if (!db.open_server(login)) return fail(db.last_error());
     Session s{db};
     if (!start_session(s)) return fail("the session did not start");
-    s.oUser.user_id = 1;
+    s.db.log_user_id = 1;
     s.oUser.user_code = "BENCH";
     s.oUser.user_valid = true;
-    s.g_user_id = 1;
     {
       auto sel = std::make_unique<icdselpat>(s);
       if (!sel->ensure_init()) return fail("the selection screen did not open");

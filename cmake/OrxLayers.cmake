@@ -4,14 +4,19 @@
 # refuses any other include, so a dependency that points up fails to build.
 #
 #   orx_layer(<name> DIRS <folders under src> [BELOW <layer>] [QT <modules>] [LIBS <targets>]
-#             [HEADERS <system headers or folders/>] [EXCLUDE <files under src>])
+#             [HEADERS <system headers or folders/>] [EXCLUDE <files under src>]
+#             [ORDER <group> ...])
+#
+# ORDER puts the layer's own folders in order, bottom group first; a group names one folder or
+# several separated by commas. A folder may include those of earlier groups only, not those of
+# its own group or a later one, and every folder of the layer must be in a group.
 
 set(ORX_LAYER_RULES "")
 set(ORX_LAYER_SOURCES "")
 set(ORX_GUARDED_HEADERS "")
 
 function(orx_layer name)
-  cmake_parse_arguments(L "" "BELOW" "DIRS;QT;LIBS;HEADERS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "" "BELOW" "DIRS;QT;LIBS;HEADERS;EXCLUDE;ORDER" ${ARGN})
   set(sources "")
   foreach(dir ${L_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp
@@ -50,7 +55,12 @@ function(orx_layer name)
   string(REPLACE ";" "," own "${L_DIRS}")
   string(REPLACE ";" "," may_dirs "${dirs}")
   string(REPLACE ";" "," may_headers "${headers}")
-  set(ORX_LAYER_RULES "${ORX_LAYER_RULES}${name}|${own}|${may_dirs}|${may_headers}\n" PARENT_SCOPE)
+  set(rules "${ORX_LAYER_RULES}${name}|${own}|${may_dirs}|${may_headers}\n")
+  if(L_ORDER)
+    string(REPLACE ";" "|" groups "${L_ORDER}")
+    string(APPEND rules "order|${name}|${groups}\n")
+  endif()
+  set(ORX_LAYER_RULES "${rules}" PARENT_SCOPE)
   set(ORX_LAYER_SOURCES ${ORX_LAYER_SOURCES} ${sources} PARENT_SCOPE)
   set(ORX_GUARDED_HEADERS ${guarded} PARENT_SCOPE)
 endfunction()

@@ -1,7 +1,6 @@
 #include "app/appointments_command.h"
 
 #include "app/utility.h"
-#include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "prog/patient_appointments.h"
 

@@ -169,6 +169,7 @@ ServerLogin server_login(const OrxIni& ini, const InstallationSettings& settings
   login.password = settings.secret(Secret::sql_password);
   login.sslmode = settings.sql_sslmode;
   login.sslrootcert = settings.sql_sslrootcert;
+  login.answer_timeout_ms = settings.sql_answer_timeout * 1000;
   return login;
 }
 

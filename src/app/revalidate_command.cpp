@@ -57,11 +57,11 @@ int run_revalidate(const CommandLine& cl) {
   RevalidateHooks& said = *hooks;
   hooks->report_path = report;
   session.hooks = std::move(hooks);
-  session.ocProviders.load_providers(session);
+  session.ocProviders.load_providers(session.oProviders, session.aProviders, session.aDoctors);
   if (session.oProviders.lError) return fail(session.oProviders.cErrorMsg);
   if (pro_id > 0 && !session.ocProviders.find(pro_id))
     return fail(QString("There is no provider %1").arg(pro_id));
-  session.oSchedule = std::make_unique<schedule>(session);
+  session.oSchedule = std::make_unique<schedule>(session.schedule_sources());
 
   std::shared_ptr<WorkTable> found;
   const bool valid = session.oSchedule->test_future(pro_id, from, to, &found);

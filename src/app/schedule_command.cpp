@@ -27,9 +27,9 @@ int run_schedule(const CommandLine& cl) {
   QString error;
   if (!open_practice_database(db, cl, &error, warn)) return fail(error);
   Session session(db);
-  session.ocProviders.load_providers(session);
+  session.ocProviders.load_providers(session.oProviders, session.aProviders, session.aDoctors);
   if (session.oProviders.lError) return fail(session.oProviders.cErrorMsg);
-  session.oSchedule = std::make_unique<schedule>(session);
+  session.oSchedule = std::make_unique<schedule>(session.schedule_sources());
 
   DataSession work;
   const auto grid = work.create("cTimes", day_grid_columns());

@@ -193,7 +193,7 @@ namespace {
 class CopyWriter final : public BulkInsert::Writer {
  public:
   CopyWriter(Database& db, PGconn* conn, const QString& table, const QStringList& columns)
-      : conn_(conn), dialect_(db.dialect()) {
+      : db_(db), conn_(conn), dialect_(db.dialect()) {
     sql_ = QString("COPY %1 (%2) FROM STDIN").arg(quoted(table), column_list(columns));
     buffer_.reserve(kChunkBytes + 4096);
   }
@@ -222,6 +222,7 @@ class CopyWriter final : public BulkInsert::Writer {
 
  private:
   QString start() {
+    const Database::ServerCall call(db_);
     PGresult* started = PQexec(conn_, sql_.toUtf8().constData());
     const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
     const QString error = copying ? QString() : server_error(conn_, started);
@@ -231,6 +232,7 @@ class CopyWriter final : public BulkInsert::Writer {
     return error;
   }
   QString send() {
+    const Database::ServerCall call(db_);  // a server that stopped reading fills the buffers
     QString error;
     if (!buffer_.isEmpty() && PQputCopyData(conn_, buffer_.constData(), int(buffer_.size())) != 1)
       error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
@@ -239,6 +241,7 @@ class CopyWriter final : public BulkInsert::Writer {
     return error;
   }
   QString end(const char* reason) {
+    const Database::ServerCall call(db_);
     open_ = false;
     QString error;
     if (PQputCopyEnd(conn_, reason) != 1)
@@ -248,6 +251,7 @@ class CopyWriter final : public BulkInsert::Writer {
     return error;
   }
 
+  const Database& db_;
   PGconn* conn_;
   const Dialect& dialect_;
   QString sql_;

@@ -1,5 +1,6 @@
 #include "db/database.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #ifdef __linux__
@@ -17,6 +18,7 @@
 
 #include "db/database_private.h"
 #include "db/dialect.h"
+#include "db/server_watch.h"
 
 namespace orx {
 
@@ -95,9 +97,32 @@ QString tls_options(const ServerLogin& login, QString* error) {
 
 Database::Database()
     : connection_name_("orxdb-" + QUuid::createUuid().toString(QUuid::Id128)),
-      dialect_(&sqlite_dialect()) {}
+      dialect_(&sqlite_dialect()),
+      watch_(std::make_unique<ServerWatch>()) {}
 
 Database::~Database() { close(); }
+
+Database::ServerCall::ServerCall(const Database& db)
+    : watch_(db.server_ ? db.watch_.get() : nullptr) {
+  if (watch_) watch_->begin_call();
+}
+
+Database::ServerCall::~ServerCall() {
+  if (watch_) watch_->end_call();
+}
+
+void Database::watch_connection() {
+  const QVariant handle = connection().driver()->handle();
+  // The type is named after libpq's struct behind the PGconn typedef.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return;
+  const int socket = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+  if (socket < 0) return;
+  watch_->watch(
+      {login_.host, login_.port, login_.database, login_.user, login_.sslmode, login_.sslrootcert},
+      socket, login_.answer_timeout_ms);
+}
 
 QSqlDatabase Database::connection() const {
   return QSqlDatabase::database(connection_name_, false);
@@ -235,9 +260,11 @@ bool Database::open_server(const ServerLogin& login) {
       db.setPort(login.port);
       db.setDatabaseName(login.database);
       db.setUserName(login.user);
-      // Keep-alives and a send timeout tell a server machine gone from the network.
+      // Keep-alives and a send timeout tell a server machine gone from the network; the watch
+      // one whose processes stopped. Connecting takes half the watch's limit at most.
       QString options =
-          "connect_timeout=15;application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
+          QString("connect_timeout=%1").arg(ServerWatch::connect_seconds(login.answer_timeout_ms)) +
+          ";application_name=orx-icd10;keepalives=1;keepalives_idle=30;"
           "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000";
       if (const QString tls = tls_options(login, &error_); error_.isEmpty()) options += tls;
       db.setConnectOptions(options);
@@ -258,6 +285,8 @@ bool Database::open_server(const ServerLogin& login) {
     error_ = e;
     return false;
   }
+  watch_connection();
+  const ServerCall call(*this);
   return finish_open(prepare_server_connection() &&
                      (login.read_only
                           ? exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY") >= 0
@@ -280,6 +309,7 @@ bool Database::finish_open(bool ready) {
 }
 
 bool Database::has_table(const QString& name) const {
+  const ServerCall call(*this);
   const QSqlDatabase db = connection();
   const QStringList all = db.tables(QSql::AllTables);
   for (const QString& t : all)
@@ -288,6 +318,8 @@ bool Database::has_table(const QString& name) const {
 }
 
 void Database::close() {
+  watch_->forget();
+  cut_ = false;
   prepared_.clear();
   if (QSqlDatabase::contains(connection_name_)) {
     {
@@ -364,6 +396,7 @@ bool Database::server_settings(QSqlQuery& q) {
 void Database::set_statement_timeout(int timeout_ms) {
   statement_timeout_ms_ = std::max(0, timeout_ms);
   if (server_ && is_open()) {
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.exec(QString("SET statement_timeout = %1").arg(statement_timeout_ms_));
   }
@@ -372,8 +405,10 @@ void Database::set_statement_timeout(int timeout_ms) {
 void Database::register_functions() { dialect_->register_functions(connection()); }
 
 bool Database::reconnect() {
+  const ServerCall call(*this);
   prepared_.clear();
   caches_.clear();
+  watch_->forget();
   QSqlDatabase db = connection();
   db.close();
   QString password = login_.password ? login_.password() : QString();
@@ -382,11 +417,13 @@ bool Database::reconnect() {
   const bool opened = db.open();
   db.setPassword(QString());
   if (!opened) return false;
+  watch_connection();
   QSqlQuery q(db);
   if (!server_settings(q) ||
       (login_.read_only && !q.exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
     return false;
   lost_ = false;
+  cut_ = false;
   rollback_only_ = false;
   return true;
 }

@@ -21,6 +21,7 @@ struct sqlite3;
 namespace orx {
 
 class Dialect;
+class ServerWatch;
 
 struct TableDef;
 struct KeyRange;
@@ -43,6 +44,9 @@ struct ServerLogin {
   // libpq's sslmode and the certificate authority's file; empty: libpq's own default (prefer).
   QString sslmode;
   QString sslrootcert;
+  // How long a statement waits on a server that answers nothing at all (its processes stopped,
+  // its machine hung) before the connection is taken for lost; a server that answers waits on.
+  int answer_timeout_ms = 30000;
 };
 
 class Database {
@@ -216,7 +220,22 @@ class Database {
     return cached_as<T>(name, table_stamp(table, key), build);
   }
 
-  // Who and where, for the change rows a logged save writes.
+  // A use of the server's connection under way, which the watch of a server that stopped
+  // answering sees (db/server_watch.h). Every statement on the server runs inside one; nested
+  // ones count once. Nothing on the file.
+  class ServerCall {
+   public:
+    explicit ServerCall(const Database& db);
+    ~ServerCall();
+    ServerCall(const ServerCall&) = delete;
+    ServerCall& operator=(const ServerCall&) = delete;
+
+   private:
+    ServerWatch* watch_;
+  };
+
+  // The logged-in user (0 before log-in) and the workstation. The program's one record of the
+  // user: every log row and entered_by stamp takes it from here.
   qint64 log_user_id = 0;
   QString log_comp_name;
 
@@ -243,6 +262,8 @@ class Database {
   // After a failed statement on the server: whether the connection is still there.
   void check_connection(const QSqlError& e);
   bool reconnect();
+  // Hands the open server connection's socket to the watch.
+  void watch_connection();
   bool server_settings(QSqlQuery& q);
   // A failed statement's text for the user: plain words for the server's lost connection, a
   // lock waited for too long and a statement timeout.
@@ -301,6 +322,8 @@ class Database {
   int lock_timeout_ms_ = kLockTimeoutMs;
   int statement_timeout_ms_ = kStatementTimeoutMs;
   bool lost_ = false;
+  std::unique_ptr<ServerWatch> watch_;
+  bool cut_ = false;  // the watch cut the lost connection: the server did not answer
   int lock_notice_ms_ = kLockNoticeMs;
   QElapsedTimer wait_clock_;
   bool wait_announced_ = false;

@@ -36,6 +36,7 @@ void Database::set_lock_wait(int timeout_ms, int notice_after_ms) {
   lock_timeout_ms_ = std::max(0, timeout_ms);
   lock_notice_ms_ = std::max(0, notice_after_ms);
   if (server_ && is_open()) {
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.exec(QString("SET lock_timeout = %1")
                .arg(std::max(1, std::min(lock_notice_ms_, lock_timeout_ms_))));

@@ -23,6 +23,9 @@ namespace detail {
 
 inline constexpr const char* kLostText =
     "The connection to the server was lost; nothing of the last choice was stored.";
+inline constexpr const char* kUnansweredText =
+    "The server stopped answering and the connection to it was closed; the last choice may "
+    "still be stored when the server goes on. Check it once the server answers again.";
 
 // SQLite's own handle of a connection; null on the server.
 sqlite3* sqlite_handle(const QSqlDatabase& db);

@@ -80,6 +80,7 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     table->go_top();
     return table;
   }
+  const ServerCall call(*this);  // the rows come from the server as they are read
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);

@@ -15,6 +15,7 @@ qint64 Database::change_stamp() const {
     // Every change of a table, committed or not, by any connection, writes the server's log
     // first; its insert position moves on with each (and with unrelated writes, which only
     // cost a cache a rebuild).
+    const ServerCall call(*this);
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec("SELECT (pg_current_wal_insert_lsn() - '0/0'::pg_lsn)::bigint") || !q.next())
@@ -61,6 +62,7 @@ qint64 Database::table_stamp(const QString& table, const QString& key) {
   if (auto held = held_stamps_.find(held_name(table, key)); held != held_stamps_.end())
     return held->second;
   const QString sql = "SELECT " + stamp_columns(table, key);
+  const ServerCall call(*this);
   // Asked before every use of a cache: kept prepared.
   QSqlQuery local(connection());
   bool ran = false;
@@ -76,6 +78,7 @@ bool Database::hold_table_stamps(const QList<std::pair<QString, QString>>& table
   if (tables.isEmpty()) return true;
   QStringList columns;
   for (const auto& [table, key] : tables) columns << stamp_columns(table, key);
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, "SELECT " + columns.join(", "), {}, &ran, true);

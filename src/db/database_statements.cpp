@@ -7,6 +7,7 @@
 #include "db/database_private.h"
 #include "db/dialect.h"
 #include "db/server_values.h"
+#include "db/server_watch.h"
 
 namespace orx {
 
@@ -85,7 +86,9 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, const Dia
 QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVariantList& params,
                              bool* ok, bool keep) {
   if (!server_) return execute_once(local, sql, params, ok, keep);
+  const ServerCall call(*this);
   if (lost_ && (depth_ > 0 || !reconnect())) {
+    cut_ = false;  // this statement never reached the server
     *ok = false;
     local = QSqlQuery(connection());
     return local;
@@ -98,13 +101,17 @@ QSqlQuery& Database::execute(QSqlQuery& local, const QString& sql, const QVarian
 
 void Database::check_connection(const QSqlError& e) {
   const QString code = e.nativeErrorCode();
+  const bool cut = watch_->take_cut();
   // SQL states of a failure of the statement itself leave the connection as it was.
-  if (!code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
+  if (!cut && !code.isEmpty() && !code.startsWith("08") && !code.startsWith("57P")) return;
   // Qt's driver closes a connection it finds broken.
-  const bool lost = !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
+  const bool lost =
+      cut || !code.isEmpty() || !is_open() || !QSqlQuery(connection()).exec("SELECT 1");
   if (lost) {
     lost_ = true;
+    cut_ = cut;
     // Closed first, so that the kept statements are let go without asking the absent server.
+    watch_->forget();
     connection().close();
     prepared_.clear();
   }
@@ -112,6 +119,10 @@ void Database::check_connection(const QSqlError& e) {
 
 QString Database::failure_text(const QSqlError& e, const QString& sql) const {
   if (server_) {
+    // A write the stopped server had received runs when it goes on again, unless it was part
+    // of a transaction, which ends with the connection.
+    if (lost_ && cut_ && depth_ == 0 && !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive))
+      return kUnansweredText;
     if (lost_) return kLostText;
     if (is_lock_timeout(e))
       return "Another workstation is changing the same rows and did not finish in time; "
@@ -154,6 +165,7 @@ QSqlQuery& Database::execute_once(QSqlQuery& local, const QString& sql, const QV
 qint64 Database::exec(const QString& sql, const QVariantList& params) {
   if (!usable("exec")) return -1;
   EndWait waited{*this};
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
@@ -169,6 +181,7 @@ qint64 Database::exec(const QString& sql, const QVariantList& params) {
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
   if (!usable("scalar")) return {};
   EndWait waited{*this};
+  const ServerCall call(*this);
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
@@ -186,6 +199,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 bool Database::exec_batch(const QString& sql, const QVector<QVariantList>& rows,
                           const std::function<void(qsizetype)>& progress) {
   if (!usable("exec_batch")) return false;
+  const ServerCall call(*this);
   if (server_ && lost_ && (depth_ > 0 || !reconnect())) {
     report("exec_batch", kLostText);
     return false;

@@ -11,6 +11,7 @@ using namespace detail;
 
 bool Database::begin() {
   if (!usable("begin")) return false;
+  const ServerCall call(*this);
   if (depth_ == 0 && server_ && lost_ && !reconnect()) {
     report("begin", kLostText);
     return false;
@@ -20,7 +21,9 @@ bool Database::begin() {
     EndWait waited{*this};
     QSqlQuery q(connection());
     if (!q.exec(dialect_->begin_write())) {
-      report("begin", QString("%1: %2").arg(file_, q.lastError().databaseText()));
+      if (server_) check_connection(q.lastError());
+      report("begin", lost_ ? QString(kLostText)
+                            : QString("%1: %2").arg(file_, q.lastError().databaseText()));
       return false;
     }
   }
@@ -37,6 +40,7 @@ bool Database::commit() {
     report("commit", kLostText);
     return false;
   }
+  const ServerCall call(*this);
   QSqlQuery q(connection());
   if (rollback_only_) {
     q.exec("ROLLBACK");
@@ -44,8 +48,13 @@ bool Database::commit() {
     return false;
   }
   if (!q.exec("COMMIT")) {
-    report("commit", QString("%1: %2").arg(file_, statement_error(q.lastError(), "COMMIT")));
-    q.exec("ROLLBACK");
+    if (server_) check_connection(q.lastError());
+    // The stopped server may have received the commit: it is then done when it goes on.
+    if (lost_ && cut_)
+      report("commit", kUnansweredText);
+    else
+      report("commit", QString("%1: %2").arg(file_, statement_error(q.lastError(), "COMMIT")));
+    if (!lost_) q.exec("ROLLBACK");
     return false;
   }
   return true;
@@ -69,6 +78,7 @@ void Database::rollback() {
   }
   rollback_only_ = false;
   if (lost_) return;  // the server ended the transaction with the connection
+  const ServerCall call(*this);
   QSqlQuery q(connection());
   q.exec("ROLLBACK");
 }

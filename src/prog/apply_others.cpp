@@ -160,7 +160,7 @@ void apply_others::apply() {
   conversion_writer writer(db(), *oTreatmentdiag);
   patient_claims claims(db(), session_.oUser.user_code,
                         claim_workstation(session_.oCurRoom.compname));
-  summary_ = apply_to_others(writer, claims, chosen, diag_id_, code_, session_.oUser.user_id,
+  summary_ = apply_to_others(writer, claims, chosen, diag_id_, code_, session_.oUser.user_id(),
                              [this, show_progress](int done, int) {
                                if (show_progress) progress_->setValue(done);
                                // The screen keeps answering, and Stop can be pressed.

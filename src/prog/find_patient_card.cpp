@@ -2,10 +2,10 @@
 // of a Phidgets reader.
 #include "classes/business/obcolours.h"
 #include "classes/business/obsysinfo.h"
+#include "classes/session/general_helpers.h"
 #include "classes/session/session.h"
 #include "classes/ui/colour.h"
 #include "classes/ui/message_box.h"
-#include "classes/util/general_helpers.h"
 #include "classes/util/rfid_reader.h"
 #include "classes/util/translate.h"
 #include "core/text.h"

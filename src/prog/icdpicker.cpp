@@ -430,7 +430,7 @@ bool icdpicker::set_diag(qint64 diag_id, const QString& code) {
   if (!cPatDiag || cPatDiag->eof()) return false;
   const int row = cPatDiag->recno();
   const WriteResult r =
-      writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id);
+      writer_->convert(current_row(), diag_id, code, order_offset_, session_.oUser.user_id());
   return take(row, r, orx::i("%1 \u2192 %2 recorded").arg("%1", alltrim(code)));
 }
 

@@ -145,8 +145,8 @@ TEST_F(DemoClinic, HoldsASmallPracticeWithEveryPatientStatus) {
 
 TEST_F(DemoClinic, AppointmentBookFillsTheGridAndRevalidationFindsTheDaysOff) {
   Session s(*db_);
-  s.ocProviders.load_providers(s);
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
   // The first chiropractor's next full day: a morning and an afternoon, some of it booked.
   int separators = 0, booked = 0;
   for (QDate d = today_.addDays(1); d < today_.addDays(8) && separators < 2; d = d.addDays(1)) {

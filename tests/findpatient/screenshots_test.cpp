@@ -2,7 +2,7 @@
 // named by ORX_SCREENSHOTS.
 #include <QDir>
 
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 #include "classes/ui/screenshot.h"
 #include "find_fixture.h"
 

@@ -73,7 +73,7 @@ TEST_F(HousekeepingTest, LogFormConnectionTellsOfTheTwoCasesAndAlwaysWritesTheRo
     s.oCurRoom.room_id = c.room_id;
     s.oCurRoom.has_mysql = c.has_mysql;
     s.oCurRoom.compname = "FRONT-DESK";
-    s.oUser.user_id = 7;
+    s.db.log_user_id = 7;
     test::ScriptedUi ui;
     g().logformconnection(c.message, c.program, 120, "intake", c.success, 41, 5, 6);
     QStringList told;

@@ -149,10 +149,10 @@ TEST_F(LedgerHosts, NextVisitIsTheNextBookedAppointment) {
   } rows[] = {{0, -1, 9}, {5, 1, 9}, {4, 2, 9}, {1, 3, 9}, {0, 4, 9}, {0, 0, 14}};
   for (const auto& r : rows) appt(day_at(r.days, r.hour), r.status);
   appt(day_at(2, 10), 0, adjust, pro, clinic.patient("Jones", "Zoe"));
-  ASSERT_TRUE(session.hooks->SetNextAppt(session, patient, now));
+  ASSERT_TRUE(session.hooks->SetNextAppt(session.db, patient, now));
   EXPECT_EQ(next_visit(), day_at(3, 9));  // today's 14:00 is over at 15:00
   clinic.db().exec("DELETE FROM appointments WHERE patient_id = ? AND ap_stat_id < 2", {patient});
-  ASSERT_TRUE(session.hooks->SetNextAppt(session, patient, now));
+  ASSERT_TRUE(session.hooks->SetNextAppt(session.db, patient, now));
   EXPECT_FALSE(next_visit().isValid());
 }
 

@@ -112,12 +112,11 @@ class LedgerFixture : public ::testing::Test {
     plan2 = clinic.insert("treatment_plans", {{"patient_id", patient}, {"missed_adj", 2}});
     user_id = clinic.user("DESK", {{"user_active", true}});
     ASSERT_TRUE(start_session(session));
-    session.oUser.user_id = user_id;
+    session.db.log_user_id = user_id;
     session.oUser.user_valid = true;
     session.oUser.can_schedule = true;
     session.oUser.read_only = false;
     session.oUser.log_appts = true;
-    session.g_user_id = user_id;
     session.oGlobal->track_missed = true;
   }
   void TearDown() override {

@@ -70,7 +70,7 @@ TEST_F(HostileInput, AnAccountSpelledWithSuchCharactersIsFoundByExactlyThatText)
     attempt(code.toLower(), "pw" + code.left(8));
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(session.oUser.user_valid);
-    EXPECT_EQ(session.oUser.user_id, ids[code]);
+    EXPECT_EQ(session.oUser.user_id(), ids[code]);
     session.oUser.log_out(session);
   }
   EXPECT_EQ(clinic.count("users"), codes.size() + 2);

@@ -27,9 +27,9 @@ TEST_F(LoginScreen, RightPasswordLogsTheUserInAndClosesTheScreen) {
 
   EXPECT_FALSE(s.isVisible());
   EXPECT_TRUE(session.oUser.user_valid);
-  EXPECT_EQ(session.oUser.user_id, id);
+  EXPECT_EQ(session.oUser.user_id(), id);
   EXPECT_EQ(session.oUser.user_initials, "EM");
-  EXPECT_EQ(session.g_user_id, id);
+  EXPECT_EQ(session.g_user_id(), id);
   EXPECT_EQ(login_rows(id), 1);
   EXPECT_EQ(s.err_count(), 0);
   EXPECT_FALSE(s.is_shutdown());
@@ -44,7 +44,7 @@ TEST_F(LoginScreen, EnterMovesOnAsTabDoes) {
   type("desk");
   press(Qt::Key_Enter);
   EXPECT_TRUE(session.oUser.user_valid);
-  EXPECT_EQ(session.oUser.user_id, id);
+  EXPECT_EQ(session.oUser.user_id(), id);
 }
 
 struct FailureCase {
@@ -219,7 +219,7 @@ TEST_F(LoginScreen, OkFromTheAccountBoxChecksAnEmptyPassword) {
   type("KIOSK");
   click(child<mybutton>(s, "bExit"));
   EXPECT_TRUE(session.oUser.user_valid);
-  EXPECT_EQ(session.oUser.user_id, id);
+  EXPECT_EQ(session.oUser.user_id(), id);
 }
 
 TEST_F(LoginScreen, BlankStoredPasswordDoesNothingButNullIsAWrongPassword) {

@@ -6,7 +6,7 @@
 
 #include "classes/business/obpat_phones.h"
 #include "classes/business/obpatients.h"
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "prog/find_patient_search.h"

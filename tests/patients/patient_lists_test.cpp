@@ -6,7 +6,7 @@
 
 #include "classes/business/obpat_phones.h"
 #include "classes/business/obpatients.h"
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
 

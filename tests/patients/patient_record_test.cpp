@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/business/obpatients.h"
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
 

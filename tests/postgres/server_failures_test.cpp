@@ -55,6 +55,59 @@ TEST_F(ServerFailures, ALostConnectionIsToldAndTheNextStepConnectsAgain) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM patients WHERE first_name IS NOT NULL").toInt(), 0);
 }
 
+// A server whose processes are stopped, as on a hung machine, keeps its connections open and
+// answers nothing: the step gives up after the limit, and the workstation goes on once the
+// server does.
+TEST_F(ServerFailures, AServerThatStoppedAnsweringIsToldAfterTheLimit) {
+  test::PgServer own;
+  ASSERT_TRUE(own.start()) << own.error().toStdString();
+  ServerLogin login = own.login();
+  login.answer_timeout_ms = 4000;
+  Database db;
+  ASSERT_TRUE(db.open_server(login)) << db.last_error().toStdString();
+  ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('Before')"), 1);
+
+  // A server that answers is waited for, however long its statement takes.
+  EXPECT_EQ(db.scalar("SELECT 7 FROM pg_sleep(6)").toInt(), 7) << db.last_error().toStdString();
+  EXPECT_FALSE(db.connection_lost());
+
+  // Inside a transaction: the transaction ends with the connection.
+  ASSERT_TRUE(db.begin());
+  ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('In a transaction')"), 1);
+  ASSERT_TRUE(own.pause()) << own.error().toStdString();
+  EXPECT_EQ(db.exec("UPDATE patients SET first_name = 'x'"), -1);
+  EXPECT_EQ(db.last_error(), kLost);
+  EXPECT_TRUE(db.connection_lost());
+  EXPECT_FALSE(db.commit());
+  // Connecting again while the server is still stopped gives up too.
+  EXPECT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('Never sent')"), -1);
+  EXPECT_EQ(db.last_error(), kLost);
+  own.resume();
+  EXPECT_EQ(count_patients(db), 1) << db.last_error().toStdString();
+  EXPECT_FALSE(db.connection_lost());
+
+  // A write on its own reached the stopped server, which may still do it when it goes on.
+  ASSERT_TRUE(own.pause()) << own.error().toStdString();
+  EXPECT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('While stopped')"), -1);
+  EXPECT_TRUE(db.last_error().contains("may still be stored")) << db.last_error().toStdString();
+  EXPECT_TRUE(db.connection_lost());
+  own.resume();
+  // So may a commit.
+  ASSERT_TRUE(db.begin()) << db.last_error().toStdString();
+  ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES ('Committed while stopped')"), 1);
+  ASSERT_TRUE(own.pause()) << own.error().toStdString();
+  EXPECT_FALSE(db.commit());
+  EXPECT_TRUE(db.last_error().contains("may still be stored")) << db.last_error().toStdString();
+  EXPECT_TRUE(db.connection_lost());
+  own.resume();
+  ASSERT_EQ(db.exec("INSERT INTO patients (last_name) VALUES (?)", {"After"}), 1)
+      << db.last_error().toStdString();
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM patients WHERE last_name IN ('In a transaction', "
+                      "'Never sent')")
+                .toInt(),
+            0);
+}
+
 TEST_F(ServerFailures, TheConnectionsProtectionIsTheSettingsNeverLess) {
   // The test cluster offers no TLS: asking for it must refuse to connect, not fall back.
   struct Case {

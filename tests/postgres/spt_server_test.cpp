@@ -16,6 +16,7 @@
 #include "spt/recording_host.h"
 #include "support/pg_server.h"
 #include "support/test_clinic.h"
+#include "support/zone_scope.h"
 
 namespace orx {
 namespace {
@@ -188,6 +189,51 @@ TEST_F(SptServer, EtocLiteralsAreValuesTheServerReads) {
   EXPECT_TRUE(to_bool(t->value(0, "yes")));
   EXPECT_EQ(to_text(t->value(0, "txt")), "It's [a] \"test\"\rline");
   EXPECT_EQ(to_int(t->value(0, "n")), -3);
+}
+
+// Stored date-times are wall-clock values: a time the workstation's clock skips or repeats
+// comes back as stored, not as no time or an hour later.
+TEST_F(SptServer, DateTimesComeBackAsStoredWhereTheClocksChange) {
+  const struct {
+    const char* zone;
+    QDateTime stored;
+  } cases[] = {
+      {"America/New_York", wall_time(QDate(2026, 3, 8), QTime(2, 30))},   // skipped
+      {"America/New_York", wall_time(QDate(2026, 11, 1), QTime(1, 30))},  // repeated
+      {"America/Havana", wall_time(QDate(2026, 3, 8))},                   // no midnight
+      {"Australia/Lord_Howe", wall_time(QDate(2026, 10, 4), QTime(2, 15))},
+      {"UTC", wall_time(QDate(2026, 3, 8), QTime(2, 30))},
+  };
+  ASSERT_TRUE(pg_.exec("CREATE TABLE visits (visit_id integer, seen timestamp, day date)"))
+      << pg_.error().toStdString();
+  int id = 0;
+  for (const auto& c : cases)
+    ASSERT_TRUE(pg_.exec(QString("INSERT INTO visits VALUES (%1, '%2', '%3')")
+                             .arg(++id)
+                             .arg(format_datetime(c.stored), format_date(c.stored.date()))))
+        << pg_.error().toStdString();
+  spthelper& spt = make(pg_.password());
+  spt.connect();
+  ASSERT_GT(spt.nconnection, 0) << host_.all_text().toStdString();
+  id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + format_datetime(c.stored).toStdString());
+    const test::ZoneScope zone(c.zone);
+    ASSERT_EQ(spt.execute("SELECT visit_id, seen, day, seen AS again FROM visits WHERE "
+                          "visit_id = ?",
+                          "cSeen", &screen_, {}, {++id}),
+              1)
+        << host_.all_text().toStdString();
+    const auto t = screen_.table("cSeen");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->row_count(), 1);
+    EXPECT_EQ(t->columns()[1].type, FieldType::DateTime);
+    EXPECT_EQ(format_datetime(to_datetime(t->value(0, "seen"))), format_datetime(c.stored));
+    EXPECT_EQ(format_datetime(to_datetime(t->value(0, "again"))), format_datetime(c.stored));
+    EXPECT_EQ(to_date(t->value(0, "day")), c.stored.date());
+    EXPECT_EQ(to_int(t->value(0, "visit_id")), id);
+  }
+  EXPECT_TRUE(host_.traps.empty()) << host_.all_text().toStdString();
 }
 
 TEST_F(SptServer, WrongPasswordFailsQuietlyWithoutShowingIt) {

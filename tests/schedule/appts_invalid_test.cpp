@@ -1,5 +1,5 @@
 // The appts_invalid report read back from its PDF.
-#include "classes/schedule/appts_invalid.h"
+#include "classes/suite/appts_invalid.h"
 
 #include <gtest/gtest.h>
 

@@ -141,7 +141,7 @@ TEST(CalcMinutes, Table) {
                      {1, 1, 3, 1},  {-2, 15, 1, 1}, {3, 10, 4, 8}, {1, -15, 1, 1}};
   test::TestClinic clinic;
   Session s{clinic.db()};
-  schedule sched(s);
+  schedule sched(s.schedule_sources());
   for (const auto& c : cases)
     EXPECT_EQ(sched.calc_minutes(c.blocks, c.interval, c.per), c.minutes)
         << c.blocks << " blocks, " << c.interval << " min, " << c.per << " per interval";

@@ -217,11 +217,11 @@ TEST_F(RevalidationTest, RescheduleThenSkipAllReportsTheRest) {
   appt(a.pro, at(kMonday, "11:00"), a.type, 0, a.patient);
   day_off(0, kMonday);
   ASSERT_TRUE(start_session(s));
-  s.g_user_id = 4;
+  s.db.log_user_id = 4;
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
   QTemporaryDir dir;
   s.hooks->report_path = dir.filePath("invalid.pdf");
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
   s.oSchedule->clock = [] { return at(kMonday, "07:00"); };
 
   ScriptedUi ui;

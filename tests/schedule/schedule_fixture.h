@@ -34,7 +34,7 @@ class ScheduleFixture : public ::testing::Test {
  public:
   ScheduleFixture() {
     s.hooks = std::make_unique<ScreenSuiteHooks>(&s);
-    s.oSchedule = std::make_unique<schedule>(s);
+    s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
   }
 
   // A provider with the given time model; the collection is reloaded.
@@ -44,7 +44,7 @@ class ScheduleFixture : public ::testing::Test {
     more.insert("pat_ext_int", ext);
     more.insert("inactive", more.value("inactive", false));
     const qint64 id = clinic.provider(name, more);
-    s.ocProviders.load_providers(s);
+    s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
     return id;
   }
   void hours(qint64 pro, int weekday, const char* from, const char* to) {

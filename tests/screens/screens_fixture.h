@@ -124,7 +124,7 @@ class ConversionFixture : public ::testing::Test {
 
     ASSERT_TRUE(start_session(session));
     user_id = clinic.user("CONV", {{"user_active", true}});
-    session.oUser.user_id = user_id;
+    session.db.log_user_id = user_id;
     session.oUser.user_valid = true;
     const PreparationResult r = prepare_conversion(clinic.db(), session.data);
     ASSERT_TRUE(r.ok) << r.error.toStdString();

@@ -28,7 +28,7 @@ TEST(OtherWorkstation, DoesWhatItIsTold) {
   ASSERT_TRUE(open_location(db, folder)) << db.last_error().toStdString();
   Session session(db);
   ASSERT_TRUE(start_session(session));
-  session.oUser.user_id = 99;
+  session.db.log_user_id = 99;
   session.oUser.user_valid = true;
   {
     ScriptedUi ui;

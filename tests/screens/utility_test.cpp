@@ -107,7 +107,7 @@ class Sequence : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    session.oUser.user_id = 0;
+    session.db.log_user_id = 0;
     session.oUser.user_valid = false;
     clinic.insert("user_groups", {{"read_only", false}, {"date_range", "A"}});
     clinic.insert("pitstop", {{"log_new", true}});

@@ -1,5 +1,5 @@
 // The general helpers of oGlobal.
-#include "classes/util/general_helpers.h"
+#include "classes/session/general_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -48,7 +48,7 @@ TEST_F(ProvidersTest, LoadProvidersKeysOrderCountersAndArrayRows) {
       "UPDATE providers SET pro_name = 'Ann   ', pro_short = 'AnnS  ' WHERE pro_id = 1");
   s.aDoctors.emplace();
 
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
 
   ASSERT_EQ(s.ocProviders.count(), 3);
   EXPECT_EQ(s.ocProviders.key(0), "         1");
@@ -112,10 +112,10 @@ TEST_F(ProvidersTest, LoadProvidersKeysOrderCountersAndArrayRows) {
 TEST_F(ProvidersTest, ReloadDropsProvidersThatAreGone) {
   provider(1, "Ann");
   provider(3, "Cy");
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
   ASSERT_EQ(s.ocProviders.count(), 2);
   clinic.db().exec("DELETE FROM providers WHERE pro_id = 3");
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
   EXPECT_EQ(s.ocProviders.count(), 1);
   EXPECT_EQ(s.aProviders.rows(), 1);
   EXPECT_FALSE(s.aDoctors.has_value());  // not declared: never made
@@ -125,7 +125,7 @@ TEST_F(ProvidersTest, EmptyTableGivesEmptyCollectionAndArray) {
   EXPECT_EQ(s.oProviders.get_max_pro_id(), 0);
   ASSERT_TRUE(s.data.has("cpro_id"));
   EXPECT_EQ(s.data.table("cpro_id")->column("max_id"), 0);
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
   EXPECT_EQ(s.ocProviders.count(), 0);
   EXPECT_EQ(s.aProviders.rows(), 0);
   EXPECT_FALSE(s.aProviders.value(1, 1).isValid());

@@ -43,7 +43,7 @@ TEST(SessionStart, CreatesEveryObjectWithItsStartValues) {
   EXPECT_TRUE(s.oGlobal->has_loc);
   EXPECT_EQ(s.oGlobal->first_find, 1);
 
-  EXPECT_EQ(s.oUser.user_id, 0);
+  EXPECT_EQ(s.oUser.user_id(), 0);
   EXPECT_FALSE(s.oUser.user_valid);
   EXPECT_EQ(s.oUser.user_initials, "Sys");
 

@@ -37,7 +37,7 @@ class InstallationSettingsFile : public ::testing::Test {
       "[login]\npass_start=Start#1\n"
       "[security]\ncryptkey=0123456789abcdef\n"
       "[sql]\ndatabase= clinic_two \nuser=orx\npassword=\"p,w;1\"\nport=5433\nsslmode=Verify-Full\n"
-      "sslrootcert=/etc/orx/ca.crt\n"
+      "sslrootcert=/etc/orx/ca.crt\nanswer_timeout=45\n"
       "[update]\nhost=ftp.example.org\nuser=upd\npassword=UpdPw9\n"
       "[paths]\ndefault_data=/srv/orx/data\n";
 };
@@ -52,6 +52,7 @@ TEST_F(InstallationSettingsFile, ReadsEveryValue) {
   EXPECT_EQ(s.sql_database, "clinic_two");
   EXPECT_EQ(s.sql_sslmode, "verify-full");
   EXPECT_EQ(s.sql_sslrootcert, "/etc/orx/ca.crt");
+  EXPECT_EQ(s.sql_answer_timeout, 45);
   EXPECT_EQ(s.update_host, "ftp.example.org");
   EXPECT_EQ(s.update_user, "upd");
   EXPECT_EQ(s.secret(Secret::update_password)(), "UpdPw9");
@@ -72,6 +73,7 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   env_.insert("ORX_SQL_PASSWORD", "fromenv");
   env_.insert("ORX_SQL_USER", "");  // set but empty still overrides
   env_.insert("ORX_SQL_PORT", "6543");
+  env_.insert("ORX_SQL_ANSWER_TIMEOUT", "12");
   env_.insert("ORX_SQL_SSLMODE", "require");
   env_.insert("ORX_SQL_DATABASE", "clinic_three");
   env_.insert("ORX_CRYPTKEY", "fedcba9876543210");
@@ -83,6 +85,7 @@ TEST_F(InstallationSettingsFile, EnvironmentOverridesTheFile) {
   EXPECT_EQ(s.secret(Secret::sql_password)(), "fromenv");
   EXPECT_EQ(s.sql_user, "");
   EXPECT_EQ(s.sql_port, 6543);
+  EXPECT_EQ(s.sql_answer_timeout, 12);
   EXPECT_EQ(s.sql_sslmode, "require");
   EXPECT_EQ(s.sql_database, "clinic_three");
   EXPECT_EQ(s.secret(Secret::cryptkey)(), "fedcba9876543210");
@@ -151,9 +154,10 @@ TEST_F(InstallationSettingsFile, FileOthersMayReadOrWriteIsAWarningWithoutValues
 
 TEST_F(InstallationSettingsFile, MalformedValuesAreWarnings) {
   const auto s = InstallationSettings::load(
-      write("bad.ini", "[sql]\nport=54x32\npassword=\"open quote\n"), env_);
+      write("bad.ini", "[sql]\nport=54x32\npassword=\"open quote\nanswer_timeout=1\n"), env_);
   EXPECT_EQ(s.sql_port, 5432);
-  ASSERT_EQ(s.warnings.size(), 2) << joined(s).toStdString();
+  EXPECT_EQ(s.sql_answer_timeout, 30);  // too short to tell a slow server from a stopped one
+  ASSERT_EQ(s.warnings.size(), 3) << joined(s).toStdString();
   EXPECT_FALSE(joined(s).contains("open quote"));
   EXPECT_FALSE(joined(s).contains("54x32"));
 }

@@ -9,8 +9,11 @@
 #include <memory>
 
 #include "classes/spt/installation_settings.h"
+#include "core/dates.h"
+#include "core/value.h"
 #include "spt/recording_host.h"
 #include "support/test_clinic.h"
+#include "support/zone_scope.h"
 
 namespace orx {
 namespace {
@@ -98,6 +101,33 @@ TEST_F(SptLink, LocalStatementWithoutNameRunsAndGivesZero) {
   clinic_.diag("7242", "Lumbago");
   EXPECT_EQ(spt.execute("UPDATE diagnostics SET diag_desc = 'Low back pain'"), 0);
   EXPECT_EQ(clinic_.count("diagnostics", "diag_desc = ?", {"Low back pain"}), 1);
+  EXPECT_TRUE(host_.traps.empty());
+}
+
+// Stored date-times are wall-clock values, whatever the workstation's clock skips or repeats.
+TEST_F(SptLink, LocalDateTimesComeBackAsStoredWhereTheClocksChange) {
+  const struct {
+    const char* zone;
+    QDateTime stored;
+  } cases[] = {
+      {"America/New_York", wall_time(QDate(2026, 3, 8), QTime(2, 30))},   // skipped
+      {"America/New_York", wall_time(QDate(2026, 11, 1), QTime(1, 30))},  // repeated
+      {"America/Havana", wall_time(QDate(2026, 3, 8))},                   // no midnight
+      {"Australia/Lord_Howe", wall_time(QDate(2026, 10, 4), QTime(2, 15))},
+  };
+  spthelper& spt = make(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + format_datetime(c.stored).toStdString());
+    const test::ZoneScope zone(c.zone);
+    const qint64 id = clinic_.insert("appointments", {{"ap_date", c.stored}, {"patient_id", 1}});
+    ASSERT_EQ(spt.execute("SELECT ap_id, ap_date FROM appointments WHERE ap_id = ?", "cAppt",
+                          &screen_, {}, {id}),
+              1);
+    const auto t = screen_.table("cAppt");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->row_count(), 1);
+    EXPECT_EQ(format_datetime(to_datetime(t->value(0, "ap_date"))), format_datetime(c.stored));
+  }
   EXPECT_TRUE(host_.traps.empty());
 }
 

@@ -1,10 +1,13 @@
 #include "support/pg_server.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -38,6 +41,16 @@ int free_loopback_port() {
   return port;
 }
 
+// A process's parent, from /proc; 0 when it cannot be read.
+pid_t parent_of(pid_t pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  // pid (name) state ppid ...: the name may hold blanks and parentheses.
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return rest.size() > 1 ? pid_t(rest[1].toLongLong()) : 0;
+}
+
 }  // namespace
 
 PgServer::PgServer()
@@ -45,6 +58,74 @@ PgServer::PgServer()
       as_root_(::geteuid() == 0) {}
 
 PgServer::~PgServer() { stop(); }
+
+bool PgServer::pause() {
+  if (!paused_.empty()) return true;
+  QFile pidfile(QDir(data_).filePath("postmaster.pid"));
+  if (!running_ || !pidfile.open(QIODevice::ReadOnly)) {
+    error_ = "The server is not running.";
+    return false;
+  }
+  const pid_t postmaster = pid_t(pidfile.readLine().trimmed().toLongLong());
+  if (postmaster <= 0) {
+    error_ = "postmaster.pid names no process.";
+    return false;
+  }
+  // The postmaster first, so that it starts no process the list would miss.
+  std::vector<int> pids{postmaster};
+  if (::kill(postmaster, SIGSTOP) != 0) {
+    error_ = "Cannot stop the postmaster.";
+    return false;
+  }
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    const pid_t pid = pid_t(entry.toLongLong(&number));
+    if (number && pid != postmaster && parent_of(pid) == postmaster && ::kill(pid, SIGSTOP) == 0)
+      pids.push_back(pid);
+  }
+  // runuser stops itself when its child stops, and goes on only when told to.
+  if (as_root_) pids.push_back(parent_of(postmaster));
+  // The guard waits for the other end of a pipe to close, which this process's end does at
+  // resume() or when it ends, however it ends.
+  int ends[2];
+  // Closed on exec: a program started meanwhile must not hold the guard's pipe open.
+  if (::pipe2(ends, O_CLOEXEC) == 0) {
+    const pid_t guard = ::fork();
+    if (guard == 0) {
+      // Out of the test's process group, and deaf to what ends a test run, so that it outlives
+      // this process.
+      ::setsid();
+      for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::signal(sig, SIG_IGN);
+      ::close(ends[1]);
+      char byte;
+      ssize_t got;
+      do got = ::read(ends[0], &byte, 1);
+      while (got > 0 || (got < 0 && errno == EINTR));
+      for (const int pid : pids)
+        if (pid > 0) ::kill(pid, SIGCONT);
+      ::_exit(0);
+    }
+    ::close(ends[0]);
+    if (guard > 0) {
+      guard_pipe_ = ends[1];
+      guard_ = guard;
+    } else {
+      ::close(ends[1]);
+    }
+  }
+  paused_ = pids;
+  return true;
+}
+
+void PgServer::resume() {
+  for (const int pid : paused_)
+    if (pid > 0) ::kill(pid, SIGCONT);
+  paused_.clear();
+  if (guard_pipe_ >= 0) ::close(guard_pipe_);
+  guard_pipe_ = -1;
+  if (guard_ > 0) ::waitpid(guard_, nullptr, 0);
+  guard_ = -1;
+}
 
 QString PgServer::bin_dir() {
   const QString env = qEnvironmentVariable("ORX_PG_BIN");
@@ -204,6 +285,7 @@ bool PgServer::wait_ready() {
 }
 
 void PgServer::stop() {
+  resume();  // a stopped server would not stop
   if (server_.state() == QProcess::NotRunning) {
     running_ = false;
     return;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "db/database.h"
 
@@ -33,6 +34,11 @@ class PgServer {
   // Starts the stopped cluster again on the same port, with what it held.
   bool start_again();
   bool running() const { return running_; }
+  // Stops the server's processes where they are (SIGSTOP), as a hung machine would leave them:
+  // connections stay open and nothing answers. resume() lets them go on; so do stop(), the
+  // destructor and, should this process end first, a small guard process of its own.
+  bool pause();
+  void resume();
   const QString& error() const { return error_; }
 
   QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -61,6 +67,9 @@ class PgServer {
   bool running_ = false;
   QProcess server_;
   QString error_;
+  std::vector<int> paused_;  // process ids, the postmaster first
+  int guard_pipe_ = -1;      // the guard lets them go on when this end closes
+  int guard_ = -1;           // the guard's process id
 };
 
 }  // namespace orx::test

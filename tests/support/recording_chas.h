@@ -1,6 +1,6 @@
 #pragma once
 // A main schedule screen that does nothing but count the log-outs asked of it.
-#include "classes/session/suite_objects.h"
+#include "classes/suite/suite_objects.h"
 
 namespace orx::test {
 

@@ -288,7 +288,7 @@ TEST(TimerShutdown, AFreshReadOfTheSwitchSetAtAnotherWorkstation) {
   int shutdowns = 0;
   QObject host;
   timershutdown t(
-      s, [&] { ++shutdowns; }, &host);
+      s.db, [&] { ++shutdowns; }, &host);
   EXPECT_EQ(t.interval(), 60000);
   t.tick();
   EXPECT_EQ(shutdowns, 0) << "an empty sysinfo counts as false";

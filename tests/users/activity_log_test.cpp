@@ -1,4 +1,4 @@
-#include "classes/session/activity_log.h"
+#include "classes/business/activity_log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "classes/business/obsysinfo.h"
+#include "classes/schedule/appointment_ledger_actions.h"
 #include "classes/session/session.h"
 #include "core/value.h"
 #include "support/test_clinic.h"
@@ -66,8 +68,8 @@ TEST_F(UserSession, LogInCopiesIdentityGroupRightsAndSwitches) {
   oUser.log_in(session_, id);
 
   EXPECT_TRUE(oUser.user_valid);
-  EXPECT_EQ(oUser.user_id, id);
-  EXPECT_EQ(session_.g_user_id, id);
+  EXPECT_EQ(oUser.user_id(), id);
+  EXPECT_EQ(session_.g_user_id(), id);
   EXPECT_EQ(oUser.user_code, "ANN");
   EXPECT_EQ(oUser.user_initials, "AB");
   EXPECT_EQ(oUser.group_id, 3);
@@ -188,10 +190,10 @@ TEST_F(UserSession, UnknownUserChangesNothing) {
   oUser.user_initials = "Sys";
   oUser.log_in(session_, 4242);
   EXPECT_FALSE(oUser.user_valid);
-  EXPECT_EQ(oUser.user_id, 0);
+  EXPECT_EQ(oUser.user_id(), 0);
   EXPECT_EQ(oUser.user_initials, "Sys");
   EXPECT_FALSE(oUser.read_only);  // the defaults were not applied either
-  EXPECT_EQ(session_.g_user_id, 0);
+  EXPECT_EQ(session_.g_user_id(), 0);
   EXPECT_EQ(clinic_.count("userloga"), 0);
 }
 
@@ -211,8 +213,8 @@ TEST_F(UserSession, LogOutWritesTheRowThenResets) {
                           {id}),
             1);
   EXPECT_FALSE(oUser.user_valid);
-  EXPECT_EQ(oUser.user_id, 0);
-  EXPECT_EQ(session_.g_user_id, 0);
+  EXPECT_EQ(oUser.user_id(), 0);
+  EXPECT_EQ(session_.g_user_id(), 0);
   EXPECT_EQ(clinic_.db().log_user_id, 0);
   EXPECT_EQ(oUser.group_id, 0);
   EXPECT_FALSE(oUser.is_security);
@@ -287,6 +289,50 @@ TEST_F(UserSession, ChangeAndViewRowsCarryUserAndWorkstation) {
             1);
 }
 
+// The user's number is stored once; the session's readers and every writer of the activity log
+// take it from there, so no writer can stamp another user.
+TEST_F(UserSession, LogInSetsTheUserOnceForEveryWriter) {
+  const qint64 other = user({{"user_code", "BOB"}});
+  const qint64 id = user({});
+  oUser.log_in(session_, other);
+  oUser.log_out(session_);
+  oUser.log_in(session_, id);
+  EXPECT_EQ(oUser.user_id(), id);
+  EXPECT_EQ(session_.g_user_id(), id);
+  EXPECT_EQ(clinic_.db().log_user_id, id);
+
+  oUser.log_views(session_, "View", "find_patient", 12);
+  oUser.log_change(session_, "Chg", "appointments", 12, QString("ap_date"));
+  obsysinfo sysinfo{clinic_.db(), session_.data};
+  sysinfo.GetBlankRecord();
+  sysinfo.oData.set("co_name", "Riverside");
+  ASSERT_TRUE(sysinfo.Save()) << sysinfo.cErrorMsg.toStdString();
+  const QDateTime at(QDate(2026, 3, 2), QTime(9, 0));
+  LedgerAppt booked;
+  booked.ap_date = at;
+  booked.patient_id = clinic_.patient("Smith", "Ann");
+  booked.ap_id = clinic_.insert(
+      "appointments",
+      {{"ap_date", at}, {"patient_id", booked.patient_id}, {"ap_stat_id", 0}, {"ap_type_id", 0}});
+  ASSERT_TRUE(ledger_actions(session_.ledger_sources(), "patient_appointments")
+                  .set_status(booked, 3, at)
+                  .ok());
+
+  EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action IN ('In', 'View')", {id}), 2);
+  EXPECT_EQ(clinic_.count("userlog", "user_id = ? AND form_name = 'appointments'", {id}), 1);
+  EXPECT_EQ(clinic_.count("userlog", "user_id = ? AND form_name = 'sysinfo'", {id}), 1);
+  EXPECT_EQ(clinic_.count("userlog", "user_id = ? AND form_name = 'patient_appointments'", {id}),
+            1);
+  EXPECT_EQ(clinic_.count("userlog", "user_id <> ?", {id}), 0);
+  EXPECT_EQ(clinic_.count("userloga", "user_id <> ? AND user_action = 'View'", {id}), 0);
+
+  oUser.log_out(session_);
+  EXPECT_EQ(clinic_.count("userloga", "user_id = ? AND user_action = 'Out'", {id}), 1);
+  EXPECT_EQ(oUser.user_id(), 0);
+  EXPECT_EQ(session_.g_user_id(), 0);
+  EXPECT_EQ(clinic_.db().log_user_id, 0);
+}
+
 TEST_F(UserSession, SeekIntervalSetsTheIncrementalSearchInterval) {
   struct Case {
     double seek;
@@ -306,7 +352,7 @@ TEST_F(UserSession, SeekIntervalSetsTheIncrementalSearchInterval) {
 
 TEST(UserInfo, StartsEmptyAndRegularUserTest) {
   user_info u;
-  EXPECT_EQ(u.user_id, 0);
+  EXPECT_EQ(u.user_id(), 0);
   EXPECT_FALSE(u.user_valid);
   EXPECT_FALSE(u.read_only);
   EXPECT_TRUE(u.date_range.isEmpty());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "classes/business/list_blocks.h"
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 #include "core/text.h"
 #include "core/value.h"
 #include "db/database.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "classes/session/activity_log.h"
+#include "classes/business/activity_log.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"

@@ -2,9 +2,9 @@
 
 #include <QHash>
 
+#include "classes/business/activity_log.h"
 #include "classes/business/obtreatment_diag.h"
 #include "classes/conversion/choice_statement.h"
-#include "classes/session/activity_log.h"
 #include "classes/util/translate.h"
 #include "core/text.h"
 #include "core/value.h"

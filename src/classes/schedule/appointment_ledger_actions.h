@@ -10,10 +10,13 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace orx {
 
-class Session;
+class Database;
+class schedule;
+class SuiteHooks;
 
 enum class LedgerMenu { none, booking, status, info };
 
@@ -38,16 +41,12 @@ struct OfferedType {
 };
 
 // The active types the provider offers, by display order and then description.
-QList<OfferedType> offered_types(Session& session, qint64 pro_id);
+QList<OfferedType> offered_types(Database& db, qint64 pro_id);
 // sysinfo.max_appts_dropdown: from that many offered types on, the type is chosen on a screen.
-int max_appts_dropdown(Session& session);
+int max_appts_dropdown(Database& db);
 
 // The appointment as stored now; ap_id 0 when it is gone.
-LedgerAppt stored_appointment(Session& session, qint64 ap_id);
-
-// Stores the patient's next booked appointment from now on in patients.next_visit (empty when
-// there is none). False on a database error.
-bool set_next_appt(Session& session, qint64 patient_id, const QDateTime& now);
+LedgerAppt stored_appointment(Database& db, qint64 ap_id);
 
 enum class LedgerOutcome { done, missing, moved_on, failed };
 
@@ -58,11 +57,23 @@ struct LedgerResult {
   bool ok() const { return outcome == LedgerOutcome::done; }
 };
 
+// What the ledger's writes use of the session (Session::ledger_sources), read when the actions
+// are made.
+struct LedgerSources {
+  Database& db;
+  std::unique_ptr<SuiteHooks>& hooks;  // for SetNextAppt
+  QString comp_name;                   // oCurRoom.compname, for the change log
+  bool log_appts = false;              // oUser.log_appts
+  bool track_missed = false;           // oGlobal.track_missed
+  // oGlobal.check_is_visit; empty without oGlobal, and then no visit is counted as missed.
+  std::function<bool(const QVariant& ap_type_id)> is_visit;
+};
+
 // The ledger's writes for one host screen (its name goes into the change log).
 class ledger_actions {
  public:
-  ledger_actions(Session& session, QString form_name)
-      : session_(session), form_name_(std::move(form_name)) {}
+  ledger_actions(LedgerSources sources, QString form_name)
+      : sources_(std::move(sources)), form_name_(std::move(form_name)) {}
 
   // Booking menu.
   LedgerResult cancel(const LedgerAppt& read, const QDateTime& now);
@@ -83,7 +94,7 @@ class ledger_actions {
   bool count_missed(const LedgerAppt& a);
   bool remove_confirmations(qint64 ap_id);
 
-  Session& session_;
+  LedgerSources sources_;
   QString form_name_;
 };
 
@@ -91,8 +102,9 @@ class ledger_actions {
 // appointment ap_id: empty for yes, else the reason to show.
 using availability_check =
     std::function<QString(const QDateTime& start, qint64 ap_type_id, qint64 pro_id, qint64 ap_id)>;
-// The session's scheduling object's check_availability.
-availability_check availability_of(Session& session);
+// The check_availability of the session's scheduling object `published` (oSchedule), whichever
+// it is at the time of the check.
+availability_check availability_of(const std::unique_ptr<schedule>& published);
 
 // The change log's text of a type id: its digits, without blanks.
 QString type_text(qint64 ap_type_id);

@@ -1,14 +1,16 @@
 // Booking availability: whether a provider can take an appointment at a moment.
 #include <cmath>
 
+#include "classes/business/colpro.h"
 #include "classes/schedule/day_grid.h"
 #include "classes/schedule/schedule.h"
 #include "classes/schedule/time_rules.h"
-#include "classes/session/session.h"
+#include "classes/suite/suite_hooks.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -26,16 +28,16 @@ int length_of(Database& db, qint64 pro_id, qint64 ap_type_id) {
 
 QString schedule::check_availability(const QDateTime& start, qint64 ap_type_id, qint64 pro_id,
                                      qint64 leave_out, DataSession* in) {
-  DataSession& where = in ? *in : session_.data;
+  DataSession& where = in ? *in : sources_.data;
   schedule& rules = self();
-  const clsproviders* pro = session_.ocProviders.find(pro_id);
+  const clsproviders* pro = sources_.providers.find(pro_id);
   if (!pro) {
     where.create("cTimes", day_grid_columns());
     return rules.load_pro_times(start.date(), pro_id, "cTimes", where);
   }
   const int max = pro->pat_per_int + pro->pat_ext_int;
   const int reg = pro->pat_per_int;
-  const int length = length_of(session_.db, pro_id, ap_type_id);
+  const int length = length_of(sources_.db, pro_id, ap_type_id);
 
   const auto grid = where.create("cTimes", day_grid_columns());
   const QString reason = rules.load_pro_times(start.date(), pro_id, "cTimes", where);
@@ -44,7 +46,7 @@ QString schedule::check_availability(const QDateTime& start, qint64 ap_type_id, 
   rules.load_pro_blocks(start.date(), pro_id, "cTimes", where, leave_out);
 
   const QString at =
-      " " + session_.hooks->fmttime(start) + " on " + session_.hooks->fmtdate(start, true);
+      " " + sources_.hooks->fmttime(start) + " on " + sources_.hooks->fmtdate(start, true);
   const QVector<int> rows = grid->visible_rows();
   const int c_date = grid->column("ap_date");
   const int c_used = grid->column("blocks_used");
@@ -79,11 +81,11 @@ QString schedule::check_availability(const QDateTime& start, qint64 ap_type_id, 
     const int room = max - used_at(k);
     if (is_slot(k) && !pro->no_limit && !extended && room < qMin(left, reg)) return not_enough;
     if (!is_slot(k) && !extended && free >= 0) {
-      const QString question = orx::i("The appointment on") + " " + session_.hooks->fmtdate(start) +
-                               " " + orx::i("at") + " " + session_.hooks->fmttime(start) + " " +
+      const QString question = orx::i("The appointment on") + " " + sources_.hooks->fmtdate(start) +
+                               " " + orx::i("at") + " " + sources_.hooks->fmttime(start) + " " +
                                orx::i("will extend beyond the scheduled times") + "\r" +
                                orx::i("Do you want to book it anyway?");
-      if (!session_.hooks->ask({"extend", orx::i("Orvex - Appointments"), question}))
+      if (!sources_.hooks->ask({"extend", orx::i("Orvex - Appointments"), question}))
         return orx::i("Appointment not booked");
       extended = true;
     }
@@ -103,14 +105,14 @@ int schedule::calc_minutes(int blocks, int time_interval, int pat_per_int) const
 bool schedule::test_pro_available(qint64 pro_id, const QDate& date) {
   if (!date.isValid()) return false;
   TimeRules rules;
-  if (!rules.load(session_.db, pro_id == 0 ? -1 : pro_id, date, date)) return false;
+  if (!rules.load(sources_.db, pro_id == 0 ? -1 : pro_id, date, date)) return false;
   const DayKind kind = rules.day(pro_id, date).kind;
   return kind == DayKind::Exception || kind == DayKind::Regular;
 }
 
 bool schedule::test_any_pro_available(const QDate& date) {
   schedule& rules = self();
-  for (const clsproviders& pro : session_.ocProviders) {
+  for (const clsproviders& pro : sources_.providers) {
     if (pro.inactive || pro.hide_sched) continue;
     if (rules.test_pro_available(pro.pro_id, date)) return true;
   }

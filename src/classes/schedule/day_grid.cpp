@@ -4,13 +4,14 @@
 #include <QHash>
 #include <algorithm>
 
+#include "classes/business/colpro.h"
 #include "classes/schedule/schedule.h"
 #include "classes/schedule/time_rules.h"
-#include "classes/session/session.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/dates.h"
 #include "core/value.h"
+#include "db/database.h"
 #include "db/dialect.h"
 
 namespace orx {
@@ -21,7 +22,7 @@ QList<Column> day_grid_columns() {
           {"blocks_used", FieldType::Integer, 3}};
 }
 
-schedule& schedule::self() { return session_.oSchedule ? *session_.oSchedule : *this; }
+schedule& schedule::self() { return sources_.published ? *sources_.published : *this; }
 
 namespace {
 
@@ -50,7 +51,7 @@ QHash<int, qint64> bands_of(Database& db, qint64 pro_id, const QDate& date, bool
 QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString& cursor,
                                  DataSession& in) {
   if (pro_id <= 0) return orx::i("Invalid provider id");
-  const clsproviders* pro = session_.ocProviders.find(pro_id);
+  const clsproviders* pro = sources_.providers.find(pro_id);
   if (!pro) return orx::i("Invalid provider id") + " " + QString::number(pro_id).rightJustified(10);
   if (!date.isValid()) return {};
   // A zero or negative interval would never advance past the span's end.
@@ -60,7 +61,7 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
   if (!grid) grid = in.create(cursor, day_grid_columns());
 
   TimeRules rules;
-  if (!rules.load(session_.db, pro_id, date, date))
+  if (!rules.load(sources_.db, pro_id, date, date))
     return orx::i("The hours of %1 cannot be read").arg(pro->pro_name);
   const ProviderDay day = rules.day(pro_id, date);
   switch (day.kind) {
@@ -76,7 +77,7 @@ QString schedule::load_pro_times(const QDate& date, qint64 pro_id, const QString
   }
 
   const QHash<int, qint64> bands =
-      bands_of(session_.db, pro_id, date, day.kind == DayKind::Exception);
+      bands_of(sources_.db, pro_id, date, day.kind == DayKind::Exception);
   const int step = pro->time_interval * 60;
   for (const Span& span : day.spans) {
     const int end = span.end.time().msecsSinceStartOfDay() / 1000;
@@ -98,7 +99,7 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
     if (number) left_out = id;
   }
   if (pro_id <= 0 || !date.isValid()) return;
-  const clsproviders* pro = session_.ocProviders.find(pro_id);
+  const clsproviders* pro = sources_.providers.find(pro_id);
   const auto grid = in.table(cursor);
   if (!pro || !grid) return;
   const qint64 half = qint64(pro->time_interval) * 30;
@@ -106,7 +107,7 @@ void schedule::load_pro_blocks(const QDate& date, qint64 pro_id, const QString& 
   const int max = pro->pat_per_int + pro->pat_ext_int;
 
   // cApptsBlocks: one row per distinct start of the day's booked appointments.
-  const auto summary = session_.db.select(
+  const auto summary = sources_.db.select(
       // ap_when comes back as text, for read_wall: the server's driver would make a local
       // date-time of it, which is none for a time the machine's clock skips.
       "SELECT CAST(a.ap_date AS TEXT) AS ap_when, SUM(p.appt_blocks) AS appt_blocks,"

@@ -1,18 +1,18 @@
 // Free blocks at one timeslot of a provider.
+#include "classes/business/colpro.h"
 #include "classes/schedule/day_grid.h"
 #include "classes/schedule/schedule.h"
 #include "classes/schedule/time_rules.h"
-#include "classes/session/session.h"
 #include "core/datasession.h"
 #include "core/value.h"
 
 namespace orx {
 
 int schedule::get_open_blocks(const QDateTime& moment, qint64 pro_id, DataSession* in) {
-  const clsproviders* pro = session_.ocProviders.find(pro_id);
+  const clsproviders* pro = sources_.providers.find(pro_id);
   if (!pro || pro->no_limit) return -1;
   const int max = pro->pat_per_int + pro->pat_ext_int;
-  DataSession& where = in ? *in : session_.data;
+  DataSession& where = in ? *in : sources_.data;
   schedule& rules = self();
   const auto grid = where.create("cTimes", day_grid_columns());
   if (!rules.load_pro_times(moment.date(), pro_id, "cTimes", where).isEmpty()) return -1;

@@ -1,14 +1,17 @@
 // Revalidation of booked appointments against the hours as they now stand.
 #include <QHash>
 
+#include "classes/business/colpro.h"
 #include "classes/schedule/schedule.h"
 #include "classes/schedule/time_rules.h"
-#include "classes/session/session.h"
+#include "classes/suite/suite_hooks.h"
+#include "classes/suite/suite_objects.h"
 #include "classes/util/translate.h"
 #include "core/datasession.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -101,8 +104,8 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   QDate start = as_date(start_arg);
   if (!start.isValid()) start = now().date();
   const QDate end = as_date(end_arg);
-  DataSession& data = session_.data;
-  Database& db = session_.db;
+  DataSession& data = sources_.data;
+  Database& db = sources_.db;
   const auto errors = data.create("cErrors", error_columns());
 
   QString sql =
@@ -148,7 +151,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
     const qint64 pro = to_int(appts->value(r, c_pro));
     if (first || pro != last_pro || date != last_day) {
       if (first || pro != last_pro) {
-        const clsproviders* entry = session_.ocProviders.find(pro);
+        const clsproviders* entry = sources_.providers.find(pro);
         name = entry ? entry->pro_name : orx::i("Unknown");
         interval = to_int(appts->value(r, c_interval)) * 60;
       }
@@ -200,7 +203,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
   const bool all_valid = errors->row_count() == 0;
   if (found) *found = std::make_shared<WorkTable>(*errors);
 
-  SuiteHooks& hooks = *session_.hooks;
+  SuiteHooks& hooks = *sources_.hooks;
   ReportRun report{"appts_invalid",
                    true,
                    errors.get(),
@@ -226,8 +229,8 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
     if (!hooks.ask({"reschedule", {}, question})) {
       offer_report();
     } else {
-      if (!session_.oAppointInfo) session_.oAppointInfo = std::make_unique<AppointInfo>();
-      AppointInfo& info = *session_.oAppointInfo;
+      if (!sources_.appoint_info) sources_.appoint_info = std::make_unique<AppointInfo>();
+      AppointInfo& info = *sources_.appoint_info;
       for (int r : errors->visible_rows()) {
         const QDateTime at = to_datetime(errors->value(r, "ap_date"));
         info.patient_id = to_int(errors->value(r, "patient_id"));
@@ -247,7 +250,7 @@ bool schedule::test_future(qint64 pro_id, const QVariant& start_arg, const QVari
         hooks.appoint_special(info);
         if (!info.is_skip && !info.is_skipall) {
           const Moved moved =
-              reschedule(db, to_int(errors->value(r, "ap_id")), info, session_.g_user_id, now());
+              reschedule(db, to_int(errors->value(r, "ap_id")), info, db.log_user_id, now());
           if (moved == Moved::yes) errors->remove_row(r);
           if (moved == Moved::changed_elsewhere)
             hooks.tell(orx::i("Reschedule"),

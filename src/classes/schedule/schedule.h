@@ -1,8 +1,8 @@
 #pragma once
 // The scheduling rules of the suite: a provider's day grid, the booking check, the revalidation
-// of booked appointments and the free blocks at one timeslot. The session holds one instance,
+// of booked appointments and the free blocks at one timeslot. The session owns one instance,
 // oSchedule; an operation that needs another one calls it through oSchedule, so that a program
-// which publishes a schedule of its own gets its rules used throughout.
+// which installs a schedule of its own gets its rules used throughout.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -14,13 +14,30 @@
 
 namespace orx {
 
+struct AppointInfo;
+class colpro;
+class Database;
 class DataSession;
-class Session;
+class SuiteHooks;
 class WorkTable;
+class schedule;
+
+// The session's members the scheduling rules use (Session::schedule_sources): the database, the
+// default data session, the provider collection ocProviders, the hooks, oSchedule and
+// oAppointInfo. The pointers are read at each use, so hooks or objects the session is given
+// later are the ones used.
+struct ScheduleSources {
+  Database& db;
+  DataSession& data;
+  const colpro& providers;
+  std::unique_ptr<SuiteHooks>& hooks;
+  std::unique_ptr<schedule>& published;
+  std::unique_ptr<AppointInfo>& appoint_info;
+};
 
 class schedule {
  public:
-  explicit schedule(Session& session) : session_(session) {}
+  explicit schedule(const ScheduleSources& sources) : sources_(sources) {}
   virtual ~schedule() = default;
   schedule(const schedule&) = delete;
   schedule& operator=(const schedule&) = delete;
@@ -62,10 +79,10 @@ class schedule {
  protected:
   QDateTime now() const { return clock ? clock() : wall_now(); }
 
-  Session& session_;
+  ScheduleSources sources_;
 
  private:
-  schedule& self();  // oSchedule when the session holds one, else this instance
+  schedule& self();  // the session's oSchedule when it has one, else this instance
 };
 
 }  // namespace orx

@@ -5,8 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "classes/session/general_helpers.h"
 #include "classes/session/theme.h"
-#include "classes/util/general_helpers.h"
 #include "classes/util/secret_memory.h"
 #include "classes/util/update_check.h"
 
@@ -63,7 +63,7 @@ class global_variables : public general_helpers, public theme {
   void find_patient(bool is_subscriber, bool is_address, qint64 patient_id, bool include_inactive,
                     bool include_leads, const QString& name);
   // Whether the main schedule screen is known, taking it from the open windows when the
-  // session does not hold it yet.
+  // session has none yet.
   bool get_chas();
 
   qint64 patient_id = 0;

@@ -9,14 +9,14 @@
 #include <memory>
 #include <optional>
 
+#include "classes/business/colpro.h"
 #include "classes/business/obproviders.h"
+#include "classes/business/provider_array.h"
 #include "classes/session/ccurroom.h"
-#include "classes/session/colpro.h"
 #include "classes/session/global_variables.h"
-#include "classes/session/provider_array.h"
-#include "classes/session/suite_hooks.h"
-#include "classes/session/suite_objects.h"
 #include "classes/session/user_info.h"
+#include "classes/suite/suite_hooks.h"
+#include "classes/suite/suite_objects.h"
 #include "core/datasession.h"
 #include "db/database.h"
 
@@ -25,6 +25,8 @@ namespace orx {
 class spthelper;
 class RfidReader;
 class schedule;
+struct LedgerSources;
+struct ScheduleSources;
 
 class Session {
  public:
@@ -34,13 +36,13 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   Database& db;
-  DataSession data;  // the default data session: whole-text equality, the session objects' own
+  DataSession data;  // the data session the session objects use: whole-text equality
   std::unique_ptr<SuiteHooks> hooks = std::make_unique<SuiteHooks>();
 
   // Made by start_session, released by release_session.
   std::unique_ptr<global_variables> oGlobal;
-  // The SQL link, made by start-up between oGlobal and oUser. Shared only so that this header
-  // needs no more than the class's name.
+  // The SQL link, made by start-up between oGlobal and oUser. A shared pointer, so that this
+  // header needs only a declaration of the class.
   std::shared_ptr<spthelper> oSpt;
 
   // The scheduling rules, made by start_session, released by release_session.
@@ -54,7 +56,7 @@ class Session {
 
   QString g_setpath = "./data/";  // the data folder, ending in a separator
   QString g_phone_mask;
-  qint64 g_user_id = 0;  // the logged-in user's number
+  qint64 g_user_id() const { return db.log_user_id; }  // the logged-in user's number
   QDate g_cashdate;
   // The patient whose appointments the view appointment_ledger lists.
   qint64 pPatient_id = 0;
@@ -68,15 +70,11 @@ class Session {
   // The display-name format of the suite's other programs; this program sets none, and 0 gives
   // first name and last name.
   int g_signin_name = 0;
-  // Active providers' trimmed names and numbers, kept only where a program declares the array.
-  struct doctor {
-    QString pro_name;
-    qint64 pro_id = 0;
-  };
-  std::optional<QVector<doctor>> aDoctors;
+  // Active providers' trimmed names and numbers; no value unless a program declares the array.
+  std::optional<QVector<Doctor>> aDoctors;
 
-  // The patient selection screen while it is open; held as an object, since the session lives
-  // below the widgets.
+  // The patient selection screen while it is open; a QObject pointer, since the session is
+  // built below the widgets.
   QPointer<QObject> oicdselpat;
 
   // The suite's RFID reader support: the reader object (none on a workstation whose reader
@@ -92,6 +90,10 @@ class Session {
   std::unique_ptr<TavloLink> oTavlo;
   std::unique_ptr<OpenStickies> oOpenSticky;
   std::unique_ptr<AppointInfo> oAppointInfo;
+
+  // What the scheduling rules and the ledger's writes use of the session.
+  ScheduleSources schedule_sources();
+  LedgerSources ledger_sources();
 
   // Sends the database's errors to hooks->errortrap until stop_routing_errors or the end of the
   // session.

@@ -26,8 +26,8 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
 
   if (create_spt) create_spt(s);
 
-  s.oUser = user_info();
-  s.oUser.user_id = 0;
+  s.oUser = user_info(&s.db);
+  s.db.log_user_id = 0;
   s.oUser.user_valid = false;
   s.oUser.user_initials = "Sys";
 
@@ -37,11 +37,11 @@ bool start_session(Session& s, QString* error, const SecretReader& cryptkey,
     return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
   s.aProviders.dimension(int(qMax<qint64>(0, highest)));
   s.ocProviders = colpro();
-  s.ocProviders.load_providers(s);
+  s.ocProviders.load_providers(s.oProviders, s.aProviders, s.aDoctors);
   if (s.oProviders.lError)
     return fail(error, orx::i("Cannot read the providers: %1").arg(s.oProviders.cErrorMsg));
 
-  s.oSchedule = std::make_unique<schedule>(s);
+  s.oSchedule = std::make_unique<schedule>(s.schedule_sources());
 
   s.oCurRoom = ccurroom();
   s.oCurRoom.do_backup = false;

@@ -4,7 +4,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
-#include "classes/session/activity_log.h"
+#include "classes/business/activity_log.h"
 #include "classes/session/session.h"
 #include "core/text.h"
 #include "core/value.h"
@@ -43,8 +43,9 @@ void user_info::log_in(Session& session, qint64 user_number) {
   auto user = first_row(db, "SELECT * FROM users WHERE user_id = ?", {user_number}, "users");
   if (!user) return;
 
-  user_id = number(user, "user_id");
-  session.g_user_id = user_id;
+  // Saves that log their changes carry the user from now on.
+  db.log_user_id = number(user, "user_id");
+  db.log_comp_name = session.oCurRoom.compname;
   user_code = rtrim(to_text(user->value(0, "user_code")));
   user_initials = rtrim(to_text(user->value(0, "user_initials")));
   group_id = number(user, "group_id");
@@ -102,19 +103,14 @@ void user_info::log_in(Session& session, qint64 user_number) {
     if (session.oTavlo) session.oTavlo->tavlo_login(pro_id);
   }
 
-  // Saves that log their changes carry the user from now on.
-  db.log_user_id = user_id;
-  db.log_comp_name = session.oCurRoom.compname;
-  append_userloga(db, user_id, "In", QString(), QVariant(), session.oCurRoom.compname);
+  append_userloga(db, user_id(), "In", QString(), QVariant(), session.oCurRoom.compname);
 }
 
 void user_info::log_out(Session& session, const QVariant& action) {
   const QString text = action.typeId() == QMetaType::QString ? action.toString() : QString("Out");
-  append_userloga(session.db, user_id, text, QString(), QVariant(), session.oCurRoom.compname);
+  append_userloga(session.db, user_id(), text, QString(), QVariant(), session.oCurRoom.compname);
 
-  session.g_user_id = 0;
   session.db.log_user_id = 0;
-  user_id = 0;
   group_id = 0;
   is_security = false;
   is_support = false;
@@ -137,14 +133,16 @@ void user_info::log_change(Session& session, const QString& action, const QStrin
                            const QVariant& new_val, const QVariant& rec_id,
                            const QVariant& orig_date) {
   append_userlog(session.db,
-                 make_change_row(user_id, action, form_name, patient_id, mod_field, old_val,
+                 make_change_row(user_id(), action, form_name, patient_id, mod_field, old_val,
                                  new_val, rec_id, orig_date, session.oCurRoom.compname));
 }
 
 void user_info::log_views(Session& session, const QString& action, const QString& form_name,
                           qint64 patient_id) {
-  append_userloga(session.db, user_id, action, form_name, patient_id, session.oCurRoom.compname);
+  append_userloga(session.db, user_id(), action, form_name, patient_id, session.oCurRoom.compname);
 }
+
+qint64 user_info::user_id() const { return db_ ? db_->log_user_id : 0; }
 
 bool user_info::isreguser() const { return !is_admin && !is_student && !is_security; }
 

@@ -7,6 +7,7 @@
 
 namespace orx {
 
+class Database;
 class Session;
 
 // The interval within which successive keystrokes in a list or combo box continue the same
@@ -15,7 +16,12 @@ void set_incremental_search_interval(double seconds);
 
 class user_info {
  public:
-  qint64 user_id = 0;
+  // The logged-in user's number lives in the database the session writes through
+  // (Database::log_user_id), so that every writer stamps the same user.
+  explicit user_info(const Database* db = nullptr) : db_(db) {}
+  // The logged-in user's number; 0 before log-in and without a database.
+  qint64 user_id() const;
+
   QString user_code;
   QString user_initials;
   bool user_valid = false;
@@ -66,6 +72,9 @@ class user_info {
 
   // True when the user is neither administrator nor student nor security officer.
   bool isreguser() const;
+
+ private:
+  const Database* db_ = nullptr;
 };
 
 }  // namespace orx

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <atomic>
+#include <map>
 #include <optional>
 
 #include "classes/spt/settings_file.h"
@@ -32,7 +33,25 @@ const TextEntry text_entries[] = {
     {{"update/user", "ORX_UPDATE_USER"}, &InstallationSettings::update_user},
     {{"paths/default_data", "ORX_DEFAULT_DATA"}, &InstallationSettings::default_data_folder},
 };
-const Entry port_entry = {"sql/port", "ORX_SQL_PORT"};
+// Whole numbers, each in its range; a value outside it is a warning and the default stays.
+struct NumberEntry : Entry {
+  int InstallationSettings::*field;
+  int least, most;
+  const char* warning;
+};
+const NumberEntry number_entries[] = {
+    {{"sql/port", "ORX_SQL_PORT"},
+     &InstallationSettings::sql_port,
+     1,
+     65535,
+     "The SQL server port setting is not a port number; 5432 is used."},
+    {{"sql/answer_timeout", "ORX_SQL_ANSWER_TIMEOUT"},
+     &InstallationSettings::sql_answer_timeout,
+     2,
+     3600,
+     "The SQL server answer_timeout setting is not a number of seconds from 2 to 3600; 30 is "
+     "used."},
+};
 
 Entry secret_entry(Secret which) {
   switch (which) {
@@ -162,10 +181,11 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
 
   bool explicit_path = false;
   const QString path = locate_file(path_option, env_value("ORX_SETTINGS"), explicit_path);
-  QString port_text;
+  std::map<const NumberEntry*, QString> number_texts;
   if (!path.isEmpty()) {
     const QFileInfo info(path);
-    QStringList keys{port_entry.key};
+    QStringList keys;
+    for (const NumberEntry& e : number_entries) keys << e.key;
     for (const TextEntry& e : text_entries) keys << e.key;
     SettingsFileEntries entries;
     if (info.isFile()) entries = read_settings_file(path, keys);
@@ -182,20 +202,21 @@ InstallationSettings InstallationSettings::load(const QString& path_option,
             << orx::i("The installation settings file %1 is not a valid INI file.").arg(s.file);
       for (const TextEntry& e : text_entries)
         if (entries.values.contains(e.key)) s.*e.field = entries.values.value(e.key);
-      port_text = entries.values.value(port_entry.key);
+      for (const NumberEntry& e : number_entries) number_texts[&e] = entries.values.value(e.key);
     }
   }
   for (const TextEntry& e : text_entries)
     if (env_has(e.env)) s.*e.field = env_value(e.env);
-  if (env_has(port_entry.env)) port_text = env_value(port_entry.env);
-
-  if (!port_text.isEmpty()) {
+  for (const NumberEntry& e : number_entries) {
+    if (env_has(e.env)) number_texts[&e] = env_value(e.env);
+    const QString text = number_texts[&e].trimmed();
+    if (text.isEmpty()) continue;
     bool ok = false;
-    const int port = port_text.trimmed().toInt(&ok);
-    if (ok && port > 0 && port < 65536)
-      s.sql_port = port;
+    const int value = text.toInt(&ok);
+    if (ok && value >= e.least && value <= e.most)
+      s.*e.field = value;
     else
-      s.warnings << "The SQL server port setting is not a port number; 5432 is used.";
+      s.warnings << e.warning;
   }
   s.default_data_folder = with_separator(s.default_data_folder);
   s.sql_database = s.sql_database.trimmed();

@@ -25,6 +25,9 @@ struct InstallationSettings {
 
   QString sql_user;     // [sql] user                ORX_SQL_USER
   int sql_port = 5432;  // [sql] port                ORX_SQL_PORT
+  // Seconds a step waits on a server that answers nothing at all (its processes stopped, its
+  // machine hung) before its connection is taken for lost.
+  int sql_answer_timeout = 30;  // [sql] answer_timeout  ORX_SQL_ANSWER_TIMEOUT
   // The server's practice database.
   QString sql_database = QStringLiteral("orxdb");  // [sql] database     ORX_SQL_DATABASE
   // How the connection to the server is protected, as libpq's sslmode (verify-full checks the

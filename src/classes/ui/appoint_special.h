@@ -2,7 +2,7 @@
 // Our stand-in for the suite's special appointment screen: it shows why an appointment is to
 // be moved and hands back the new time through oAppointInfo, or that the user skipped it (or
 // all the rest). Whatever closes it without a choice skips the appointment.
-#include "classes/session/suite_objects.h"
+#include "classes/suite/suite_objects.h"
 #include "classes/ui/form_bare.h"
 
 class QDateTimeEdit;

@@ -9,11 +9,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "classes/session/general_helpers.h"
 #include "classes/session/session.h"
 #include "classes/ui/message_box.h"
 #include "classes/ui/suite_screens.h"
 #include "classes/ui/worktablemodel.h"
-#include "classes/util/general_helpers.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
 #include "core/dates.h"
@@ -49,7 +49,7 @@ appointment_ledger::appointment_ledger(Session& session, ledger_host& host, QWid
       session_(session),
       host_(host),
       clock_([] { return wall_now(); }),
-      availability_(availability_of(session)) {
+      availability_(availability_of(session.oSchedule)) {
   setObjectName("appointment_ledger");
   table_ = std::make_shared<WorkTable>("appointment_ledger", QList<Column>{});
   requery();
@@ -214,8 +214,8 @@ void appointment_ledger::open_details(qint64 ap_id) {
 
 void appointment_ledger::booking_menu(const LedgerAppt& a) {
   host_.noref_ledgers = true;
-  const QList<OfferedType> types = offered_types(session_, a.pro_id);
-  const bool listed = types.size() < max_appts_dropdown(session_);
+  const QList<OfferedType> types = offered_types(session_.db, a.pro_id);
+  const bool listed = types.size() < max_appts_dropdown(session_.db);
   QStringList items = {orx::i("Cancel"), orx::i("Reschedule"), orx::i("Delete"), orx::i("Info")};
   if (listed)
     for (const OfferedType& t : types) items << t.appt_desc;
@@ -223,7 +223,7 @@ void appointment_ledger::booking_menu(const LedgerAppt& a) {
     items << orx::i("Change appointment type");
   const QPoint pointer = mapFromGlobal(QCursor::pos());
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_, host_.host_screen()->objectName());
+  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   switch (chosen) {
     case 0:
       return;
@@ -263,16 +263,16 @@ void appointment_ledger::booking_menu(const LedgerAppt& a) {
 }
 
 void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool searched) {
-  const LedgerAppt stored = stored_appointment(session_, a.ap_id);
+  const LedgerAppt stored = stored_appointment(session_.db, a.ap_id);
   if (stored.ap_id == 0) {
     report({LedgerOutcome::missing, {}, 0}, orx::i("Cannot find appointment record"));
     return;
   }
   const QString answer = availability_(stored.ap_date, new_type, stored.pro_id, stored.ap_id);
   if (answer.isEmpty()) {
-    report(
-        ledger_actions(session_, host_.host_screen()->objectName()).change_type(a, new_type, now()),
-        orx::i("Cannot find appointment record"));
+    report(ledger_actions(session_.ledger_sources(), host_.host_screen()->objectName())
+               .change_type(a, new_type, now()),
+           orx::i("Cannot find appointment record"));
     return;
   }
   // The user has just declined to book past the scheduled times.
@@ -285,7 +285,7 @@ void appointment_ledger::change_type(const LedgerAppt& a, qint64 new_type, bool 
 }
 
 void appointment_ledger::status_menu(const LedgerAppt& a) {
-  if (stored_appointment(session_, a.ap_id).ap_id == 0) return;
+  if (stored_appointment(session_.db, a.ap_id).ap_id == 0) return;
   const bool past = a.ap_date.date() < now().date();
   const QStringList items = {past ? orx::i("Adjusted") : orx::i("Entered"),
                              orx::i("Missed"),
@@ -294,12 +294,12 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
                              orx::i("Delete"),
                              orx::i("Info")};
   const int chosen = host_.mSchedule().ShowMenu(items);
-  ledger_actions actions(session_, host_.host_screen()->objectName());
+  ledger_actions actions(session_.ledger_sources(), host_.host_screen()->objectName());
   static const int statuses[] = {0, 4, 5, 6};
   switch (chosen) {
     case 0:
       // Whatever was chosen, the next visit is set: the actions set it with their change.
-      session_.hooks->SetNextAppt(session_, a.patient_id, now());
+      session_.hooks->SetNextAppt(session_.db, a.patient_id, now());
       return;
     case 1:
       report(actions.set_status(a, past ? 3 : 0, now()), {});
@@ -314,7 +314,7 @@ void appointment_ledger::status_menu(const LedgerAppt& a) {
       break;
     case 6:
       open_details(a.ap_id);
-      session_.hooks->SetNextAppt(session_, a.patient_id, now());
+      session_.hooks->SetNextAppt(session_.db, a.patient_id, now());
       break;
   }
 }

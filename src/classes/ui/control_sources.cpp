@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "classes/session/suite_hooks.h"
+#include "classes/suite/suite_hooks.h"
 #include "classes/ui/form_bare.h"
 #include "core/worktable.h"
 

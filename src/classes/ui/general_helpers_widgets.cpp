@@ -1,7 +1,7 @@
 // The helpers of oGlobal that work on widgets (positions and drops), built with the widgets.
 #include <QWidget>
 
-#include "classes/util/general_helpers.h"
+#include "classes/session/general_helpers.h"
 
 namespace orx {
 

@@ -70,7 +70,7 @@ void global_variables::logformconnection(const QString& message, const QString& 
                            {"form_prog", program},
                            {"comp_name", s.oCurRoom.compname},
                            {"room_id", s.oCurRoom.room_id},
-                           {"user_id", s.oUser.user_id},
+                           {"user_id", s.oUser.user_id()},
                            {"basetype", basetype},
                            {"success", success},
                            {"patient_id", patient_id},

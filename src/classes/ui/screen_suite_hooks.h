@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "classes/session/suite_hooks.h"
+#include "classes/suite/suite_hooks.h"
 
 namespace orx {
 

@@ -75,7 +75,7 @@ appointments::appointments(Session& session, qint64 ap_id, QWidget* parent)
 
 bool appointments::Init() {
   if (!form_base::Init()) return false;
-  const LedgerAppt a = stored_appointment(session_, ap_id_);
+  const LedgerAppt a = stored_appointment(session_.db, ap_id_);
   if (a.ap_id == 0) {
     tell_error(kArea, orx::i("Appointment record not found"), this);
     return false;
@@ -86,14 +86,14 @@ bool appointments::Init() {
 }
 
 bool appointments::book() {
-  const LedgerAppt a = stored_appointment(session_, ap_id_);
+  const LedgerAppt a = stored_appointment(session_.db, ap_id_);
   if (a.ap_id == 0) {
     tell_error(kArea, orx::i("Appointment record not found"), this);
     return false;
   }
   const QDateTime when =
       wall_time(txtNewDate->date(), QTime(txtNewDate->time().hour(), txtNewDate->time().minute()));
-  const QString answer = availability_of(session_)(when, a.ap_type_id, a.pro_id, a.ap_id);
+  const QString answer = availability_of(session_.oSchedule)(when, a.ap_type_id, a.pro_id, a.ap_id);
   if (!answer.isEmpty()) {
     Message m;
     m.title = orvex_title(kArea);
@@ -102,7 +102,8 @@ bool appointments::book() {
     message_box(m, this);
     return false;
   }
-  const LedgerResult r = ledger_actions(session_, objectName()).rebook(a, when, wall_now());
+  const LedgerResult r =
+      ledger_actions(session_.ledger_sources(), objectName()).rebook(a, when, wall_now());
   if (!r.ok()) {
     tell_error(kArea, r.error, this);
     return false;
@@ -212,7 +213,7 @@ find_appttype::find_appttype(Session& session, qint64 pro_id, int top, int left,
 
 bool find_appttype::Init() {
   if (!form_base::Init()) return false;
-  for (const OfferedType& t : offered_types(session_, pro_id_)) {
+  for (const OfferedType& t : offered_types(session_.db, pro_id_)) {
     auto* item = new QListWidgetItem(t.appt_desc, lstTypes);
     item->setData(Qt::UserRole, t.ap_type_id);
   }

@@ -6,17 +6,17 @@
 
 namespace orx {
 
-class Session;
+class Database;
 
 class timershutdown : public QTimer {
   Q_OBJECT
  public:
   static constexpr int kIntervalMs = 60000;
-  timershutdown(Session& session, std::function<void()> shutdown, QObject* host);
+  timershutdown(Database& db, std::function<void()> shutdown, QObject* host);
   void tick();
 
  private:
-  Session& session_;
+  Database& db_;
   std::function<void()> shutdown_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "classes/session/global_variables.h"
 #include "classes/util/secret_memory.h"
 #include "core/text.h"
 
@@ -103,8 +102,7 @@ QString clean_decrypted(const QString& plain) {
   return without_blanks_around(text);
 }
 
-QString global_variables::cleandecrypt(const QString& encrypted) const {
-  QString key = cryptkey();
+QString clean_decrypt(const QString& encrypted, QString key) {
   auto plain = decrypt_stored(encrypted, key);
   wipe(key);
   if (!plain) return {};

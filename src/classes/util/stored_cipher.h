@@ -21,4 +21,8 @@ std::optional<QByteArray> decrypt_stored(const QString& stored, const QString& k
 // double quote as two apostrophes, no leading or trailing blanks.
 QString clean_decrypted(const QString& plain);
 
+// A stored value decrypted and cleaned; the empty text when it does not decrypt. The key and
+// every plain copy are wiped before it returns.
+QString clean_decrypt(const QString& encrypted, QString key);
+
 }  // namespace orx

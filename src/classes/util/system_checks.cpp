@@ -1,10 +1,6 @@
 #include "classes/util/system_checks.h"
 
-#include <QDate>
 #include <mutex>
-
-#include "classes/session/session.h"
-#include "core/value.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -54,22 +50,13 @@ QStringList process_group_names() {
   return names;
 }
 
-bool global_variables::check_cash() {
-  Session& s = session();
-  const QVariant day = s.db.scalar("SELECT cashdate FROM cashctrl WHERE is_active = TRUE LIMIT 1");
-  const QDate date = to_date(day);
-  cashdate = date.isValid() ? date : QDate();
-  s.g_cashdate = cashdate;
-  return date.isValid();
-}
-
-void global_variables::reduce_memory() {
+void trim_memory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
 }
 
-void global_variables::give_back_large_blocks() {
+void give_back_large_blocks() {
 #if defined(__GLIBC__)
   // Blocks of 4 MB and more get mappings of their own, and a worker thread's heap gives back what
   // is free at its end beyond 4 MB. glibc otherwise raises both limits to the largest block freed
@@ -82,7 +69,5 @@ void global_variables::give_back_large_blocks() {
   });
 #endif
 }
-
-bool global_variables::is_admin() { return admin_identity(effective_uid(), process_group_names()); }
 
 }  // namespace orx

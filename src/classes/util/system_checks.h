@@ -1,6 +1,5 @@
 #pragma once
-// The workstation's side of housekeeping: the open cash day, memory trimming, the
-// administrator test.
+// The workstation's side of housekeeping: memory trimming and the administrator test.
 #include <QStringList>
 
 namespace orx {
@@ -11,5 +10,10 @@ bool admin_identity(unsigned effective_uid, const QStringList& group_names);
 // The effective user's id and the names of the process's groups.
 unsigned effective_uid();
 QStringList process_group_names();
+
+// Gives the process's free memory back to the system where the C library can.
+void trim_memory();
+// Before a list of every patient is made: its large blocks are given back whole once freed.
+void give_back_large_blocks();
 
 }  // namespace orx

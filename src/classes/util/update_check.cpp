@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "classes/session/session.h"
 #include "core/output_file.h"
 #include "core/text.h"
 #include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -143,7 +143,7 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, write_to_file);
   curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, &download);
   const CURLcode rc = curl_easy_perform(curl.h);
-  // libcurl keeps its own copy of the password until the handle goes; ours goes now.
+  // libcurl has its own copy of the password until the handle is freed; ours is wiped now.
   wipe(password);
   if (download.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     file.cancel();
@@ -158,9 +158,7 @@ FtpResult ftp_download(const UpdateServer& server, const QString& remote, const 
   return FtpResult::ok;
 }
 
-UpdateCheck global_variables::check_for_update() {
-  Session& s = session();
-  Database& db = s.db;
+UpdateCheck check_for_update(Database& db, const UpdateServer& update_server) {
   const auto info = db.select("SELECT db_ver, patch_level, update_code FROM sysinfo LIMIT 1", {},
                               "_update", "sysinfo");
   if (!info) return UpdateCheck::failed;

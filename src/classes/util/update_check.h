@@ -7,6 +7,8 @@
 
 namespace orx {
 
+class Database;
+
 // Where the update server is and how long the check may keep the screen waiting.
 struct UpdateServer {
   QString host;  // empty: no server set up, nothing is tried
@@ -34,6 +36,10 @@ enum class UpdateCheck {
 // "version" + the stored code + ".txt", or empty when the code holds a path separator, "..",
 // or a control character.
 QString version_file_name(const QString& update_code);
+
+// Looks for a newer release on the server; a due one leaves a note for the users at most once a
+// week (sysinfo.update_warned).
+UpdateCheck check_for_update(Database& db, const UpdateServer& server);
 
 enum class FtpResult { ok, no_connection, no_file, too_large };
 

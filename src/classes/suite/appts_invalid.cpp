@@ -1,4 +1,4 @@
-#include "classes/schedule/appts_invalid.h"
+#include "classes/suite/appts_invalid.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,15 +1,16 @@
-#include "classes/session/suite_hooks.h"
+#include "classes/suite/suite_hooks.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "classes/schedule/appointment_ledger_actions.h"
-#include "classes/schedule/appts_invalid.h"
-#include "classes/session/suite_objects.h"
+#include "classes/suite/appts_invalid.h"
+#include "classes/suite/suite_objects.h"
 #include "classes/util/translate.h"
 #include "core/colour.h"
+#include "core/value.h"
+#include "db/database.h"
 
 namespace orx {
 
@@ -85,8 +86,14 @@ qint64 SuiteHooks::al_colour(const QDateTime& ap_date, int ap_stat_id, const QDa
   }
 }
 
-bool SuiteHooks::SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now) {
-  return set_next_appt(session, patient_id, now);
+bool SuiteHooks::SetNextAppt(Database& db, qint64 patient_id, const QDateTime& now) {
+  const QVariant next = db.scalar(
+      "SELECT min(ap_date) FROM appointments WHERE patient_id = ? AND coalesce(ap_stat_id, 0) < 2 "
+      "AND ap_date >= ?",
+      {patient_id, to_storage(now, FieldType::DateTime)});
+  if (!next.isValid() && !db.last_error().isEmpty()) return false;
+  return db.exec("UPDATE patients SET next_visit = ? WHERE patient_id = ?",
+                 {to_storage(to_datetime(next), FieldType::DateTime), patient_id}) >= 0;
 }
 
 }  // namespace orx

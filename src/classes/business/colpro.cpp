@@ -1,9 +1,9 @@
-#include "classes/session/colpro.h"
+#include "classes/business/colpro.h"
 
 #include <algorithm>
 
 #include "classes/business/obproviders.h"
-#include "classes/session/session.h"
+#include "classes/business/provider_array.h"
 #include "core/text.h"
 #include "db/schema.h"
 
@@ -11,7 +11,7 @@ namespace orx {
 
 namespace {
 
-// A field padded to its stored width, as the table keeps it.
+// A field padded to its stored width, as the table stores it.
 QString as_stored(const QString& table, const QString& field, const QString& value) {
   const TableDef* def = find_table(table);
   const FieldDef* f = def ? def->field(field) : nullptr;
@@ -43,24 +43,23 @@ void colpro::remove_all() {
   index_.clear();
 }
 
-void colpro::load_providers(Session& session) {
+void colpro::load_providers(obProviders& providers, provider_array& array,
+                            std::optional<QVector<Doctor>>& doctors) {
   remove_all();
   const QString cursor = "cLoadProviders";
-  obProviders& providers = session.oProviders;
   providers.get_cursor(cursor, "pro_id");
   const auto rows = providers.cursor(cursor);
 
-  // The last row holds the highest number; an empty table gives an empty array.
+  // The last row has the highest number; an empty table gives an empty array.
   int highest = 0;
   if (rows && rows->row_count() > 0) {
     rows->go_bottom();
     highest = int(qMax<qint64>(0, to_int(rows->field("pro_id"))));
   }
-  provider_array& array = session.aProviders;
   array.dimension(highest);
   nproactive = 0;
   nprovisible = 0;
-  if (session.aDoctors) session.aDoctors->clear();
+  if (doctors) doctors->clear();
 
   if (rows) {
     for (rows->go_top(); !rows->eof(); rows->skip()) {
@@ -105,7 +104,7 @@ void colpro::load_providers(Session& session) {
       if (!p.inactive) {
         ++nproactive;
         if (!p.hide_sched) ++nprovisible;
-        if (session.aDoctors) session.aDoctors->push_back({alltrim(p.pro_name), p.pro_id});
+        if (doctors) doctors->push_back({alltrim(p.pro_name), p.pro_id});
       }
     }
   }

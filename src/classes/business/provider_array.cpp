@@ -1,4 +1,4 @@
-#include "classes/session/provider_array.h"
+#include "classes/business/provider_array.h"
 
 namespace orx {
 

@@ -14,7 +14,7 @@ bool append_userloga(Database& db, qint64 user_id, const QString& user_action,
                      const QString& form_name, const QVariant& patient_id, const QString& comp_name,
                      const QDateTime& when = QDateTime::currentDateTime());
 
-// What a change row holds once the caller's values are defaulted and converted.
+// A change row's values after the caller's values are defaulted and converted.
 struct ChangeRow {
   qint64 user_id = 0;
   QString user_action;

@@ -1,16 +1,24 @@
 #pragma once
 // The session's provider collection ocProviders: one clsproviders entry per row of providers,
-// active or not, keyed by the provider number as right-aligned ten-character text and kept in
-// number order.
+// active or not, keyed by the provider number as right-aligned ten-character text and sorted by
+// number.
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <optional>
 
-#include "classes/session/clsproviders.h"
+#include "classes/business/clsproviders.h"
 
 namespace orx {
 
-class Session;
+class obProviders;
+class provider_array;
+
+// An active provider's trimmed name and number, as the session's aDoctors lists them.
+struct Doctor {
+  QString pro_name;
+  qint64 pro_id = 0;
+};
 
 class colpro {
  public:
@@ -20,9 +28,10 @@ class colpro {
   // The key of a provider number: "         7" for 7.
   static QString key_of(qint64 pro_id);
 
-  // Reloads the collection and the session array aProviders from the table providers (through
-  // the session's oProviders), and the session's aDoctors when the session has one.
-  void load_providers(Session& session);
+  // Reloads the collection and the array (the session's aProviders) from the table providers
+  // through `providers` (the session's oProviders), and `doctors` when it has a value.
+  void load_providers(obProviders& providers, provider_array& array,
+                      std::optional<QVector<Doctor>>& doctors);
 
   int count() const { return int(items_.size()); }
   // Entries in number order, from 0.

@@ -1,6 +1,6 @@
 #pragma once
 // The session array aProviders: one row per provider number from 1 to the highest, 14 columns.
-// Row n describes the provider numbered n; a number without a provider holds false throughout.
+// Row n describes the provider numbered n; a number without a provider has false in every column.
 #include <QVariant>
 #include <QVector>
 

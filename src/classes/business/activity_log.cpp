@@ -1,4 +1,4 @@
-#include "classes/session/activity_log.h"
+#include "classes/business/activity_log.h"
 
 #include "core/value.h"
 #include "db/database.h"

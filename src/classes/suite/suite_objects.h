@@ -1,5 +1,5 @@
 #pragma once
-// Objects of the suite's other programs that a session may hold. This program creates none of
+// Objects of the suite's other programs that a session may have. This program creates none of
 // them; the library's operations test the session's member and skip what is missing.
 #include <QDateTime>
 #include <QList>

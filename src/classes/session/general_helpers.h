@@ -12,6 +12,7 @@ class QWidget;
 
 namespace orx {
 
+class Database;
 class Session;
 
 class general_helpers {
@@ -19,7 +20,7 @@ class general_helpers {
   // Results of abs_position.
   int nAbsLeft = 0;
   int nAbsTop = 0;
-  // Results of translate_dates; index 0 holds the first entry (Sunday, January).
+  // Results of translate_dates; index 0 is the first entry (Sunday, January).
   QStringList aWeekDay, aSWeekDay, aMonth, aSMonth;
 
   // Whole years from the birth date to today as text ("42", "-1" for a future date); one blank
@@ -54,10 +55,10 @@ class general_helpers {
   // Moves an object dropped on a form at (x, y) less the grab offset, keeping it on the form.
   static void drop_position(const QWidget* form, QWidget* object, int x, int y, int x_offset,
                             int y_offset);
-  // The main schedule screen's three timers off or on, when the session holds that screen.
+  // The main schedule screen's three timers off or on, when the session has that screen.
   void chas_time_off();
   void chas_time_on();
-  // The refresh and message timers of the suite's main screens, when the session holds them.
+  // The refresh and message timers of the suite's main screens, when the session has them.
   void alltimers(bool enabled);
 
   // A decimal tag as "01" and 8 upper-case hexadecimal digits; "0" for a value that is not text.
@@ -67,11 +68,13 @@ class general_helpers {
   static QString hextodec(const QVariant& hex);
 
  protected:
-  explicit general_helpers(Session& session) : session_(session) {}
+  general_helpers(Session& session, Database& db) : session_(session), db_(db) {}
   Session& session() const { return session_; }
+  Database& db() const { return db_; }
 
  private:
   Session& session_;
+  Database& db_;
 };
 
 }  // namespace orx

@@ -9,7 +9,8 @@ namespace orx {
 class WorkTable;
 
 // Writes the rows of `errors` (the revalidation's cErrors) to a PDF file at `path`, which must
-// not be `database_file`. Empty on success, otherwise the reason; a failure keeps the old file.
+// not be `database_file`. Empty on success, otherwise the reason; a failure leaves the old file as
+// it was.
 QString write_appts_invalid(const WorkTable& errors, const QString& clinic, const QDate& from,
                             const QDate& to, const QString& path,
                             const QString& database_file = {});

@@ -1,4 +1,4 @@
-#include "classes/util/general_helpers.h"
+#include "classes/session/general_helpers.h"
 
 #include <QHash>
 #include <QTimer>
@@ -43,7 +43,7 @@ double leading_number(const QString& s) {
 
 bool is_text(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
-// A timer switched on keeps running from where it is when it already runs.
+// Switching on a timer that already runs does not restart it.
 void switch_timer(QTimer* timer, bool enabled) {
   if (!timer) return;
   if (!enabled)

@@ -8,6 +8,7 @@
 namespace orx {
 
 struct AppointInfo;
+class Database;
 class Session;
 class WorkTable;
 
@@ -27,7 +28,7 @@ struct ReportRun {
   QString clinic;
   QDate from;
   QDate to;               // null: no end
-  QString database_file;  // the practice database, never a report's place
+  QString database_file;  // the practice database, which a report never replaces
 };
 
 class SuiteHooks {
@@ -63,7 +64,7 @@ class SuiteHooks {
   virtual qint64 al_colour(const QDateTime& ap_date, int ap_stat_id, const QDate& today);
   // Works out the patient's next booked visit from now on and stores it in patients.next_visit.
   // False on a database error.
-  virtual bool SetNextAppt(Session& session, qint64 patient_id, const QDateTime& now);
+  virtual bool SetNextAppt(Database& db, qint64 patient_id, const QDateTime& now);
 
   QString report_path;
 };

@@ -1,4 +1,4 @@
-// The payment and transaction types every clinic's database must hold, found by their system
+// The payment and transaction types every clinic's database must have, found by their system
 // codes and created with their defaults when missing.
 #include <QDateTime>
 
@@ -27,7 +27,7 @@ struct TransType {
   qint64 Session::*also;
   const char* type;
   const char* desc;
-  bool show_trans;  // written true for payment, write-off and refund; the others keep the default
+  bool show_trans;  // true for payment, write-off and refund; the others get the default
   bool stamped;     // entered_by and entered_date written
 };
 
