@@ -65,6 +65,7 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   oPat_phones = std::make_unique<obpat_phones>(db(), data_session(), session_.aProviders);
   oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
   oSysinfo->load();
+  global_variables::give_back_large_blocks();
   {
     const BusyCursor busy;  // a clinic of a million patients takes seconds
     oPatients->get_find_patient("cPatients");

@@ -90,9 +90,15 @@ void find_patient_search::build_filter() {
              cur_search == search_mode::Patient) {
     filter = [=](const WorkTable& t, int r) { return status_of(t, r) != 5; };
   } else if (cur_search == search_mode::Email) {
-    filter = [=](const WorkTable& t, int r) {
-      return status_of(t, r) != 5 && !rtrim(to_text(t.value(r, email))).isEmpty();
+    // Read in place: the filter looks at every patient of the list.
+    auto has_email = [email](const WorkTable& t, int r) {
+      QAnyStringView text;
+      if (!t.text(r, email, &text)) return !rtrim(to_text(t.value(r, email))).isEmpty();
+      for (qsizetype i = 0; i < text.size(); ++i)
+        if (!QChar(character_at(text, i)).isSpace()) return true;
+      return false;
     };
+    filter = [=](const WorkTable& t, int r) { return status_of(t, r) != 5 && has_email(t, r); };
   } else {
     const bool act = include_actives, inact = include_inactives, leads = include_leads,
                addr = include_addresses;
@@ -264,10 +270,11 @@ bool find_patient_search::misc_in_capitals() {
   if (misc_in_capitals_version_ != patients_->version()) {
     const int misc = patients_->column("misc"), sin = p_sin_;
     auto begins_with_sin = [&](int r) {
-      const QVariant &m = patients_->cell(r, misc), &s = patients_->cell(r, sin);
-      if (const QString* mt = held_text(m), *st = held_text(s); mt && st)
-        return mt->startsWith(*st);
-      return to_text(m).startsWith(to_text(s));
+      QAnyStringView m, s;
+      if (patients_->text(r, misc, &m) && patients_->text(r, sin, &s) && !m.isNull() && !s.isNull())
+        return m.size() >= s.size() &&
+               QAnyStringView::compare(first_characters(m, s.size()), s) == 0;
+      return to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, sin)));
     };
     misc_in_capitals_ = true;
     for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)

@@ -219,7 +219,7 @@ int obpatients::get_find_patient(const QString& cursor) {
         }
         blocks.row_done(part);
       });
-  std::vector<WorkTable::Columns> made = blocks.made();
+  std::vector<WorkTable::Block> made = blocks.made();
   out->append_text_runs(std::move(made), 0);
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
