@@ -174,8 +174,8 @@ void BM_ListsReady(benchmark::State& state) {
     sysinfo.load();
     patients.get_find_patient("cPatients");
     phones.get_find_phones("cPhones");
-    find_patient_search search(data->table("cPatients"), data->table("cPhones"));
-    search.set_mode(search_mode::Last);
+    FindPatientSearch search(data->table("cPatients"), data->table("cPhones"));
+    search.set_mode(SearchMode::Last);
     search.build_filter();
     benchmark::DoNotOptimize(search.cPatients()->recno());
     return std::shared_ptr<void>(data);
@@ -194,30 +194,30 @@ void BM_ScreenReady(benchmark::State& state) {
 }
 
 struct ModeCase {
-  search_mode mode;
+  SearchMode mode;
   const char* name;
   QStringList Clinic::*typed;
 };
-const ModeCase kModes[] = {{search_mode::Last, "Last", &Clinic::typed_last},
-                           {search_mode::First, "First", &Clinic::typed_first},
-                           {search_mode::Phone, "Phone", &Clinic::typed_phone},
-                           {search_mode::Misc, "Misc", &Clinic::typed_misc},
-                           {search_mode::Patient, "Patient", &Clinic::typed_id},
-                           {search_mode::Email, "Email", &Clinic::typed_email}};
+const ModeCase kModes[] = {{SearchMode::Last, "Last", &Clinic::typed_last},
+                           {SearchMode::First, "First", &Clinic::typed_first},
+                           {SearchMode::Phone, "Phone", &Clinic::typed_phone},
+                           {SearchMode::Misc, "Misc", &Clinic::typed_misc},
+                           {SearchMode::Patient, "Patient", &Clinic::typed_id},
+                           {SearchMode::Email, "Email", &Clinic::typed_email}};
 
 // The lists as the screen holds them, in one mode, with the orders already built.
 struct ModeLists {
   DataSession data{TextEquality::BeginsWith};
-  std::unique_ptr<find_patient_search> search;
-  explicit ModeLists(search_mode mode) {
+  std::unique_ptr<FindPatientSearch> search;
+  explicit ModeLists(SearchMode mode) {
     Clinic& c = clinic();
     obpatients(c.db, data, c.session->aProviders).get_find_patient("cPatients");
     obpat_phones(c.db, data, c.session->aProviders).get_find_phones("cPhones");
-    search = std::make_unique<find_patient_search>(data.table("cPatients"), data.table("cPhones"));
+    search = std::make_unique<FindPatientSearch>(data.table("cPatients"), data.table("cPhones"));
     search->set_mode(mode);
     search->build_filter();
     search->searched().go_top();
-    if (mode == search_mode::Last || mode == search_mode::First) {
+    if (mode == SearchMode::Last || mode == SearchMode::First) {
       // The first search with both name parts gathers the distinct names once: timed apart.
       const double start = cpu_seconds();
       search->search("A,A");
@@ -229,7 +229,7 @@ struct ModeLists {
 };
 
 // The mode's rule, tested row by row from the first record in the shown order.
-WorkTable::RowTest naive_rule(search_mode mode, const WorkTable& t, const QString& typed) {
+WorkTable::RowTest naive_rule(SearchMode mode, const WorkTable& t, const QString& typed) {
   const QString text = alltrim(typed), up = upper(text);
   auto begins = [&t](const char* field, QString prefix) {
     const int c = t.column(field);
@@ -239,22 +239,22 @@ WorkTable::RowTest naive_rule(search_mode mode, const WorkTable& t, const QStrin
   };
   const qsizetype comma = up.indexOf(',');
   switch (mode) {
-    case search_mode::Last:
-    case search_mode::First: {
-      const char* major = mode == search_mode::Last ? "last_name" : "first_name";
-      const char* minor = mode == search_mode::Last ? "first_name" : "last_name";
+    case SearchMode::Last:
+    case SearchMode::First: {
+      const char* major = mode == SearchMode::Last ? "last_name" : "first_name";
+      const char* minor = mode == SearchMode::Last ? "first_name" : "last_name";
       if (comma < 0) return begins(major, up);
       auto a = begins(major, up.left(comma)), b = begins(minor, alltrim(up.mid(comma + 1)));
       return [a, b](const WorkTable& w, int r) { return a(w, r) && b(w, r); };
     }
-    case search_mode::Phone:
+    case SearchMode::Phone:
       return begins("phone_no", up);
-    case search_mode::Misc:
+    case SearchMode::Misc:
       return begins("sin", up);
-    case search_mode::Email:
+    case SearchMode::Email:
       return begins("email", lower(text));
-    case search_mode::Patient: {
-      const qint64 wanted = find_patient_search::typed_number(text);
+    case SearchMode::Patient: {
+      const qint64 wanted = FindPatientSearch::typed_number(text);
       const int c = t.column("patient_id");
       return [c, wanted](const WorkTable& w, int r) { return to_int(w.value(r, c)) == wanted; };
     }

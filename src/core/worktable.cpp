@@ -1,6 +1,7 @@
 #include "core/worktable.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "core/offered_task.h"
@@ -47,12 +48,33 @@ int compare_keys(const QVariant& a, const QVariant& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-TextPrefix::TextPrefix(const QString& text, qsizetype from, bool narrow) {
+TextPrefix::TextPrefix(QAnyStringView text, qsizetype from, bool narrow) {
   const int per = narrow ? 8 : 4, bits = narrow ? 8 : 16;
-  const auto* c = reinterpret_cast<const char16_t*>(text.constData()) + from;
   const qsizetype n = std::min<qsizetype>(std::max<qsizetype>(text.size() - from, 0), 2 * per);
   for (int i = 0; i < n; ++i)
-    (i < per ? high : low) |= quint64(c[i]) << (bits * (per - 1 - i % per));
+    (i < per ? high : low) |= quint64(character_at(text, from + i)) << (bits * (per - 1 - i % per));
+}
+
+TextPrefix::Layout TextPrefix::layout(const std::vector<QAnyStringView>& texts) {
+  Layout l;
+  qsizetype n = 0;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const QAnyStringView t = texts[k];
+    if (k == 0) {
+      n = t.size();
+      continue;
+    }
+    n = std::min(n, t.size());
+    qsizetype i = 0;
+    while (i < n && character_at(t, i) == character_at(texts.front(), i)) ++i;
+    n = i;
+    if (n == 0) break;
+  }
+  l.from = n;
+  for (const QAnyStringView t : texts)
+    for (qsizetype i = n; i < std::min(t.size(), n + 16) && l.narrow; ++i)
+      l.narrow = character_at(t, i) < 256;
+  return l;
 }
 
 namespace {
@@ -88,7 +110,7 @@ void sort_by_prefix(std::vector<PrefixEntry>& entries) {
   }
 }
 
-std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
+std::vector<int> sorted_part(const std::vector<QAnyStringView>& texts) {
   // By packed prefixes first, then each run of texts sharing a prefix by the whole texts: names
   // repeat in a list of every patient, so full comparisons stay within those runs.
   std::vector<PrefixEntry> entries;
@@ -96,19 +118,19 @@ std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
   // Prefixes from the first character, narrow, made with one look at each text; made again
   // when the texts all share a start or hold a wider character there.
   bool narrow = true;
-  qsizetype shared = texts.empty() ? 0 : texts.front()->size();
+  qsizetype shared = texts.empty() ? 0 : texts.front().size();
   for (size_t i = 0; i < texts.size(); ++i) {
-    const QString& t = *texts[i];
+    const QAnyStringView t = texts[i];
     qsizetype k = 0;
-    while (k < shared && k < t.size() && t.at(k) == texts.front()->at(k)) ++k;
+    while (k < shared && k < t.size() && character_at(t, k) == character_at(texts.front(), k)) ++k;
     shared = k;
     for (k = 0; k < std::min<qsizetype>(t.size(), 16) && narrow; ++k)
-      narrow = t.at(k).unicode() < 256;
+      narrow = character_at(t, k) < 256;
     entries.push_back({TextPrefix(t, 0, true), int(i)});
   }
   if (!narrow || shared != 0) {
     const TextPrefix::Layout l = TextPrefix::layout(texts);
-    for (PrefixEntry& e : entries) e.prefix = TextPrefix(*texts[size_t(e.at)], l.from, l.narrow);
+    for (PrefixEntry& e : entries) e.prefix = TextPrefix(texts[size_t(e.at)], l.from, l.narrow);
   }
   sort_by_prefix(entries);
   for (auto run = entries.begin(); run != entries.end();) {
@@ -117,7 +139,7 @@ std::vector<int> sorted_part(const std::vector<const QString*>& texts) {
     // A run keeps its texts' positions in order: one of equal texts, the usual kind, is sorted
     // already.
     auto text_before = [&](const PrefixEntry& a, const PrefixEntry& b) {
-      return QString::compare(*texts[size_t(a.at)], *texts[size_t(b.at)], Qt::CaseSensitive) < 0;
+      return QAnyStringView::compare(texts[size_t(a.at)], texts[size_t(b.at)]) < 0;
     };
     if (end - run > 1 && !std::is_sorted(run, end, text_before))
       std::stable_sort(run, end, text_before);
@@ -146,13 +168,31 @@ void take_in_order(QVector<QVariant>& column, const std::vector<int>& from) {
 struct MergeKey {
   TextPrefix head, tail;
   qsizetype size = 0;
-  explicit MergeKey(const QString& t) : head(t, 0, false), tail(t, 8, false), size(t.size()) {}
+  explicit MergeKey(QAnyStringView t) : head(t, 0, false), tail(t, 8, false), size(t.size()) {}
   MergeKey() = default;
 };
 
 }  // namespace
 
+namespace {
+std::vector<QAnyStringView> views_of(const std::vector<const QString*>& texts) {
+  std::vector<QAnyStringView> views;
+  views.reserve(texts.size());
+  for (const QString* t : texts) views.emplace_back(*t);
+  return views;
+}
+}  // namespace
+
 std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
+                                 std::vector<std::vector<int>> runs) {
+  return merge_text_runs(views_of(texts), std::move(runs));
+}
+
+std::vector<int> text_order(const std::vector<const QString*>& texts) {
+  return text_order(views_of(texts));
+}
+
+std::vector<int> merge_text_runs(const std::vector<QAnyStringView>& texts,
                                  std::vector<std::vector<int>> runs) {
   if (runs.empty()) return {};
   // Merges compare the packed keys, side by side in memory, before the texts themselves, which
@@ -162,7 +202,7 @@ std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
     std::vector<OfferedTask<bool>> packing;
     for (const std::vector<int>& run : runs)
       packing.emplace_back([&texts, &keys, &run] {
-        for (int i : run) keys[size_t(i)] = MergeKey(*texts[size_t(i)]);
+        for (int i : run) keys[size_t(i)] = MergeKey(texts[size_t(i)]);
         return true;
       });
     for (OfferedTask<bool>& p : packing) p.take();
@@ -172,7 +212,7 @@ std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
     if (!(x.head == y.head)) return x.head < y.head;
     if (!(x.tail == y.tail)) return x.tail < y.tail;
     if (x.size <= 16 && y.size <= 16) return x.size < y.size;
-    return QString::compare(*texts[size_t(a)], *texts[size_t(b)], Qt::CaseSensitive) < 0;
+    return QAnyStringView::compare(texts[size_t(a)], texts[size_t(b)]) < 0;
   };
   const size_t threads = size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1));
   while (runs.size() > 1) {
@@ -210,7 +250,7 @@ std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
   return std::move(runs.front());
 }
 
-std::vector<int> text_order(const std::vector<const QString*>& texts) {
+std::vector<int> text_order(const std::vector<QAnyStringView>& texts) {
   // A long list is sorted in parts side by side, then merged.
   constexpr size_t kPartFrom = 32768;
   const size_t parts =
@@ -233,7 +273,7 @@ std::vector<int> text_order(const std::vector<const QString*>& texts) {
 }
 
 WorkTable::WorkTable(QString name, QList<Column> columns)
-    : name_(std::move(name)), columns_(std::move(columns)), cells_(columns_.size()) {
+    : name_(std::move(name)), columns_(std::move(columns)), cells_(size_t(columns_.size())) {
   for (int i = 0; i < columns_.size(); ++i) column_index_.emplace(columns_[i].name.toUpper(), i);
 }
 
@@ -246,13 +286,13 @@ void WorkTable::set_column_type(const QString& field, FieldType type) {
   const int c = column(field);
   if (c < 0) return;
   columns_[c].type = type;
-  for (QVariant& v : cells_[c]) v = to_type(v, type);
+  for (QVariant& v : cells_[size_t(c)].values()) v = to_type(v, type);
   changed();
 }
 
 QVariant WorkTable::value(int row, const QString& field) const {
   const int c = column(field);
-  return c < 0 || row < 0 || row >= physical_count() ? QVariant() : cells_[c][row];
+  return c < 0 || row < 0 || row >= physical_count() ? QVariant() : value(row, c);
 }
 
 void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
@@ -263,10 +303,10 @@ void WorkTable::set_value(int row, const QString& field, const QVariant& v) {
 void WorkTable::set_value(int row, int col, const QVariant& v) {
   if (row < 0 || row >= physical_count() || col < 0 || col >= columns_.size()) return;
   QVariant value = to_type(v, columns_[col].type);
-  QVariant& stored = cells_[col][row];
+  const QVariant stored = this->value(row, col);
   // Writing what is there already changes nothing: the orders and the filter stay as built.
   if (value == stored && value.typeId() == stored.typeId()) return;
-  stored = std::move(value);
+  cells_[size_t(col)].set(row, std::move(value));
   changed_column(col);
 }
 
@@ -290,7 +330,7 @@ int WorkTable::append_typed(Row values) { return append_moved(values); }
 
 int WorkTable::append_moved(Row& values) {
   if (values.size() != columns_.size()) values.resize(columns_.size());
-  for (qsizetype c = 0; c < cells_.size(); ++c) cells_[c].push_back(std::move(values[c]));
+  for (size_t c = 0; c < cells_.size(); ++c) cells_[c].push_back(std::move(values[qsizetype(c)]));
   deleted_.push_back(false);
   ++live_;
   changed();
@@ -298,26 +338,40 @@ int WorkTable::append_moved(Row& values) {
   return current_;
 }
 
-void WorkTable::check_block(const Columns& block) const {
+void WorkTable::check_block(const Block& block) const {
   // A ragged block is a reader's fault: refused whole, it cannot shift one column against another.
   if (block.size() != cells_.size())
     throw std::invalid_argument("a block of rows without every column");
-  const qsizetype n = block.isEmpty() ? 0 : block.front().size();
-  for (const QVector<QVariant>& column : block)
+  const qsizetype n = block.empty() ? 0 : block.front().size();
+  for (const CellColumn& column : block)
     if (column.size() != n)
       throw std::invalid_argument("a block of rows with columns of unequal length");
 }
 
-void WorkTable::append_columns(Columns block) {
+namespace {
+WorkTable::Block block_of(WorkTable::Columns columns) {
+  WorkTable::Block block;
+  block.reserve(size_t(columns.size()));
+  for (QVector<QVariant>& column : columns) block.emplace_back(std::move(column));
+  return block;
+}
+}  // namespace
+
+WorkTable::Block WorkTable::compacted(Columns columns) {
+  Block block;
+  block.reserve(size_t(columns.size()));
+  for (QVector<QVariant>& column : columns)
+    block.push_back(CellColumn::compacted(std::move(column)));
+  return block;
+}
+
+void WorkTable::append_columns(Columns block) { append_block(block_of(std::move(block))); }
+
+void WorkTable::append_block(Block block) {
   check_block(block);
-  const qsizetype n = block.isEmpty() ? 0 : block.front().size();
+  const qsizetype n = block.empty() ? 0 : block.front().size();
   if (n == 0) return;
-  for (qsizetype c = 0; c < cells_.size(); ++c) {
-    if (cells_[c].isEmpty() && cells_[c].capacity() <= n)  // room reserved is kept
-      cells_[c] = std::move(block[c]);
-    else
-      cells_[c].append(std::move(block[c]));
-  }
+  for (size_t c = 0; c < cells_.size(); ++c) cells_[c].append(std::move(block[c]));
   deleted_.insert(deleted_.size(), n, false);
   live_ += int(n);
   changed();
@@ -326,52 +380,71 @@ void WorkTable::append_columns(Columns block) {
 
 void WorkTable::sort_run(Columns& run, int col) {
   if (col < 0 || col >= run.size()) return;
-  std::vector<const QString*> texts;
+  std::vector<QAnyStringView> texts;
   texts.reserve(size_t(run[col].size()));
   for (const QVariant& v : run[col]) {
-    texts.push_back(held_text(v));
-    if (!texts.back()) return;  // not all texts: left as it is
+    const QString* text = held_text(v);
+    if (!text) return;  // not all texts: left as it is
+    texts.emplace_back(*text);
   }
   const std::vector<int> order = text_order(texts);
   for (QVector<QVariant>& column : run) take_in_order(column, order);
 }
 
+void WorkTable::sort_run(Block& run, int col) {
+  if (col < 0 || size_t(col) >= run.size()) return;
+  std::vector<QAnyStringView> texts(size_t(run[size_t(col)].size()));
+  for (size_t r = 0; r < texts.size(); ++r)
+    if (!run[size_t(col)].text(qsizetype(r), &texts[r])) return;  // not all texts: left as it is
+  const std::vector<int> order = text_order(texts);
+  for (CellColumn& column : run) column.reorder(order);
+}
+
 void WorkTable::append_text_runs(std::vector<Columns> runs, int col) {
-  for (const Columns& run : runs) check_block(run);
-  std::vector<const QString*> texts;
+  std::vector<Block> blocks;
+  blocks.reserve(runs.size());
+  for (Columns& run : runs) blocks.push_back(block_of(std::move(run)));
+  append_text_runs(std::move(blocks), col);
+}
+
+void WorkTable::append_text_runs(std::vector<Block> runs, int col) {
+  for (const Block& run : runs) check_block(run);
+  std::vector<QAnyStringView> texts;
   std::vector<std::pair<int, int>> at;  // run and row of each text
   std::vector<std::vector<int>> positions;
   bool merged = physical_count() == 0 && col >= 0 && col < column_count();
   for (size_t b = 0; b < runs.size() && merged; ++b) {
     std::vector<int>& run = positions.emplace_back();
-    const QVector<QVariant>& keys = runs[b].isEmpty() ? QVector<QVariant>() : runs[b][col];
-    for (int r = 0; r < keys.size() && merged; ++r) {
+    const qsizetype n = runs[b].empty() ? 0 : runs[b][size_t(col)].size();
+    for (qsizetype r = 0; r < n && merged; ++r) {
       run.push_back(int(texts.size()));
-      texts.push_back(held_text(keys[r]));
-      at.emplace_back(int(b), r);
-      merged = texts.back() != nullptr;
+      merged = runs[b][size_t(col)].text(r, &texts.emplace_back());
+      at.emplace_back(int(b), int(r));
     }
   }
   if (!merged) {
-    for (Columns& run : runs) append_columns(std::move(run));
+    for (Block& run : runs) append_block(std::move(run));
     return;
   }
   if (texts.empty()) return;
   const std::vector<int> order = merge_text_runs(texts, std::move(positions));
-  // A column per worker, which also lets go of the runs' emptied values.
-  std::vector<OfferedTask<QVector<QVariant>>> columns;
-  for (int c = 0; c < column_count(); ++c)
-    columns.emplace_back([c, &runs, &at, &order] {
-      QVector<QVariant> column;
-      column.reserve(qsizetype(order.size()));
-      for (int i : order) {
-        const auto [run, row] = at[size_t(i)];
-        column.push_back(std::move(runs[size_t(run)][c][row]));
-      }
-      for (Columns& r : runs) r[c] = {};
-      return column;
-    });
-  for (int c = 0; c < column_count(); ++c) cells_[c] = columns[size_t(c)].take();
+  texts = {};
+  // A column per worker, which also lets go of the runs' columns; a few at a time, so that a
+  // large list is not held twice over while it is put in order.
+  const size_t wave = 2;
+  for (size_t from = 0; from < cells_.size(); from += wave) {
+    std::vector<OfferedTask<CellColumn>> columns;
+    for (size_t c = from; c < std::min(cells_.size(), from + wave); ++c)
+      columns.emplace_back([c, &runs, &at, &order] {
+        std::vector<CellColumn*> parts;
+        for (Block& r : runs) parts.push_back(&r[c]);
+        CellColumn column = CellColumn::gathered(parts, at, order);
+        for (Block& r : runs) r[c] = {};
+        return column;
+      });
+    for (size_t c = from; c < std::min(cells_.size(), from + wave); ++c)
+      cells_[c] = columns[c - from].take();
+  }
   const qsizetype n = qsizetype(order.size());
   deleted_.insert(deleted_.size(), n, false);
   live_ += int(n);
@@ -383,15 +456,13 @@ void WorkTable::append_text_runs(std::vector<Columns> runs, int col) {
 
 void WorkTable::order_stored_by_text(int col) {
   if (col < 0 || col >= column_count()) return;
-  std::vector<const QString*> texts;
+  std::vector<QAnyStringView> texts;
   std::vector<int> rows;
   texts.reserve(size_t(live_));
   rows.reserve(size_t(live_));
   for (int r = 0; r < physical_count(); ++r) {
     if (deleted_[r]) continue;
-    const QString* text = held_text(cells_[col][r]);
-    if (!text) return;  // not all texts: left as they are
-    texts.push_back(text);
+    if (!text(r, col, &texts.emplace_back())) return;  // not all texts: left as they are
     rows.push_back(r);
   }
   std::vector<int> from;  // the stored row each place takes its values from
@@ -399,7 +470,7 @@ void WorkTable::order_stored_by_text(int col) {
   for (int i : text_order(texts)) from.push_back(rows[size_t(i)]);
   for (int r = 0; r < physical_count(); ++r)
     if (deleted_[r]) from.push_back(r);  // deleted rows after the live ones
-  for (QVector<QVariant>& column : cells_) take_in_order(column, from);
+  for (CellColumn& column : cells_) column.reorder(from);
   QVector<bool> deleted;
   deleted.reserve(deleted_.size());
   int current = -1;
@@ -415,7 +486,7 @@ void WorkTable::order_stored_by_text(int col) {
 }
 
 void WorkTable::reserve(int rows) {
-  for (QVector<QVariant>& column : cells_) column.reserve(rows);
+  for (CellColumn& column : cells_) column.reserve(rows);
   deleted_.reserve(rows);
 }
 
@@ -427,7 +498,7 @@ void WorkTable::remove_row(int row) {
 }
 
 void WorkTable::zap() {
-  for (QVector<QVariant>& column : cells_) column.clear();
+  for (CellColumn& column : cells_) column.clear();
   deleted_.clear();
   live_ = 0;
   changed();
@@ -486,14 +557,14 @@ double number_of(const QVariant& v) {
 
 // Rows keyed by numbers, most often read in their order already, each number taken once; false
 // when a key is empty, which sorts by compare_keys' rule.
-template <class Key>
-bool sort_by_number(QVector<int>& rows, const Key& key) {
+template <class Number>
+bool sort_by_number(QVector<int>& rows, const Number& number) {
   std::vector<double> numbers;
   numbers.reserve(size_t(rows.size()));
   for (int r : rows) {
-    const QVariant& v = key(r);
-    if (v.isNull()) return false;
-    numbers.push_back(number_of(v));
+    const std::optional<double> n = number(r);
+    if (!n) return false;
+    numbers.push_back(*n);
   }
   if (std::is_sorted(numbers.begin(), numbers.end())) return true;
   std::vector<int> order(numbers.size());
@@ -520,37 +591,55 @@ const WorkTable::Order& WorkTable::built(const QString& tag) const {
       o.dirty = false;
       return o;
     }
-    // A one-column order compares the stored values in place; any other key is worked out once.
+    // A one-column order compares the stored values in place; any other key is worked out once,
+    // and so is a compact column's when its values are neither all texts nor all numbers.
+    const CellColumn* stored = o.column >= 0 ? &cells_[size_t(o.column)] : nullptr;
     QVector<QVariant> computed;
-    if (o.column < 0) {
+    auto compute = [&] {
       computed.resize(physical_count());
       for (int r : o.sorted) computed[r] = o.key(*this, r);
-    }
-    auto key = [&](int r) -> const QVariant& {
-      return o.column < 0 ? computed[r] : cells_[o.column][r];
     };
-    bool texts = true, numbers = true;
+    if (!stored) compute();
+    auto key = [&](int r) -> const QVariant& {
+      const QVariant* in_place = stored ? stored->in_place(r) : nullptr;
+      return in_place ? *in_place : computed[r];
+    };
+    std::vector<QAnyStringView> held;
+    bool texts = true;
+    held.reserve(size_t(o.sorted.size()));
     for (int r : o.sorted) {
-      texts = texts && held_text(key(r));
-      numbers = numbers && sorts_as_number(key(r));
+      QAnyStringView& view = held.emplace_back();
+      if (stored ? stored->text(r, &view) : held_text(computed[r]) != nullptr) {
+        if (!stored) view = *held_text(computed[r]);
+        continue;
+      }
+      texts = false;
+      break;
+    }
+    bool numbers = !texts && stored && stored->integers();
+    if (!texts && !numbers) {
+      if (stored && stored->kind() != CellColumn::Kind::Values) compute();
+      numbers = true;
+      for (int r : o.sorted) numbers = numbers && sorts_as_number(key(r));
     }
     o.uniform = texts || numbers;
+    auto number = [&](int r) -> std::optional<double> {
+      if (stored && stored->integers()) return double(stored->integer(r));
+      const QVariant& v = key(r);
+      if (v.isNull()) return std::nullopt;
+      return number_of(v);
+    };
     if (texts) {
-      std::vector<const QString*> held;
-      held.reserve(o.sorted.size());
       bool in_order = true;
-      for (int r : o.sorted) {
-        held.push_back(held_text(key(r)));
-        in_order = in_order &&
-                   (held.size() < 2 || QString::compare(*held[held.size() - 2], *held.back()) <= 0);
-      }
+      for (size_t i = 1; i < held.size() && in_order; ++i)
+        in_order = QAnyStringView::compare(held[i - 1], held[i]) <= 0;
       // A list read in this order is left as it is.
       if (!in_order) {
         const QVector<int> rows = o.sorted;
         const std::vector<int> order = text_order(held);
         for (size_t i = 0; i < order.size(); ++i) o.sorted[qsizetype(i)] = rows[order[i]];
       }
-    } else if (!numbers || !sort_by_number(o.sorted, key)) {
+    } else if (!numbers || !sort_by_number(o.sorted, number)) {
       std::stable_sort(o.sorted.begin(), o.sorted.end(),
                        [&](int a, int b) { return compare_keys(key(a), key(b)) < 0; });
     }
@@ -632,10 +721,11 @@ int WorkTable::nearest_visible(int row) const {
 qsizetype WorkTable::sorted_index(const Order& o, int row) const {
   // The sorting kept equal keys in stored order: rows order by key, then by number.
   const QVariant key = o.key(*this, row);
+  const QString* key_text = held_text(key);
   qsizetype lo = 0, hi = o.sorted.size();
   while (lo < hi) {
     const qsizetype mid = lo + (hi - lo) / 2;
-    const int c = compare_keys(sorted_key(o, mid), key);
+    const int c = compare_at(o, mid, key, key_text);
     if (c < 0 || (c == 0 && o.sorted[mid] < row))
       lo = mid + 1;
     else
@@ -662,9 +752,9 @@ WorkTable::RowMove WorkTable::update_row(int row, const QVariantMap& values) {
     const int c = column(it.key());
     if (c < 0) continue;
     QVariant value = to_type(it.value(), columns_[c].type);
-    QVariant& stored = cells_[c][row];
+    const QVariant stored = this->value(row, c);
     if (value == stored && value.typeId() == stored.typeId()) continue;
-    stored = std::move(value);
+    cells_[size_t(c)].set(row, std::move(value));
     any = true;
     for (auto& [tag, order] : orders_)
       if (order.column < 0 || order.column == c) order.dirty = true;
@@ -697,8 +787,8 @@ int WorkTable::find_any_by_order(const QString& tag, const QVariant& key) const 
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
   const qsizetype first = lower_bound_of(o, key);
-  return first < o.sorted.size() && compare_keys(sorted_key(o, first), key) == 0 ? o.sorted[first]
-                                                                                 : -1;
+  return first < o.sorted.size() && compare_at(o, first, key, held_text(key)) == 0 ? o.sorted[first]
+                                                                                   : -1;
 }
 
 int WorkTable::visible_count() const { return int(visible().size()); }
@@ -786,15 +876,43 @@ bool key_matches(const QVariant& stored, const QVariant& key, const QString* key
 }
 }  // namespace
 
-const QVariant& WorkTable::sorted_key(const Order& o, qsizetype i) const {
-  return o.column < 0 ? o.keys[i] : cells_[o.column][o.sorted[i]];
+QVariant WorkTable::sorted_key(const Order& o, qsizetype i) const {
+  return o.column < 0 ? o.keys[i] : value(o.sorted[i], o.column);
+}
+
+int WorkTable::compare_at(const Order& o, qsizetype i, const QVariant& key,
+                          const QString* key_text) const {
+  QAnyStringView stored;
+  if (key_text && !key_text->isNull() && o.column >= 0 &&
+      cells_[size_t(o.column)].text(o.sorted[i], &stored) && !stored.isNull()) {
+    const int c = QAnyStringView::compare(stored, *key_text);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (o.column < 0) return compare_keys(o.keys[i], key);
+  const CellColumn& column = cells_[size_t(o.column)];
+  const QVariant* in_place = column.in_place(o.sorted[i]);
+  return compare_keys(in_place ? *in_place : column.at(o.sorted[i]), key);
+}
+
+bool WorkTable::matches_at(const Order& o, qsizetype i, const QVariant& key,
+                           const QString* key_text) const {
+  QAnyStringView stored;
+  if (key_text && o.column >= 0 && cells_[size_t(o.column)].text(o.sorted[i], &stored) &&
+      !stored.isNull())
+    return stored.size() >= key_text->size() &&
+           QAnyStringView::compare(first_characters(stored, key_text->size()), *key_text) == 0;
+  if (o.column < 0) return key_matches(o.keys[i], key, key_text);
+  const CellColumn& column = cells_[size_t(o.column)];
+  const QVariant* in_place = column.in_place(o.sorted[i]);
+  return key_matches(in_place ? *in_place : column.at(o.sorted[i]), key, key_text);
 }
 
 qsizetype WorkTable::lower_bound_of(const Order& o, const QVariant& key) const {
+  const QString* key_text = held_text(key);
   qsizetype first = 0;
   for (qsizetype count = o.sorted.size(); count > 0;) {
     const qsizetype half = count / 2;
-    if (compare_keys(sorted_key(o, first + half), key) < 0) {
+    if (compare_at(o, first + half, key, key_text) < 0) {
       first += half + 1;
       count -= half + 1;
     } else {
@@ -808,7 +926,6 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
                              const RowTest& also) const {
   if (orders_.find(tag.toUpper()) == orders_.end()) return -1;
   const Order& o = built(tag);
-  auto key_at = [&](qsizetype i) -> const QVariant& { return sorted_key(o, i); };
   // The first position whose key is not below the key, then the run of keys that match it.
   const qsizetype n = o.sorted.size();
   const qsizetype begin = lower_bound_of(o, key);
@@ -819,14 +936,14 @@ int WorkTable::find_by_order(const QString& tag, const QVariant& key, bool desce
   };
   if (!descending) {
     // The matching keys follow one another from the lower bound on: stop at the first taker.
-    for (qsizetype i = begin; i < n && key_matches(key_at(i), key, key_text); ++i)
+    for (qsizetype i = begin; i < n && matches_at(o, i, key, key_text); ++i)
       if (accepted(o.sorted[i])) return o.sorted[i];
     return -1;
   }
   qsizetype end = begin;
   for (qsizetype count = n - begin; count > 0;) {
     const qsizetype half = count / 2;
-    if (key_matches(key_at(end + half), key, key_text)) {
+    if (matches_at(o, end + half, key, key_text)) {
       end += half + 1;
       count -= half + 1;
     } else {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/cell_column.h"
 #include "core/value.h"
 
 namespace orx {
@@ -25,6 +26,7 @@ class WorkTable {
  public:
   using Row = QVector<QVariant>;
   using Columns = QVector<QVector<QVariant>>;  // a block of rows, by column
+  using Block = std::vector<CellColumn>;       // the same, each column compact where it can be
   using KeyFn = std::function<QVariant(const WorkTable&, int row)>;
   using RowTest = std::function<bool(const WorkTable&, int row)>;
   using Watcher = std::function<void()>;
@@ -48,8 +50,12 @@ class WorkTable {
   // kept while it stays the same.
   quint64 version() const { return version_; }
 
-  QVariant value(int row, int col) const { return cells_[col][row]; }
-  const QVariant& cell(int row, int col) const { return cells_[col][row]; }  // read in place
+  QVariant value(int row, int col) const { return cells_[size_t(col)].at(row); }
+  QVariant cell(int row, int col) const { return value(row, col); }
+  // A row's text without copying it; false when the value is no text.
+  bool text(int row, int col, QAnyStringView* out) const {
+    return cells_[size_t(col)].text(row, out);
+  }
   QVariant value(int row, const QString& field) const;
   void set_value(int row, const QString& field, const QVariant& v);
   void set_value(int row, int col, const QVariant& v);
@@ -64,13 +70,20 @@ class WorkTable {
   // Rows given by column, every column as long and in its type, as readers made them on other
   // threads; the last becomes the current row. A block whose columns differ in length is refused.
   void append_columns(Columns block);
+  void append_block(Block block);
   // Runs of rows by column, each in the order of one text column already (as sort_run puts a
   // run), merged into that order on the worker threads: an empty table then holds its rows in
   // it, and an order on that column sorts nothing. Appended as they are otherwise.
   void append_text_runs(std::vector<Columns> runs, int col);
+  // The same with compact runs (blocks of a large list made compact as they are read): the
+  // table's columns stay compact.
+  void append_text_runs(std::vector<Block> runs, int col);
+  // A block's columns compact where their values allow it.
+  static Block compacted(Columns columns);
   // A run's rows in the order of one column's texts, equal texts keeping theirs; left as it is
   // when the column holds anything but texts.
   static void sort_run(Columns& run, int col);
+  static void sort_run(Block& run, int col);
   // Puts the stored rows in the order of one text column's values, equal texts keeping theirs,
   // when every live row holds a text there: a list read once and shown in that order most often
   // then finds its rows already sorted. Row numbers change; the record pointer stays on its row.
@@ -164,7 +177,11 @@ class WorkTable {
   void changed();
   void changed_column(int col);  // one value of the column changed
   const Order& built(const QString& tag) const;
-  const QVariant& sorted_key(const Order& o, qsizetype i) const;        // the key at a sorted place
+  QVariant sorted_key(const Order& o, qsizetype i) const;  // the key at a sorted place
+  // The key at a sorted place against a key (its text, when it is one): texts compared in place.
+  int compare_at(const Order& o, qsizetype i, const QVariant& key, const QString* key_text) const;
+  // Whether the key at a sorted place begins with a text key, or equals a key of another type.
+  bool matches_at(const Order& o, qsizetype i, const QVariant& key, const QString* key_text) const;
   qsizetype lower_bound_of(const Order& o, const QVariant& key) const;  // first key not below
   const QVector<int>& visible() const;
   int position_of(int row) const;
@@ -176,10 +193,10 @@ class WorkTable {
 
   QString name_;
   QList<Column> columns_;
-  std::map<QString, int> column_index_;          // upper-cased name -> index
-  void check_block(const Columns& block) const;  // throws on a ragged block
+  std::map<QString, int> column_index_;        // upper-cased name -> index
+  void check_block(const Block& block) const;  // throws on a ragged block
   // By column, then row: a pass over one field, as a filter or an order makes, reads one array.
-  QVector<QVector<QVariant>> cells_;
+  std::vector<CellColumn> cells_;
   QVector<bool> deleted_;
   int live_ = 0;
   int current_ = -1;
@@ -205,9 +222,12 @@ int compare_keys(const QVariant& a, const QVariant& b);
 
 // The positions of the texts in the order of their character codes, equal texts by position.
 std::vector<int> text_order(const std::vector<const QString*>& texts);
+std::vector<int> text_order(const std::vector<QAnyStringView>& texts);
 // Runs of positions, each in the order of its texts already, merged into that order over all;
 // equal texts keep the order of their runs.
 std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
+                                 std::vector<std::vector<int>> runs);
+std::vector<int> merge_text_runs(const std::vector<QAnyStringView>& texts,
                                  std::vector<std::vector<int>> runs);
 
 // Character codes of a text, from a position that every text sorted together shares the start
@@ -217,7 +237,7 @@ std::vector<int> merge_text_runs(const std::vector<const QString*>& texts,
 struct TextPrefix {
   quint64 high = 0, low = 0;
   TextPrefix() = default;
-  TextPrefix(const QString& text, qsizetype from, bool narrow);
+  TextPrefix(QAnyStringView text, qsizetype from, bool narrow);
   bool operator<(const TextPrefix& o) const { return high != o.high ? high < o.high : low < o.low; }
   bool operator==(const TextPrefix& o) const { return high == o.high && low == o.low; }
 
@@ -226,29 +246,7 @@ struct TextPrefix {
     qsizetype from = 0;
     bool narrow = true;
   };
-  template <class Texts>
-  static Layout layout(const Texts& texts) {
-    Layout l;
-    const QString* first = nullptr;
-    qsizetype n = 0;
-    for (const QString* t : texts) {
-      if (!first) {
-        first = t;
-        n = t->size();
-        continue;
-      }
-      n = std::min(n, t->size());
-      qsizetype i = 0;
-      while (i < n && t->at(i) == first->at(i)) ++i;
-      n = i;
-      if (n == 0) break;
-    }
-    l.from = n;
-    for (const QString* t : texts)
-      for (qsizetype i = n; i < std::min(t->size(), n + 16) && l.narrow; ++i)
-        l.narrow = t->at(i).unicode() < 256;
-    return l;
-  }
+  static Layout layout(const std::vector<QAnyStringView>& texts);
 };
 
 }  // namespace orx

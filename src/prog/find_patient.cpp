@@ -23,7 +23,7 @@ namespace orx {
 namespace {
 
 // Letters become capitals as they are typed.
-class capitals_validator : public QValidator {
+class CapitalsValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override {
@@ -36,21 +36,21 @@ class capitals_validator : public QValidator {
   }
 };
 
-struct option_def {
+struct OptionDef {
   const char* caption;
   const char* name;
 };
-const option_def kOptions[] = {{QT_TRANSLATE_NOOP("orx", "&Last name"), "optLast"},
-                               {QT_TRANSLATE_NOOP("orx", "&First name"), "optFirst"},
-                               {QT_TRANSLATE_NOOP("orx", "&Phone"), "optPhone"},
-                               {QT_TRANSLATE_NOOP("orx", "&Misc"), "optMisc"},
-                               {QT_TRANSLATE_NOOP("orx", "&Id"), "optId"},
-                               {QT_TRANSLATE_NOOP("orx", "&Email"), "optEmail"},
-                               {QT_TRANSLATE_NOOP("orx", "ca&Rd/fob"), "optCard"}};
+const OptionDef kOptions[] = {{QT_TRANSLATE_NOOP("orx", "&Last name"), "optLast"},
+                              {QT_TRANSLATE_NOOP("orx", "&First name"), "optFirst"},
+                              {QT_TRANSLATE_NOOP("orx", "&Phone"), "optPhone"},
+                              {QT_TRANSLATE_NOOP("orx", "&Misc"), "optMisc"},
+                              {QT_TRANSLATE_NOOP("orx", "&Id"), "optId"},
+                              {QT_TRANSLATE_NOOP("orx", "&Email"), "optEmail"},
+                              {QT_TRANSLATE_NOOP("orx", "ca&Rd/fob"), "optCard"}};
 
 }  // namespace
 
-find_patient::find_patient(Session& session, find_patient_args args, QWidget* parent)
+find_patient::find_patient(Session& session, FindPatientArgs args, QWidget* parent)
     : form_base(session.db, *session.oGlobal, parent), session_(session), args_(std::move(args)) {
   setObjectName("find_patient");
   setWindowTitle(orx::i("Find Patient"));
@@ -65,11 +65,12 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   oPat_phones = std::make_unique<obpat_phones>(db(), data_session(), session_.aProviders);
   oSysinfo = std::make_unique<obsysinfo>(db(), data_session());
   oSysinfo->load();
+  global_variables::give_back_large_blocks();
   {
     const BusyCursor busy;  // a clinic of a million patients takes seconds
     oPatients->get_find_patient("cPatients");
   }
-  search_ = std::make_unique<find_patient_search>(data_session().table("cPatients"), [this] {
+  search_ = std::make_unique<FindPatientSearch>(data_session().table("cPatients"), [this] {
     const BusyCursor busy;
     oPat_phones->get_find_phones("cPhones");
     return data_session().table("cPhones");
@@ -81,7 +82,7 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   lblSearch->setText(orx::i("Find patient"));
   txtSearch = new mytextbox(this);
   txtSearch->setObjectName("txtSearch");
-  txtSearch->setValidator(new capitals_validator(txtSearch));
+  txtSearch->setValidator(new CapitalsValidator(txtSearch));
   connect(txtSearch, &QLineEdit::textChanged, this, [this] { run_search(); });
   // Enter takes the patient the typing found, as Enter in the list does.
   connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
@@ -116,7 +117,7 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
   });
 
   auto make_check = [this](const char* name, const char* caption, mycheckbox*& check,
-                           mylabel*& label, group g) {
+                           mylabel*& label, Group g) {
     check = new mycheckbox(this);
     check->setObjectName(QString("chk") + name);
     check->setText(QString());
@@ -127,14 +128,14 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
     label->setText(i(caption));
   };
   // Each caption shows its access key (below) in capitals.
-  make_check("Active", QT_TRANSLATE_NOOP("orx", "Active"), chkActive, lblActive, group::actives);
+  make_check("Active", QT_TRANSLATE_NOOP("orx", "Active"), chkActive, lblActive, Group::actives);
   make_check("Inactive", QT_TRANSLATE_NOOP("orx", "iNactive"), chkInactive, lblInactive,
-             group::inactives);
-  make_check("Leads", QT_TRANSLATE_NOOP("orx", "leaDs"), chkLeads, lblLeads, group::leads);
+             Group::inactives);
+  make_check("Leads", QT_TRANSLATE_NOOP("orx", "leaDs"), chkLeads, lblLeads, Group::leads);
   make_check("Addresses", QT_TRANSLATE_NOOP("orx", "addreSses"), chkAddresses, lblAddresses,
-             group::addresses);
+             Group::addresses);
 
-  auto make_key = [this](const char* name, const char* caption, group g) {
+  auto make_key = [this](const char* name, const char* caption, Group g) {
     auto* b = new mybutton(this);
     b->setObjectName(QString("cmd") + name);
     b->setText(i(caption));
@@ -145,10 +146,10 @@ find_patient::find_patient(Session& session, find_patient_args args, QWidget* pa
     connect(b, &QPushButton::clicked, this, [this, g] { toggle_group(g, false); });
     return b;
   };
-  cmdActive = make_key("Active", QT_TRANSLATE_NOOP("orx", "&A"), group::actives);
-  cmdInactive = make_key("Inactive", QT_TRANSLATE_NOOP("orx", "&N"), group::inactives);
-  cmdLeads = make_key("Leads", QT_TRANSLATE_NOOP("orx", "&D"), group::leads);
-  cmdAddresses = make_key("Addresses", QT_TRANSLATE_NOOP("orx", "&S"), group::addresses);
+  cmdActive = make_key("Active", QT_TRANSLATE_NOOP("orx", "&A"), Group::actives);
+  cmdInactive = make_key("Inactive", QT_TRANSLATE_NOOP("orx", "&N"), Group::inactives);
+  cmdLeads = make_key("Leads", QT_TRANSLATE_NOOP("orx", "&D"), Group::leads);
+  cmdAddresses = make_key("Addresses", QT_TRANSLATE_NOOP("orx", "&S"), Group::addresses);
 
   lblAllPatients = new mylabel(this);
   lblAllPatients->setObjectName("lblAllPatients");
@@ -240,7 +241,7 @@ myoptionbutton* find_patient::option_button(int option) const {
 
 bool find_patient::Init() {
   if (!form_base::Init()) return false;
-  find_patient_search& s = *search_;
+  FindPatientSearch& s = *search_;
   s.include_actives = true;
   s.include_inactives = s.include_leads = s.include_addresses = false;
   if (args_.subscriber) is_subscriber_ = *args_.subscriber;
@@ -258,15 +259,15 @@ bool find_patient::Init() {
   const qint64 first_find = to_int(oSysinfo->oData.value("first_find"));
   const bool by_name = args_.start_name.has_value() || first_find < 2 || first_find > 5;
   if (by_name) {
-    set_mode(search_mode::Last, "lastfirst", orx::i("Last name, first name"));
+    set_mode(SearchMode::Last, "lastfirst", orx::i("Last name, first name"));
   } else if (first_find == 2) {
-    set_mode(search_mode::First, "firstlast", orx::i("First name, Last name"));
+    set_mode(SearchMode::First, "firstlast", orx::i("First name, Last name"));
   } else if (first_find == 3) {
-    set_mode(search_mode::Phone, "phone", orx::i("Phone number"));
+    set_mode(SearchMode::Phone, "phone", orx::i("Phone number"));
   } else if (first_find == 4) {
-    set_mode(search_mode::Misc, "sin", orx::i("Misc number"));
+    set_mode(SearchMode::Misc, "sin", orx::i("Misc number"));
   } else {
-    set_mode(search_mode::Patient, "patient_id", orx::i("Patient ID"));
+    set_mode(SearchMode::Patient, "patient_id", orx::i("Patient ID"));
   }
   option_button(by_name ? opt_last : int(first_find))->setChecked(true);
 
@@ -284,7 +285,7 @@ bool find_patient::Init() {
   return true;
 }
 
-void find_patient::set_mode(search_mode mode, const QString& order, const QString& header) {
+void find_patient::set_mode(SearchMode mode, const QString& order, const QString& header) {
   search_->set_mode(mode, order);
   // Filtered before the grid reads it: the list is read once, in its new order and filter.
   search_->is_address = is_address_;
@@ -296,10 +297,10 @@ void find_patient::set_mode(search_mode mode, const QString& order, const QStrin
 
 void find_patient::show_list(const QString& header) {
   WorkTableModel* old = model_;
-  const search_mode mode = search_->cur_search;
-  QList<ColumnBinding> columns = {text_column(header, find_patient_search::column_of(mode))};
+  const SearchMode mode = search_->cur_search;
+  QList<ColumnBinding> columns = {text_column(header, FindPatientSearch::column_of(mode))};
   // A number or an address alone does not tell whose it is: the name goes beside it.
-  const bool named = mode == search_mode::Phone || mode == search_mode::Email;
+  const bool named = mode == SearchMode::Phone || mode == SearchMode::Email;
   if (named) {
     ColumnBinding name = text_column(orx::i("Name"), "patient_id");
     name.alignment = Qt::AlignLeft | Qt::AlignVCenter;  // a text, though found by a number
@@ -311,8 +312,8 @@ void find_patient::show_list(const QString& header) {
     };
     columns << name;
   }
-  model_ = new WorkTableModel(
-      mode == search_mode::Phone ? search_->cPhones() : search_->cPatients(), columns, this);
+  model_ = new WorkTableModel(mode == SearchMode::Phone ? search_->cPhones() : search_->cPatients(),
+                              columns, this);
   gPatients->bind(model_);
   // The numbers or addresses take a little more room than the names; both are always in view.
   if (named) gPatients->setColumnWidth(0, gPatients->viewport()->width() * 11 / 20);
@@ -347,29 +348,29 @@ void find_patient::refresh_screen() {
 }
 
 void find_patient::choose_option(int option) {
-  struct mode_def {
-    search_mode mode;
+  struct ModeDef {
+    SearchMode mode;
     const char* header;
   };
-  static const mode_def modes[] = {
-      {search_mode::Last, QT_TRANSLATE_NOOP("orx", "Last name, first name")},
-      {search_mode::First, QT_TRANSLATE_NOOP("orx", "First name, last name")},
-      {search_mode::Phone, QT_TRANSLATE_NOOP("orx", "Phone number")},
-      {search_mode::Misc, QT_TRANSLATE_NOOP("orx", "Misc number")},
-      {search_mode::Patient, QT_TRANSLATE_NOOP("orx", "Patient ID")},
-      {search_mode::Email, QT_TRANSLATE_NOOP("orx", "eMail")}};
+  static const ModeDef modes[] = {
+      {SearchMode::Last, QT_TRANSLATE_NOOP("orx", "Last name, first name")},
+      {SearchMode::First, QT_TRANSLATE_NOOP("orx", "First name, last name")},
+      {SearchMode::Phone, QT_TRANSLATE_NOOP("orx", "Phone number")},
+      {SearchMode::Misc, QT_TRANSLATE_NOOP("orx", "Misc number")},
+      {SearchMode::Patient, QT_TRANSLATE_NOOP("orx", "Patient ID")},
+      {SearchMode::Email, QT_TRANSLATE_NOOP("orx", "eMail")}};
   if (option == opt_card) {
     start_card_search();
     return;
   }
   if (option < opt_last || option > opt_email) return;
-  const mode_def& m = modes[option - 1];
-  set_mode(m.mode, find_patient_search::order_of(m.mode), i(m.header));
-  refresh_checks(m.mode == search_mode::Last || m.mode == search_mode::First);
-  caps_ = m.mode != search_mode::Email;
+  const ModeDef& m = modes[option - 1];
+  set_mode(m.mode, FindPatientSearch::order_of(m.mode), i(m.header));
+  refresh_checks(m.mode == SearchMode::Last || m.mode == SearchMode::First);
+  caps_ = m.mode != SearchMode::Email;
   txtSearch->setValidator(nullptr);
   txtSearch->clear();
-  if (caps_) txtSearch->setValidator(new capitals_validator(txtSearch));
+  if (caps_) txtSearch->setValidator(new CapitalsValidator(txtSearch));
   refresh_screen();
   txtSearch->setFocus();
 }
@@ -407,35 +408,35 @@ void find_patient::keyPressEvent(QKeyEvent* event) {
   form_base::keyPressEvent(event);
 }
 
-bool& find_patient::flag(group g) {
+bool& find_patient::flag(Group g) {
   switch (g) {
-    case group::actives:
+    case Group::actives:
       return search_->include_actives;
-    case group::inactives:
+    case Group::inactives:
       return search_->include_inactives;
-    case group::leads:
+    case Group::leads:
       return search_->include_leads;
-    case group::addresses:
+    case Group::addresses:
       return search_->include_addresses;
   }
   return search_->include_actives;
 }
 
-mycheckbox* find_patient::check_of(group g) const {
+mycheckbox* find_patient::check_of(Group g) const {
   switch (g) {
-    case group::actives:
+    case Group::actives:
       return chkActive;
-    case group::inactives:
+    case Group::inactives:
       return chkInactive;
-    case group::leads:
+    case Group::leads:
       return chkLeads;
-    case group::addresses:
+    case Group::addresses:
       return chkAddresses;
   }
   return chkActive;
 }
 
-void find_patient::toggle_group(group g, bool search_again) {
+void find_patient::toggle_group(Group g, bool search_again) {
   bool& f = flag(g);
   f = !f;
   build_filter();

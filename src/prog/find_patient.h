@@ -26,7 +26,7 @@ class obpatients;
 class obsysinfo;
 
 // The opening arguments, all optional, in the suite's order.
-struct find_patient_args {
+struct FindPatientArgs {
   std::optional<bool> subscriber;    // caption "Find Subscriber" and the F12 key
   std::optional<bool> address;       // address records only
   std::optional<qint64> patient_id;  // that patient's record current at the start
@@ -38,18 +38,18 @@ struct find_patient_args {
 class find_patient : public form_base {
   Q_OBJECT
  public:
-  explicit find_patient(Session& session, find_patient_args args = {}, QWidget* parent = nullptr);
+  explicit find_patient(Session& session, FindPatientArgs args = {}, QWidget* parent = nullptr);
   ~find_patient() override;
 
   // Options of Optiongroup1, counted from 1 as the suite counts them.
-  enum option : int { opt_last = 1, opt_first, opt_phone, opt_misc, opt_id, opt_email, opt_card };
+  enum Option : int { opt_last = 1, opt_first, opt_phone, opt_misc, opt_id, opt_email, opt_card };
 
   qint64 patient_id() const { return patient_id_; }  // the patient chosen, 0 for none
   bool is_address() const { return is_address_; }
   bool is_subscriber() const { return is_subscriber_; }
   QString cur_search() const { return search_mode_name(search_->cur_search); }
   // The searching behind the screen: its lists, mode and include flags.
-  const find_patient_search& search() const { return *search_; }
+  const FindPatientSearch& search() const { return *search_; }
 
   // The reader's waits; a test replaces them to run without holding the screen.
   void set_wait(std::function<void(int ms)> wait) { wait_ = std::move(wait); }
@@ -73,14 +73,14 @@ class find_patient : public form_base {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class group { actives, inactives, leads, addresses };
-  void set_mode(search_mode mode, const QString& order, const QString& header);
+  enum class Group { actives, inactives, leads, addresses };
+  void set_mode(SearchMode mode, const QString& order, const QString& header);
   void show_list(const QString& header);
   void run_search();
   void choose_current();
-  void toggle_group(group g, bool search_again);
-  bool& flag(group g);
-  mycheckbox* check_of(group g) const;
+  void toggle_group(Group g, bool search_again);
+  bool& flag(Group g);
+  mycheckbox* check_of(Group g) const;
   void refresh_screen();
   void start_card_search();
   void tag_entered();
@@ -124,8 +124,8 @@ class find_patient : public form_base {
   bool is_address_ = false;
   bool is_subscriber_ = false;
   std::function<void(int ms)> wait_;
-  find_patient_args args_;
-  std::unique_ptr<find_patient_search> search_;
+  FindPatientArgs args_;
+  std::unique_ptr<FindPatientSearch> search_;
   WorkTableModel* model_ = nullptr;
   QShortcut* f12_;
   bool leaving_ = false;

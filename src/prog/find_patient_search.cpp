@@ -10,49 +10,49 @@
 
 namespace orx {
 
-QString search_mode_name(search_mode mode) {
+QString search_mode_name(SearchMode mode) {
   switch (mode) {
-    case search_mode::Last:
+    case SearchMode::Last:
       return "Last";
-    case search_mode::First:
+    case SearchMode::First:
       return "First";
-    case search_mode::Phone:
+    case SearchMode::Phone:
       return "Phone";
-    case search_mode::Misc:
+    case SearchMode::Misc:
       return "Misc";
-    case search_mode::Patient:
+    case SearchMode::Patient:
       return "Patient";
-    case search_mode::Email:
+    case SearchMode::Email:
       return "Email";
   }
   return {};
 }
 
-QString find_patient_search::order_of(search_mode mode) {
+QString FindPatientSearch::order_of(SearchMode mode) {
   switch (mode) {
-    case search_mode::Last:
+    case SearchMode::Last:
       return "lastfirst";
-    case search_mode::First:
+    case SearchMode::First:
       return "firstlast";
-    case search_mode::Phone:
+    case SearchMode::Phone:
       return "phone";
-    case search_mode::Misc:
+    case SearchMode::Misc:
       return "misc";
-    case search_mode::Patient:
+    case SearchMode::Patient:
       return "pat_id";
-    case search_mode::Email:
+    case SearchMode::Email:
       return "email";
   }
   return {};
 }
 
-QString find_patient_search::column_of(search_mode mode) { return order_of(mode); }
+QString FindPatientSearch::column_of(SearchMode mode) { return order_of(mode); }
 
-find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients,
-                                         std::shared_ptr<WorkTable> phones)
-    : find_patient_search(std::move(patients), [phones] { return phones; }) {}
+FindPatientSearch::FindPatientSearch(std::shared_ptr<WorkTable> patients,
+                                     std::shared_ptr<WorkTable> phones)
+    : FindPatientSearch(std::move(patients), [phones] { return phones; }) {}
 
-find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients, PhoneList phones)
+FindPatientSearch::FindPatientSearch(std::shared_ptr<WorkTable> patients, PhoneList phones)
     : patients_(std::move(patients)), build_phones_(std::move(phones)) {
   // Orders are only declared here; each is sorted the first time a mode uses it.
   for (const char* tag : {"lastfirst", "firstlast", "misc", "sin", "pat_id", "patient_id", "email"})
@@ -66,7 +66,7 @@ find_patient_search::find_patient_search(std::shared_ptr<WorkTable> patients, Ph
   p_id_ = patients_->column("patient_id");
 }
 
-const std::shared_ptr<WorkTable>& find_patient_search::cPhones() const {
+const std::shared_ptr<WorkTable>& FindPatientSearch::cPhones() const {
   if (!phones_) {
     phones_ = build_phones_();
     phones_->define_order("phone", "phone");
@@ -75,24 +75,30 @@ const std::shared_ptr<WorkTable>& find_patient_search::cPhones() const {
   return phones_;
 }
 
-void find_patient_search::set_mode(search_mode mode, const QString& order) {
+void FindPatientSearch::set_mode(SearchMode mode, const QString& order) {
   cur_search = mode;
   searched().set_order(order.isEmpty() ? order_of(mode) : order);
 }
 
-void find_patient_search::build_filter() {
+void FindPatientSearch::build_filter() {
   const int status = p_status_, email = p_email_;
   auto status_of = [status](const WorkTable& t, int r) { return to_int(t.cell(r, status)); };
   WorkTable::RowTest filter;
   if (is_address) {
     filter = [=](const WorkTable& t, int r) { return status_of(t, r) == 4; };
-  } else if (cur_search == search_mode::Phone || cur_search == search_mode::Misc ||
-             cur_search == search_mode::Patient) {
+  } else if (cur_search == SearchMode::Phone || cur_search == SearchMode::Misc ||
+             cur_search == SearchMode::Patient) {
     filter = [=](const WorkTable& t, int r) { return status_of(t, r) != 5; };
-  } else if (cur_search == search_mode::Email) {
-    filter = [=](const WorkTable& t, int r) {
-      return status_of(t, r) != 5 && !rtrim(to_text(t.value(r, email))).isEmpty();
+  } else if (cur_search == SearchMode::Email) {
+    // Read in place: the filter looks at every patient of the list.
+    auto has_email = [email](const WorkTable& t, int r) {
+      QAnyStringView text;
+      if (!t.text(r, email, &text)) return !rtrim(to_text(t.value(r, email))).isEmpty();
+      for (qsizetype i = 0; i < text.size(); ++i)
+        if (!QChar(character_at(text, i)).isSpace()) return true;
+      return false;
     };
+    filter = [=](const WorkTable& t, int r) { return status_of(t, r) != 5 && has_email(t, r); };
   } else {
     const bool act = include_actives, inact = include_inactives, leads = include_leads,
                addr = include_addresses;
@@ -101,15 +107,15 @@ void find_patient_search::build_filter() {
     } else {
       filter = [=](const WorkTable& t, int r) {
         switch (status_group(status_of(t, r))) {
-          case patient_group::active:
+          case PatientGroup::active:
             return act;
-          case patient_group::inactive:
+          case PatientGroup::inactive:
             return inact;
-          case patient_group::lead:
+          case PatientGroup::lead:
             return leads;
-          case patient_group::address:
+          case PatientGroup::address:
             return addr;
-          case patient_group::never_listed:
+          case PatientGroup::never_listed:
             return false;
         }
         return false;
@@ -120,7 +126,7 @@ void find_patient_search::build_filter() {
   patients_->go_top();
 }
 
-qint64 find_patient_search::typed_number(const QString& text) {
+qint64 FindPatientSearch::typed_number(const QString& text) {
   qsizetype n = 0;
   while (n < text.size() && text[n] >= QLatin1Char('0') && text[n] <= QLatin1Char('9')) ++n;
   if (n == 0) return 0;
@@ -130,7 +136,7 @@ qint64 find_patient_search::typed_number(const QString& text) {
   return text.mid(zeros, n - zeros).toLongLong();
 }
 
-bool find_patient_search::search(const QString& text) {
+bool FindPatientSearch::search(const QString& text) {
   WorkTable& table = searched();
   const int before = table.recno();
   const QString typed = alltrim(text);
@@ -140,22 +146,22 @@ bool find_patient_search::search(const QString& text) {
   }
   bool found = false;
   switch (cur_search) {
-    case search_mode::Last:
+    case SearchMode::Last:
       found = search_names(typed, true);
       break;
-    case search_mode::First:
+    case SearchMode::First:
       found = search_names(typed, false);
       break;
-    case search_mode::Phone:
+    case SearchMode::Phone:
       found = search_phone(typed);
       break;
-    case search_mode::Misc:
+    case SearchMode::Misc:
       found = search_misc(typed);
       break;
-    case search_mode::Patient:
+    case SearchMode::Patient:
       found = search_patient(typed);
       break;
-    case search_mode::Email:
+    case SearchMode::Email:
       found = search_email(typed);
       break;
   }
@@ -163,15 +169,15 @@ bool find_patient_search::search(const QString& text) {
   return found;
 }
 
-bool find_patient_search::seek_or_locate(WorkTable& table, const QString& order,
-                                         const QVariant& key, const WorkTable::RowTest& test) {
+bool FindPatientSearch::seek_or_locate(WorkTable& table, const QString& order, const QVariant& key,
+                                       const WorkTable::RowTest& test) {
   if (!order.isEmpty() && table.order().compare(order, Qt::CaseInsensitive) == 0 &&
       !table.descending())
     return table.seek(key, test);
   return table.locate(test);
 }
 
-bool find_patient_search::search_names(const QString& typed, bool last_first) {
+bool FindPatientSearch::search_names(const QString& typed, bool last_first) {
   const QString text = upper(typed);
   const int major = last_first ? p_last_ : p_first_, minor = last_first ? p_first_ : p_last_;
   const QString order = last_first ? "lastfirst" : "firstlast";
@@ -195,7 +201,7 @@ bool find_patient_search::search_names(const QString& typed, bool last_first) {
   });
 }
 
-const QStringList& find_patient_search::groups_of(name_groups& groups, int column) {
+const QStringList& FindPatientSearch::groups_of(NameGroups& groups, int column) {
   if (groups.version != patients_->version()) {
     QSet<QString> distinct;
     for (int r = 0; r < patients_->physical_count(); ++r)
@@ -208,8 +214,8 @@ const QStringList& find_patient_search::groups_of(name_groups& groups, int colum
   return groups.names;
 }
 
-int find_patient_search::seek_name_pair(bool last_first, const QString& major_prefix,
-                                        const QString& minor_prefix) {
+int FindPatientSearch::seek_name_pair(bool last_first, const QString& major_prefix,
+                                      const QString& minor_prefix) {
   const int major = last_first ? p_last_ : p_first_, minor = last_first ? p_first_ : p_last_;
   const QString order = last_first ? "lastfirst" : "firstlast";
   const QString separator = last_first ? ", " : " ";
@@ -241,7 +247,7 @@ int find_patient_search::seek_name_pair(bool last_first, const QString& major_pr
   return best;
 }
 
-bool find_patient_search::search_phone(const QString& typed) {
+bool FindPatientSearch::search_phone(const QString& typed) {
   const QString text = upper(typed);
   WorkTable& phones = *cPhones();
   const int number = ph_no_;
@@ -260,14 +266,15 @@ bool find_patient_search::search_phone(const QString& typed) {
   return false;
 }
 
-bool find_patient_search::misc_in_capitals() {
+bool FindPatientSearch::misc_in_capitals() {
   if (misc_in_capitals_version_ != patients_->version()) {
     const int misc = patients_->column("misc"), sin = p_sin_;
     auto begins_with_sin = [&](int r) {
-      const QVariant &m = patients_->cell(r, misc), &s = patients_->cell(r, sin);
-      if (const QString* mt = held_text(m), *st = held_text(s); mt && st)
-        return mt->startsWith(*st);
-      return to_text(m).startsWith(to_text(s));
+      QAnyStringView m, s;
+      if (patients_->text(r, misc, &m) && patients_->text(r, sin, &s) && !m.isNull() && !s.isNull())
+        return m.size() >= s.size() &&
+               QAnyStringView::compare(first_characters(m, s.size()), s) == 0;
+      return to_text(patients_->value(r, misc)).startsWith(to_text(patients_->value(r, sin)));
     };
     misc_in_capitals_ = true;
     for (int r = 0; r < patients_->physical_count() && misc_in_capitals_; ++r)
@@ -277,7 +284,7 @@ bool find_patient_search::misc_in_capitals() {
   return misc_in_capitals_;
 }
 
-bool find_patient_search::search_misc(const QString& typed) {
+bool FindPatientSearch::search_misc(const QString& typed) {
   const QString text = upper(typed);
   const int sin = p_sin_;
   const WorkTable::RowTest test = [=](const WorkTable& t, int r) {
@@ -288,7 +295,7 @@ bool find_patient_search::search_misc(const QString& typed) {
                         test);
 }
 
-bool find_patient_search::search_patient(const QString& typed) {
+bool FindPatientSearch::search_patient(const QString& typed) {
   const qint64 wanted = typed_number(typed);
   if (wanted < 0) return false;
   const int id = p_id_;
@@ -302,7 +309,7 @@ bool find_patient_search::search_patient(const QString& typed) {
                         test);
 }
 
-bool find_patient_search::search_email(const QString& typed) {
+bool FindPatientSearch::search_email(const QString& typed) {
   const QString text = lower(typed);
   const int email = p_email_;
   return seek_or_locate(*patients_, "email", text, [=](const WorkTable& t, int r) {
@@ -310,7 +317,7 @@ bool find_patient_search::search_email(const QString& typed) {
   });
 }
 
-int find_patient_search::find_card(const QString& prefix) const {
+int FindPatientSearch::find_card(const QString& prefix) const {
   // A blank tag is no card: it would begin every card number.
   if (prefix.trimmed().isEmpty()) return -1;
   for (int r : patients_->visible_rows())

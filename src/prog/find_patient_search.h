@@ -10,26 +10,26 @@
 
 namespace orx {
 
-enum class search_mode { Last, First, Phone, Misc, Patient, Email };
+enum class SearchMode { Last, First, Phone, Misc, Patient, Email };
 
 // The mode's cur_search text ("Last", "First", "Phone", "Misc", "Patient", "Email").
-QString search_mode_name(search_mode mode);
+QString search_mode_name(SearchMode mode);
 
-class find_patient_search {
+class FindPatientSearch {
  public:
   using PhoneList = std::function<std::shared_ptr<WorkTable>()>;
   // The lists as obpatients.get_find_patient and obpat_phones.get_find_phones leave them.
-  find_patient_search(std::shared_ptr<WorkTable> patients, std::shared_ptr<WorkTable> phones);
+  FindPatientSearch(std::shared_ptr<WorkTable> patients, std::shared_ptr<WorkTable> phones);
   // The phone list is built the first time it is needed: most searches are by name, and the
   // numbers are twice as many rows as the patients.
-  find_patient_search(std::shared_ptr<WorkTable> patients, PhoneList phones);
+  FindPatientSearch(std::shared_ptr<WorkTable> patients, PhoneList phones);
 
   const std::shared_ptr<WorkTable>& cPatients() const { return patients_; }
   const std::shared_ptr<WorkTable>& cPhones() const;
   // The list the current mode searches and shows: cPhones in the phone mode, else cPatients.
-  WorkTable& searched() const { return cur_search == search_mode::Phone ? *cPhones() : *patients_; }
+  WorkTable& searched() const { return cur_search == SearchMode::Phone ? *cPhones() : *patients_; }
 
-  search_mode cur_search = search_mode::Last;
+  SearchMode cur_search = SearchMode::Last;
   bool include_actives = true;
   bool include_inactives = false;
   bool include_leads = false;
@@ -38,9 +38,9 @@ class find_patient_search {
 
   // Sets the mode and its list's order (the order tag of the mode table unless another is given,
   // as the screen does when it opens in the miscellaneous-number or patient-number mode).
-  void set_mode(search_mode mode, const QString& order = {});
-  static QString order_of(search_mode mode);   // the mode's order tag
-  static QString column_of(search_mode mode);  // the field its grid column shows
+  void set_mode(SearchMode mode, const QString& order = {});
+  static QString order_of(SearchMode mode);   // the mode's order tag
+  static QString column_of(SearchMode mode);  // the field its grid column shows
 
   // The patient list's filter for the mode, address mode and include flags; the first record
   // becomes current.
@@ -72,11 +72,11 @@ class find_patient_search {
   int seek_name_pair(bool last_first, const QString& major_prefix, const QString& minor_prefix);
 
   // The distinct values of a name field, sorted, kept while the list does not change.
-  struct name_groups {
+  struct NameGroups {
     quint64 version = ~quint64(0);
     QStringList names;
   };
-  const QStringList& groups_of(name_groups& groups, int column);
+  const QStringList& groups_of(NameGroups& groups, int column);
 
   std::shared_ptr<WorkTable> patients_;
   PhoneList build_phones_;
@@ -89,7 +89,7 @@ class find_patient_search {
   bool misc_in_capitals();
   bool misc_in_capitals_ = true;
   quint64 misc_in_capitals_version_ = ~quint64(0);
-  name_groups last_groups_, first_groups_;
+  NameGroups last_groups_, first_groups_;
 };
 
 }  // namespace orx

@@ -72,7 +72,7 @@ void PatientAppointments::show_patient(qint64 patient_id) {
 }
 
 void PatientAppointments::find_patient_click() {
-  find_patient_args args;
+  FindPatientArgs args;
   if (patient_id_ > 0) args.patient_id = patient_id_;
   find_patient find(session_, args, this);
   const qint64 id = to_int(open_modal(find));

@@ -18,7 +18,7 @@ class FindCard : public FindScreen {
     cat = patient("Cat", "Cy", 1, {{"card_number", "01CC22"}});
     hex = patient("Hex", "Hal", 1, {{"card_number", "01DEADBEEF"}});
   }
-  std::unique_ptr<find_patient> open_card_mode(find_patient_args args = {}) {
+  std::unique_ptr<find_patient> open_card_mode(FindPatientArgs args = {}) {
     auto f = open(std::move(args));
     click(option_button(f, find_patient::opt_card));
     return f;
@@ -80,7 +80,7 @@ TEST_F(FindCard, TypedTagsFindOnlyListedCards) {
   EXPECT_EQ(f->return_value, QVariant(cat));
   EXPECT_FALSE(f->isVisible());
 
-  find_patient_args args;
+  FindPatientArgs args;
   args.include_inactives = true;
   auto g = open_card_mode(args);
   present(*g, "*01AAAA  ");
@@ -108,9 +108,9 @@ class FindPhidgetsPoll : public FindCard {
     FindCard::SetUp();
     s.oCurRoom.rfid_type = "PI";
   }
-  std::unique_ptr<find_patient> polling(search_mode from = search_mode::Last) {
+  std::unique_ptr<find_patient> polling(SearchMode from = SearchMode::Last) {
     auto f = open();
-    if (from == search_mode::Phone) click(option_button(f, find_patient::opt_phone));
+    if (from == SearchMode::Phone) click(option_button(f, find_patient::opt_phone));
     click(option_button(f, find_patient::opt_card));
     EXPECT_TRUE(child<mytimer>(f, "TimerRfid")->isActive());
     EXPECT_TRUE(child<mytextbox>(f, "txtRfid_tag")->isHidden());
@@ -129,7 +129,7 @@ class FindPhidgetsPoll : public FindCard {
 };
 
 TEST_F(FindPhidgetsPoll, NoReaderAnswersBackToTheSearch) {
-  auto f = polling(search_mode::Phone);  // the session has no reader object: nothing answers
+  auto f = polling(SearchMode::Phone);  // the session has no reader object: nothing answers
   f->TimerRfid_Timer();
   EXPECT_EQ(s.pTag_id, kTagNoReader);
   EXPECT_FALSE(child<mytimer>(f, "TimerRfid")->isActive());

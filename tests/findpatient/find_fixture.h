@@ -71,7 +71,7 @@ class FindScreen : public ::testing::Test {
     clinic.insert("sysinfo", {{"co_name", "Clinic"}, {"first_find", mode}});
   }
 
-  std::unique_ptr<find_patient> open(find_patient_args args = {}) {
+  std::unique_ptr<find_patient> open(FindPatientArgs args = {}) {
     auto screen = std::make_unique<find_patient>(s, std::move(args));
     screen->set_wait([this](int ms) { waits << ms; });
     screen->show();

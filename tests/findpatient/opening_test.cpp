@@ -45,7 +45,7 @@ TEST_F(FindOpening, WithoutArgumentsActivesByLastName) {
 
 TEST_F(FindOpening, EachArgumentDoesItsPart) {
   {
-    find_patient_args args;
+    FindPatientArgs args;
     args.subscriber = true;
     args.include_inactives = true;
     args.include_leads = true;
@@ -57,7 +57,7 @@ TEST_F(FindOpening, EachArgumentDoesItsPart) {
     EXPECT_TRUE(child<mycheckbox>(f, "chkLeads")->isChecked());
   }
   {
-    find_patient_args args;
+    FindPatientArgs args;
     args.address = true;
     auto f = open(args);
     EXPECT_EQ(listed(*f), QStringList({"DUNN, DI"}));
@@ -74,7 +74,7 @@ TEST_F(FindOpening, EachArgumentDoesItsPart) {
                     ->isHidden());  // hidden again whenever the screen refreshes
   }
   {
-    find_patient_args args;
+    FindPatientArgs args;
     args.patient_id = bob;
     args.include_inactives = true;
     auto f = open(args);
@@ -82,14 +82,14 @@ TEST_F(FindOpening, EachArgumentDoesItsPart) {
     EXPECT_EQ(shown(*f), "BAKER, BOB");
   }
   {
-    find_patient_args args;
+    FindPatientArgs args;
     args.patient_id = bob;  // not listed while inactives are left out
     auto f = open(args);
     EXPECT_TRUE(f->search().cPatients()->eof());
   }
   {
     first_find(2);  // a start name forces the last-name mode
-    find_patient_args args;
+    FindPatientArgs args;
     args.start_name = "car";
     args.include_leads = true;
     auto f = open(args);
@@ -152,7 +152,7 @@ TEST_F(FindOpening, F12LeavesForTheSubscriberScreenOnlyInSubscriberMode) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(opened, 0);
   }
-  find_patient_args args;
+  FindPatientArgs args;
   args.subscriber = true;
   auto f = open(args);
   type(*f, "able");
@@ -168,7 +168,7 @@ TEST_F(FindOpening, OpenedThroughTheModalSeam) {
     QTest::keyClicks(child<mytextbox>(f, "txtSearch"), "bak");
     QTest::keyClick(child<mygrid>(f, "gPatients"), Qt::Key_Enter);
   });
-  find_patient_args args;
+  FindPatientArgs args;
   args.include_inactives = true;
   find_patient f(s, args);
   EXPECT_EQ(to_int(open_modal(f)), bob);

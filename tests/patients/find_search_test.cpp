@@ -16,7 +16,7 @@ namespace orx {
 namespace {
 
 // The mode's test, written out from the rule with no index in sight.
-std::function<bool(const WorkTable&, int)> rule(search_mode mode, const WorkTable& table,
+std::function<bool(const WorkTable&, int)> rule(SearchMode mode, const WorkTable& table,
                                                 const QString& typed) {
   const QString text = alltrim(typed), up = upper(text);
   const qsizetype comma = up.indexOf(',');
@@ -28,21 +28,21 @@ std::function<bool(const WorkTable&, int)> rule(search_mode mode, const WorkTabl
     };
   };
   switch (mode) {
-    case search_mode::Last:
-    case search_mode::First: {
-      const char* major = mode == search_mode::Last ? "last_name" : "first_name";
-      const char* minor = mode == search_mode::Last ? "first_name" : "last_name";
+    case SearchMode::Last:
+    case SearchMode::First: {
+      const char* major = mode == SearchMode::Last ? "last_name" : "first_name";
+      const char* minor = mode == SearchMode::Last ? "first_name" : "last_name";
       if (comma < 0) return begins(major, up);
       auto a = begins(major, up.left(comma)), b = begins(minor, alltrim(up.mid(comma + 1)));
       return [a, b](const WorkTable& t, int r) { return a(t, r) && b(t, r); };
     }
-    case search_mode::Phone:
+    case SearchMode::Phone:
       return begins("phone_no", up);
-    case search_mode::Misc:
+    case SearchMode::Misc:
       return begins("sin", up);
-    case search_mode::Email:
+    case SearchMode::Email:
       return begins("email", lower(text));
-    case search_mode::Patient: {
+    case SearchMode::Patient: {
       qsizetype n = 0;
       while (n < text.size() && text[n].isDigit() && text[n].unicode() < 128) ++n;
       const qint64 wanted = n == 0 ? 0 : text.left(n).toLongLong();
@@ -53,7 +53,7 @@ std::function<bool(const WorkTable&, int)> rule(search_mode mode, const WorkTabl
   return nullptr;
 }
 
-int reference_row(search_mode mode, const WorkTable& t, const QString& typed) {
+int reference_row(SearchMode mode, const WorkTable& t, const QString& typed) {
   const auto takes = rule(mode, t, typed);
   for (int r : t.visible_rows())
     if (takes(t, r)) return r;
@@ -66,9 +66,9 @@ class FindSearch : public ::testing::Test {
     patients.get_find_patient("cPatients");
     phones.get_find_phones("cPhones");
     search =
-        std::make_unique<find_patient_search>(session.table("cPatients"), session.table("cPhones"));
+        std::make_unique<FindPatientSearch>(session.table("cPatients"), session.table("cPhones"));
   }
-  void open(search_mode mode, const QString& order = {}) {
+  void open(SearchMode mode, const QString& order = {}) {
     search->set_mode(mode, order);
     search->build_filter();
     search->searched().go_top();
@@ -82,7 +82,7 @@ class FindSearch : public ::testing::Test {
   ProviderArray providers;
   obpatients patients{clinic.db(), session, providers};
   obpat_phones phones{clinic.db(), session, providers};
-  std::unique_ptr<find_patient_search> search;
+  std::unique_ptr<FindPatientSearch> search;
 };
 
 // Fills the clinic at random and checks every mode, order and include setting against the rule.
@@ -111,14 +111,14 @@ void FindSearch::agree_on_random_clinic(const QString& sin_alphabet) {
   fill.commit();
   load();
   const QString typing = " ,ABCabÉéСс12-3.@x";
-  const std::vector<std::pair<search_mode, QString>> modes = {{search_mode::Last, {}},
-                                                              {search_mode::First, {}},
-                                                              {search_mode::Phone, {}},
-                                                              {search_mode::Misc, {}},
-                                                              {search_mode::Misc, "sin"},
-                                                              {search_mode::Patient, {}},
-                                                              {search_mode::Patient, "patient_id"},
-                                                              {search_mode::Email, {}}};
+  const std::vector<std::pair<SearchMode, QString>> modes = {{SearchMode::Last, {}},
+                                                             {SearchMode::First, {}},
+                                                             {SearchMode::Phone, {}},
+                                                             {SearchMode::Misc, {}},
+                                                             {SearchMode::Misc, "sin"},
+                                                             {SearchMode::Patient, {}},
+                                                             {SearchMode::Patient, "patient_id"},
+                                                             {SearchMode::Email, {}}};
   for (int groups = 0; groups < 16; ++groups) {
     search->include_actives = groups & 1;
     search->include_inactives = groups & 2;
@@ -152,7 +152,7 @@ TEST_F(FindSearch, NamePartsAroundTheComma) {
   const qint64 smith_jones = clinic.patient("Smith Jones", "Bo");
   clinic.patient("Adams", "Ann");
   load();
-  open(search_mode::Last);
+  open(SearchMode::Last);
   struct Case {
     QString typed;
     qint64 expected;  // 0: nothing found
@@ -177,7 +177,7 @@ TEST_F(FindSearch, NamePartsAroundTheComma) {
     EXPECT_EQ(search->search(c.typed), c.expected != 0) << c.typed.toStdString();
     EXPECT_EQ(current_id(), c.expected ? c.expected : before) << c.typed.toStdString();
   }
-  open(search_mode::First);
+  open(SearchMode::First);
   EXPECT_TRUE(search->search("al, smi"));
   EXPECT_EQ(current_id(), smithers_al);
   EXPECT_TRUE(search->search("ann,s"));
@@ -193,7 +193,7 @@ TEST_F(FindSearch, PatientNumberPhoneAndEmailRules) {
   load();
   ASSERT_EQ(ids[0], 1);
 
-  open(search_mode::Patient);
+  open(SearchMode::Patient);
   EXPECT_TRUE(search->search("1"));
   EXPECT_EQ(current_id(), 1);  // not 10, 11 or 12
   EXPECT_TRUE(search->search("12"));
@@ -205,13 +205,13 @@ TEST_F(FindSearch, PatientNumberPhoneAndEmailRules) {
   EXPECT_TRUE(search->search("7 kg"));
   EXPECT_EQ(current_id(), 7);
 
-  open(search_mode::Phone);
+  open(SearchMode::Phone);
   EXPECT_TRUE(search->search("555"));
   EXPECT_EQ(current_id(), ids[3]);  // the shorter number comes first
   EXPECT_TRUE(search->search("5551"));
   EXPECT_EQ(current_id(), ids[2]);
 
-  open(search_mode::Email);
+  open(SearchMode::Email);
   EXPECT_EQ(search->searched().visible_count(), 1);  // only patients with an address
   EXPECT_FALSE(search->search("Ann"));               // typed text goes to lower case
   search->cPatients()->replace("email", "ann@mail.com");
@@ -230,7 +230,7 @@ TEST_F(FindSearch, GroupsAndAddressModeFilterTheNameModesOnly) {
       out << to_int(search->cPatients()->value(r, "patient_id"));
     return out;
   };
-  open(search_mode::Last);
+  open(SearchMode::Last);
   EXPECT_EQ(ids(), QList<qint64>({active}));
   search->include_actives = false;
   search->build_filter();
@@ -238,10 +238,10 @@ TEST_F(FindSearch, GroupsAndAddressModeFilterTheNameModesOnly) {
   search->include_inactives = search->include_leads = true;
   search->build_filter();
   EXPECT_EQ(ids(), QList<qint64>({inactive, lead}));
-  open(search_mode::Misc);
+  open(SearchMode::Misc);
   EXPECT_EQ(ids().size(), 4);
   search->is_address = true;
-  open(search_mode::First);
+  open(SearchMode::First);
   EXPECT_EQ(ids(), QList<qint64>({address}));
 }
 

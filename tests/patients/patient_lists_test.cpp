@@ -100,12 +100,12 @@ TEST_F(PatientLists, ListedByNameWithEqualNamesInPatientOrderWhereverTheyAreStor
 TEST_F(PatientLists, StatusFiveIsInNeitherListAndOtherStatusesAre) {
   struct Case {
     int status;
-    patient_group group;
+    PatientGroup group;
   };
-  const std::vector<Case> cases = {{0, patient_group::active},   {1, patient_group::active},
-                                   {2, patient_group::inactive}, {3, patient_group::lead},
-                                   {4, patient_group::address},  {5, patient_group::never_listed},
-                                   {6, patient_group::inactive}, {7, patient_group::inactive}};
+  const std::vector<Case> cases = {{0, PatientGroup::active},   {1, PatientGroup::active},
+                                   {2, PatientGroup::inactive}, {3, PatientGroup::lead},
+                                   {4, PatientGroup::address},  {5, PatientGroup::never_listed},
+                                   {6, PatientGroup::inactive}, {7, PatientGroup::inactive}};
   QMap<int, qint64> ids;
   for (const Case& c : cases) {
     EXPECT_EQ(status_group(c.status), c.group) << c.status;

@@ -18,11 +18,11 @@ class PatientRecord : public ::testing::Test {
 };
 
 TEST(PatientNames, NineFormatsAndTheTitle) {
-  const patient_name_parts full{"Ann  ", "Smith  ", "Marie ", "Annie ", "Dr.  "};
-  const patient_name_parts bare{"Ann", "Smith", "", "", ""};
-  const patient_name_parts lead{" Ann", " Smith", "", "", ""};  // leading blanks remain
+  const PatientNameParts full{"Ann  ", "Smith  ", "Marie ", "Annie ", "Dr.  "};
+  const PatientNameParts bare{"Ann", "Smith", "", "", ""};
+  const PatientNameParts lead{" Ann", " Smith", "", "", ""};  // leading blanks remain
   struct Case {
-    const patient_name_parts* parts;
+    const PatientNameParts* parts;
     int format;
     bool title;
     QString expected;

@@ -2,7 +2,8 @@
 // A list made of a large read in parts (Database::read_parts): each reading thread fills its
 // part's block with what it copies out of the rows, a worker makes the list's columns of each full
 // block and sorts them by the list's first column, and the blocks come back in part, then block
-// order: the read's order, for WorkTable::append_text_runs to keep among equal texts.
+// order: the read's order, for WorkTable::append_text_runs to keep among equal texts. Each block
+// is made compact on its worker, so that the whole list never waits in value objects.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,11 +29,11 @@ class ListBlocks {
     if (p.block.size() >= rows_) hand_over(p);
   }
   // Every block's columns, each block sorted by the first column.
-  std::vector<WorkTable::Columns> made() {
-    std::vector<WorkTable::Columns> out;
+  std::vector<WorkTable::Block> made() {
+    std::vector<WorkTable::Block> out;
     for (Part& p : parts_) {
       if (p.block.size() > 0) hand_over(p);
-      for (OfferedTask<WorkTable::Columns>& block : p.blocks) out.push_back(block.take());
+      for (OfferedTask<WorkTable::Block>& block : p.blocks) out.push_back(block.take());
     }
     return out;
   }
@@ -40,13 +41,13 @@ class ListBlocks {
  private:
   struct Part {
     Block block;
-    std::vector<OfferedTask<WorkTable::Columns>> blocks;
+    std::vector<OfferedTask<WorkTable::Block>> blocks;
   };
   void hand_over(Part& p) {
     p.blocks.emplace_back([make = make_, block = std::move(p.block)] {
       WorkTable::Columns columns = make(block);
       WorkTable::sort_run(columns, 0);
-      return columns;
+      return WorkTable::compacted(std::move(columns));
     });
     p.block = Block();
   }

@@ -12,19 +12,19 @@
 
 namespace orx {
 
-patient_group status_group(qint64 status_id) {
+PatientGroup status_group(qint64 status_id) {
   switch (status_id) {
     case 0:
     case 1:
-      return patient_group::active;
+      return PatientGroup::active;
     case 3:
-      return patient_group::lead;
+      return PatientGroup::lead;
     case 4:
-      return patient_group::address;
+      return PatientGroup::address;
     case 5:
-      return patient_group::never_listed;
+      return PatientGroup::never_listed;
     default:
-      return patient_group::inactive;  // 2, and everything above 5
+      return PatientGroup::inactive;  // 2, and everything above 5
   }
 }
 
@@ -219,7 +219,7 @@ int obpatients::get_find_patient(const QString& cursor) {
         }
         blocks.row_done(part);
       });
-  std::vector<WorkTable::Columns> made = blocks.made();
+  std::vector<WorkTable::Block> made = blocks.made();
   out->append_text_runs(std::move(made), 0);
   if (lError) out->zap();  // a read that failed on the way lists no one
   out->go_top();
@@ -242,7 +242,7 @@ qint64 obpatients::get_id_by_card(const QString& card_number) {
   return id;
 }
 
-QString format_patient_name(const patient_name_parts& p, int format, bool include_title) {
+QString format_patient_name(const PatientNameParts& p, int format, bool include_title) {
   const QString first = rtrim(p.first_name), last = rtrim(p.last_name);
   const QString middle = rtrim(p.middle_name), nick = rtrim(p.nickname);
   const QString plain = first + " " + last;

@@ -11,8 +11,8 @@ namespace orx {
 class ProviderArray;
 
 // Status groups of patients.status_id as the lookups use them.
-enum class patient_group { active, inactive, lead, address, never_listed };
-patient_group status_group(qint64 status_id);
+enum class PatientGroup { active, inactive, lead, address, never_listed };
+PatientGroup status_group(qint64 status_id);
 
 // The initials of the provider numbered pro_id in the session's provider array, trimmed; none
 // for pro_id 0 or a number the array does not describe.
@@ -53,9 +53,9 @@ class obpatients : public orxitemlist {
 };
 
 // The name formats of get_name, from the stored name parts.
-struct patient_name_parts {
+struct PatientNameParts {
   QString first_name, last_name, middle_name, nickname, pat_title;
 };
-QString format_patient_name(const patient_name_parts& parts, int format, bool include_title);
+QString format_patient_name(const PatientNameParts& parts, int format, bool include_title);
 
 }  // namespace orx

@@ -299,7 +299,10 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!result.empty_tables.isEmpty()) return result;
 
   say(orx::i("Writing the work list"), 0, 0);
-  const QList<IndexDef> indexes = db.is_server() ? QList<IndexDef>{} : work_list_indexes();
+  // The work list's indexes are made once after the load rather than kept up row by row. On the
+  // server that also makes its readers wait for the commit, which costs nothing here: the list
+  // is empty until then, and a workstation starting meanwhile reuses it instead of preparing.
+  const QList<IndexDef> indexes = work_list_indexes();
   for (const IndexDef& i : indexes)
     if (db.exec(QString("DROP INDEX IF EXISTS \"%1\"").arg(i.name)) < 0)
       return failed(db.last_error());

@@ -51,6 +51,8 @@ QString global_variables::cleandecrypt(const QString& encrypted) const {
 
 void global_variables::reduce_memory() { trim_memory(); }
 
+void global_variables::give_back_large_blocks() { orx::give_back_large_blocks(); }
+
 bool global_variables::is_admin() { return admin_identity(effective_uid(), process_group_names()); }
 
 }  // namespace orx

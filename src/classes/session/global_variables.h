@@ -47,6 +47,8 @@ class global_variables : public GeneralHelpers, public Theme {
   QString cleandecrypt(const QString& encrypted) const;
   // Trims the process's memory.
   static void reduce_memory();
+  // Before a list of every patient is made: its large blocks are given back whole once freed.
+  static void give_back_large_blocks();
   // Whether the workstation's user is an administrator.
   static bool is_admin();
   // These work on windows, so they are built with the widgets (classes/ui/housekeeping_windows).

@@ -1,5 +1,7 @@
 #include "classes/util/system_checks.h"
 
+#include <mutex>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -51,6 +53,20 @@ QStringList process_group_names() {
 void trim_memory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
+#endif
+}
+
+void give_back_large_blocks() {
+#if defined(__GLIBC__)
+  // Blocks of 4 MB and more get mappings of their own, and a worker thread's heap gives back what
+  // is free at its end beyond 4 MB. glibc otherwise raises both limits to the largest block freed
+  // so far, and the heaps of the threads that made a list of a million patients keep hundreds of
+  // megabytes after it is let go, which trimming does not reach.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  });
 #endif
 }
 

@@ -13,5 +13,7 @@ QStringList process_group_names();
 
 // Gives the process's free memory back to the system where the C library can.
 void trim_memory();
+// Before a list of every patient is made: its large blocks are given back whole once freed.
+void give_back_large_blocks();
 
 }  // namespace orx
