@@ -28,8 +28,8 @@ struct CharSet {
     }
   }
 
-  // The length of the first of the set's characters that the text ends (at_end) or begins
-  // with, as SQLite tries them; 0 for none.
+  // The length of the first character of the set, in SQLite's order, that the text ends with
+  // (at_end) or begins with; 0 for none.
   unsigned match(const unsigned char* text, unsigned n, bool at_end) const {
     if (n == 0) return 0;
     const unsigned char edge = at_end ? text[n - 1] : text[0];

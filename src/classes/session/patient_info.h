@@ -1,5 +1,5 @@
 #pragma once
-// The patient a screen of the suite has open, with the members of the patient's family.
+// The patient a screen of the suite has open, with the patient's family members.
 #include <QString>
 #include <QVariant>
 #include <QVector>
