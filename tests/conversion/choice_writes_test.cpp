@@ -39,6 +39,13 @@ struct Clinic : test::TestClinic {
     db().log_comp_name = "FRONT-1";
   }
 
+  // Another workstation in a transaction that has written the work row and not yet ended.
+  bool hold_elsewhere(Database& other, const WorkRow& w) {
+    return other.open_like(db()) && other.begin() &&
+           other.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = ?",
+                      {w.rempat_id}) == 1;
+  }
+
   WorkRow row() {
     auto t = db().select("SELECT * FROM remainingpatdiag WHERE trtdiag_id = ?", {old_id}, "w",
                          "remainingpatdiag");
@@ -189,11 +196,7 @@ TEST(ChoiceWrites, AChoiceWaitsForARowHeldElsewhereAndIsWrittenOnceItIsLetGo) {
   Clinic c;
   const WorkRow known = c.row();
   Database other;
-  ASSERT_TRUE(other.open_like(c.db())) << other.last_error().toStdString();
-  ASSERT_TRUE(other.begin());
-  ASSERT_EQ(other.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = ?",
-                       {known.rempat_id}),
-            1);
+  ASSERT_TRUE(c.hold_elsewhere(other, known)) << other.last_error().toStdString();
   std::vector<LockWait> said;
   c.db().set_lock_wait(10000, 100);
   c.db().set_wait_notice([&](LockWait w) {
@@ -213,11 +216,7 @@ TEST(ChoiceWrites, AChoiceWaitingTooLongIsToldAndWritesNothing) {
   Clinic c;
   const WorkRow known = c.row();
   Database other;
-  ASSERT_TRUE(other.open_like(c.db())) << other.last_error().toStdString();
-  ASSERT_TRUE(other.begin());
-  ASSERT_EQ(other.exec("UPDATE remainingpatdiag SET converted = converted WHERE rempat_id = ?",
-                       {known.rempat_id}),
-            1);
+  ASSERT_TRUE(c.hold_elsewhere(other, known)) << other.last_error().toStdString();
   const QStringList before = c.rows();
   c.db().set_lock_wait(400, 100);
   const WriteResult r = c.writer.convert(known, c.m545, "M545", 2, kUser, kNow);

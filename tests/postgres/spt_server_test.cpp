@@ -14,6 +14,7 @@
 #include "core/dates.h"
 #include "core/value.h"
 #include "spt/recording_host.h"
+#include "support/clock_change_times.h"
 #include "support/pg_server.h"
 #include "support/test_clinic.h"
 #include "support/zone_scope.h"
@@ -194,16 +195,8 @@ TEST_F(SptServer, EtocLiteralsAreValuesTheServerReads) {
 // Stored date-times are wall-clock values: a time the workstation's clock skips or repeats
 // comes back as stored, not as no time or an hour later.
 TEST_F(SptServer, DateTimesComeBackAsStoredWhereTheClocksChange) {
-  const struct {
-    const char* zone;
-    QDateTime stored;
-  } cases[] = {
-      {"America/New_York", wall_time(QDate(2026, 3, 8), QTime(2, 30))},   // skipped
-      {"America/New_York", wall_time(QDate(2026, 11, 1), QTime(1, 30))},  // repeated
-      {"America/Havana", wall_time(QDate(2026, 3, 8))},                   // no midnight
-      {"Australia/Lord_Howe", wall_time(QDate(2026, 10, 4), QTime(2, 15))},
-      {"UTC", wall_time(QDate(2026, 3, 8), QTime(2, 30))},
-  };
+  std::vector<test::ZonedTime> cases = test::clock_change_times();
+  cases.push_back({"UTC", wall_time(QDate(2026, 3, 8), QTime(2, 30))});
   ASSERT_TRUE(pg_.exec("CREATE TABLE visits (visit_id integer, seen timestamp, day date)"))
       << pg_.error().toStdString();
   int id = 0;

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/value.h"
 #include "spt/recording_host.h"
+#include "support/clock_change_times.h"
 #include "support/test_clinic.h"
 #include "support/zone_scope.h"
 
@@ -106,15 +107,7 @@ TEST_F(SptLink, LocalStatementWithoutNameRunsAndGivesZero) {
 
 // Stored date-times are wall-clock values, whatever the workstation's clock skips or repeats.
 TEST_F(SptLink, LocalDateTimesComeBackAsStoredWhereTheClocksChange) {
-  const struct {
-    const char* zone;
-    QDateTime stored;
-  } cases[] = {
-      {"America/New_York", wall_time(QDate(2026, 3, 8), QTime(2, 30))},   // skipped
-      {"America/New_York", wall_time(QDate(2026, 11, 1), QTime(1, 30))},  // repeated
-      {"America/Havana", wall_time(QDate(2026, 3, 8))},                   // no midnight
-      {"Australia/Lord_Howe", wall_time(QDate(2026, 10, 4), QTime(2, 15))},
-  };
+  const std::vector<test::ZonedTime> cases = test::clock_change_times();
   spthelper& spt = make(false);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + format_datetime(c.stored).toStdString());
