@@ -17,6 +17,7 @@
 #include "core/datasession.h"
 #include "core/dates.h"
 #include "db/database.h"
+#include "db/dialect.h"
 #include "sqlite_direct.h"
 #include "synthetic_clinic.h"
 
@@ -60,7 +61,7 @@ QByteArray work_list_select(bool ordered, const char* extra = "") {
           "JOIN patients p ON p.patient_id = tp.patient_id "
           "JOIN diagnostics d ON d.diag_id = td.diag_id "
           "WHERE p.status_id = 1 AND " +
-          in_effect_condition("td").replace("?", "?1") + (ordered ? " ORDER BY d.diag_desc" : ""))
+          in_effect_condition(sqlite_dialect(), "td").replace("?", "?1") + (ordered ? " ORDER BY d.diag_desc" : ""))
       .toUtf8();
 }
 

@@ -89,7 +89,7 @@ bool set_based(Database& db, const QDate& today, QString* error) {
       "org_id, diag_desc, trtdiag_id, converted, new_id, new_diag, newtrtdiag) "
       "SELECT tp.trtplan_id, p.patient_id, p.last_name, p.first_name, trim(d.diag_code), "
       "d.diag_id, d.diag_desc, td.trtdiag_id, FALSE, 0, '', 0 " +
-          rem_diag_source(),
+          rem_diag_source(db.dialect()),
       {day, day});
   const qint64 added =
       rows < 0

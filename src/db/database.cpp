@@ -238,8 +238,11 @@ bool Database::open_read_only(const QString& folder) {
     error_ = e;
     return false;
   }
-  register_functions();
-  return true;
+  if (register_functions()) return true;
+  const QString e = error_;
+  close();
+  error_ = e;
+  return false;
 }
 
 bool Database::open_server(const ServerLogin& login) {
@@ -358,14 +361,18 @@ bool Database::prepare_connection() {
   network_fs_ = probe_ ? probe_(folder_) : network_file_system_of(folder_);
   const char* journal =
       network_fs_.isEmpty() ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-  for (const char* pragma : {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+  // Worker threads sort a large result or index in parts side by side (the work list of a
+  // large clinic, its index); the rest of a statement still runs on the caller's thread.
+  for (const char* pragma :
+       {journal, "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF", "PRAGMA threads=4"}) {
     if (!q.exec(pragma)) {
       error_ = QString("Cannot open %1: %2").arg(file_, q.lastError().databaseText());
       return false;
     }
   }
-  register_functions();
-  return true;
+  // SQLite refuses to replace a function while a statement of the connection is under way.
+  q.finish();
+  return register_functions();
 }
 
 bool Database::prepare_server_connection() {
@@ -402,7 +409,14 @@ void Database::set_statement_timeout(int timeout_ms) {
   }
 }
 
-void Database::register_functions() { dialect_->register_functions(connection()); }
+bool Database::register_functions() {
+  if (dialect_->register_functions(connection())) return true;
+  error_ = QString(
+               "Cannot open %1: the functions this program's statements use could not be "
+               "added to the connection.")
+               .arg(file_);
+  return false;
+}
 
 bool Database::reconnect() {
   const ServerCall call(*this);

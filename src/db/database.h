@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -256,6 +257,14 @@ class Database {
     QVariantList params;
   };
   bool start_open(const QString& folder);  // forgets the last connection; false without the folder
+  // A select's rows as the server sent them, with their work-table columns; none (error set)
+  // on failure.
+  struct ServerRows {
+    QList<Column> columns;
+    QVector<WorkTable::Row> rows;
+  };
+  std::optional<ServerRows> server_rows(const QString& sql, const QVariantList& params,
+                                        const QString& table_hint);
   bool prepare_connection();
   // Runs a statement with its values, in local or in the cached prepared statement for that text
   // (used for every statement with values, and with `keep` for one without values that runs
@@ -289,7 +298,7 @@ class Database {
   bool plan_schema(QList<SchemaStep>* steps, std::set<QString>* assigned);
   bool plan_table(const TableDef& table, QList<SchemaStep>* steps, std::set<QString>* assigned);
   void install_busy_handler();
-  void register_functions();
+  bool register_functions();  // false, the error set, when the connection lacks them
   // The key ranges of a read in parts; none when it is read in one.
   std::vector<KeyRange> read_ranges(const QString& table, const QString& key, qint64 rows_per_part);
   static int on_busy(void* self, int count);

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
+#include <optional>
 
 #include "core/value.h"
 #include "db/database.h"
@@ -80,21 +81,32 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
     table->go_top();
     return table;
   }
+  std::optional<ServerRows> read = server_rows(sql, params, table_hint);
+  if (!read) return nullptr;
+  auto table = std::make_shared<WorkTable>(name, read->columns);
+  for (auto& row : read->rows) table->append_row(std::move(row));
+  table->go_top();
+  return table;
+}
+
+std::optional<Database::ServerRows> Database::server_rows(const QString& sql,
+                                                          const QVariantList& params,
+                                                          const QString& table_hint) {
   const ServerCall call(*this);  // the rows come from the server as they are read
   QSqlQuery local(connection());
   bool ran = false;
   QSqlQuery& q = execute(local, sql, params, &ran);
   if (!ran) {
     report("select", failure_text(q.lastError(), sql));
-    return nullptr;
+    return std::nullopt;
   }
   const QSqlRecord rec = q.record();
   QStringList names;
   for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
   QVector<bool> inferred;
-  QList<Column> columns = typed_columns(names, table_hint, inferred);
-  QVector<WorkTable::Row> rows;
-  const int n = int(columns.size());
+  ServerRows out;
+  out.columns = typed_columns(names, table_hint, inferred);
+  const int n = int(out.columns.size());
   while (q.next()) {
     WorkTable::Row row(n);
     for (int i = 0; i < n; ++i) {
@@ -102,23 +114,20 @@ std::shared_ptr<WorkTable> Database::select(const QString& sql, const QVariantLi
       if (row[i].typeId() == QMetaType::QString && !row[i].isNull())
         row[i] = dialect_->read_text(row[i].toString());
     }
-    rows.push_back(std::move(row));
+    out.rows.push_back(std::move(row));
   }
   q.finish();
   // A column no table names takes its type from its first non-null value.
   for (int i = 0; i < n; ++i) {
     if (!inferred[i]) continue;
-    for (const auto& row : rows) {
+    for (const auto& row : out.rows) {
       if (!row[i].isNull()) {
-        columns[i].type = field_type_of(row[i].typeId());
+        out.columns[i].type = field_type_of(row[i].typeId());
         break;
       }
     }
   }
-  auto table = std::make_shared<WorkTable>(name, columns);
-  for (auto& row : rows) table->append_row(std::move(row));
-  table->go_top();
-  return table;
+  return out;
 }
 
 bool Database::select_each(const QString& sql, const QVariantList& params,
@@ -127,13 +136,15 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
                            const std::function<void(WorkTable::Row&)>& sink) {
   sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
   if (!handle) {
-    // A server, or no connection: read into a work table first, then hand its rows over.
-    const auto table = select(sql, params, QString(), table_hint);
-    if (!table) return false;
-    columns_known(table->columns());
-    for (int r : table->visible_rows()) {
-      WorkTable::Row row(table->column_count());
-      for (int c = 0; c < row.size(); ++c) row[c] = table->value(r, c);
+    // A server (the whole answer has come by the time the first row is known), or no connection.
+    if (!usable("select")) return false;
+    EndWait waited{*this};
+    std::optional<ServerRows> read = server_rows(sql, params, table_hint);
+    if (!read) return false;
+    columns_known(read->columns);
+    for (WorkTable::Row& row : read->rows) {
+      // Each value as a work table of these columns would give it back.
+      for (int c = 0; c < row.size(); ++c) row[c] = to_type(row[c], read->columns[c].type);
       sink(row);
     }
     return true;

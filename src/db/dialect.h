@@ -51,6 +51,13 @@ class Dialect {
   // on the server).
   virtual QString row_order() const = 0;
 
+  // Whether trimming a text's blanks (bound after it; at both ends, or trailing) and cutting it
+  // to width characters would change it, a null and a value that is not a text counting as
+  // changed.
+  virtual QString cleaning_changes(const QString& column, int width, bool both_ends) const = 0;
+  // Whether a stored date is empty or compares with the day bound after it ("<=" or ">=").
+  virtual QString empty_or_date(const QString& column, const char* compare) const = 0;
+
   // Functions the program's statements name that the back end lacks, made on the connection.
   virtual bool register_functions(const QSqlDatabase& connection) const = 0;
 

@@ -87,6 +87,15 @@ class PostgresDialect : public Dialect {
   }
 
   QString row_order() const override { return "ctid"; }
+  QString cleaning_changes(const QString& column, int width, bool both_ends) const override {
+    return QString("(%1 IS NULL OR substr(%2(%1, ?), 1, %3) <> %1)")
+        .arg(column, both_ends ? "trim" : "rtrim")
+        .arg(width);
+  }
+  // A date column: compared as a date, which its statistics and plain comparisons serve.
+  QString empty_or_date(const QString& column, const char* compare) const override {
+    return QString("(%1 IS NULL OR %1 %2 CAST(? AS DATE))").arg(column, compare);
+  }
   QVariant stored_logical(bool v) const override { return v; }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));

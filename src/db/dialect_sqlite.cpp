@@ -89,6 +89,16 @@ class SqliteDialect : public Dialect {
   }
 
   QString row_order() const override { return "rowid"; }
+  QString cleaning_changes(const QString& column, int width, bool both_ends) const override {
+    return QString("cleaning_changes(%1, %2, %3, ?)").arg(column).arg(width).arg(both_ends ? 1 : 0);
+  }
+  // Dates are texts, which older programs may have stored blank or with a time part.
+  QString empty_or_date(const QString& column, const char* compare) const override {
+    return QString(
+               "(%1 IS NULL OR trim(CAST(%1 AS TEXT)) = '' OR substr(CAST(%1 AS TEXT), 1, 10) %2 "
+               "?)")
+        .arg(column, compare);
+  }
   QVariant stored_logical(bool v) const override { return qint64(v ? 1 : 0); }
   QVariant stored_date(const QDate& d) const override {
     return d.isValid() ? QVariant(format_date(d)) : QVariant(QMetaType(QMetaType::QString));

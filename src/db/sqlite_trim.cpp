@@ -69,6 +69,38 @@ void set_trim(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (fresh) sqlite3_set_auxdata(ctx, 1, fresh.release(), delete_set);
 }
 
+// cleaning_changes(x, width, both_ends, set): whether trimming the set's characters off x (at
+// both ends, or trailing) and cutting it to width characters would change it, a null and a value
+// that is not a text counting as changed. One call without a copy, for a check over every
+// patient where the same in trim and substr took several.
+void cleaning_changes(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    sqlite3_result_int(ctx, 1);
+    return;
+  }
+  const unsigned char* text = sqlite3_value_text(argv[0]);
+  if (!text) return;
+  const auto n = unsigned(sqlite3_value_bytes(argv[0]));
+  auto* set = static_cast<const CharSet*>(sqlite3_get_auxdata(ctx, 3));
+  std::unique_ptr<CharSet> fresh;
+  if (!set || sqlite3_value_type(argv[3]) == SQLITE_NULL) {
+    const unsigned char* chars = sqlite3_value_text(argv[3]);
+    if (!chars) return;
+    fresh = std::make_unique<CharSet>(chars);
+    set = fresh.get();
+  }
+  bool changes = set->match(text, n, true) > 0 ||
+                 (sqlite3_value_int(argv[2]) != 0 && set->match(text, n, false) > 0);
+  const sqlite3_int64 width = sqlite3_value_int64(argv[1]);
+  if (!changes && n > width) {
+    sqlite3_int64 chars = 0;  // characters as substr counts them: every byte but a continuation
+    for (unsigned i = 0; i < n; ++i) chars += (text[i] & 0xc0) != 0x80;
+    changes = chars > width;
+  }
+  sqlite3_result_int(ctx, changes ? 1 : 0);
+  if (fresh) sqlite3_set_auxdata(ctx, 3, fresh.release(), delete_set);
+}
+
 }  // namespace
 
 bool register_set_trims(sqlite3* db) {
@@ -78,7 +110,9 @@ bool register_set_trims(sqlite3* db) {
     return sqlite3_create_function(db, name, 2, flags, const_cast<int*>(which), set_trim, nullptr,
                                    nullptr) == SQLITE_OK;
   };
-  return add("ltrim", &left) && add("rtrim", &right) && add("trim", &both);
+  return add("ltrim", &left) && add("rtrim", &right) && add("trim", &both) &&
+         sqlite3_create_function(db, "cleaning_changes", 4, flags, nullptr, cleaning_changes,
+                                 nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace orx

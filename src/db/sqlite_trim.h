@@ -6,8 +6,8 @@ struct sqlite3;
 
 namespace orx {
 
-// Puts the two-argument forms in place of SQLite's own on this connection; false on failure
-// (SQLite's own stay, which give the same results).
+// Puts the two-argument forms in place of SQLite's own on this connection, and adds
+// cleaning_changes (Dialect::cleaning_changes); false on failure.
 bool register_set_trims(sqlite3* db);
 
 }  // namespace orx

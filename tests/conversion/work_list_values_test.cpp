@@ -132,7 +132,7 @@ TEST(WorkListValues, OneTextNeedingItIsTrimmedAmongCleanOnes) {
     Stored stored;
     bool file_only = false;  // a text wider than its field: the server refuses to store it
   };
-  const QString long_name(35, 'N'), long_desc(260, 'D');
+  const QString long_name(35, 'N'), long_desc(260, 'D'), accented(31, QChar(0x00E9));
   const QList<Case> cases = {
       {"last name padded",
        "Adams  ",
@@ -147,6 +147,12 @@ TEST(WorkListValues, OneTextNeedingItIsTrimmedAmongCleanOnes) {
        "Lumbago",
        {"Adams", "Ann", "7242", "Lumbago"}},
       {"code padded", "Adams", "Ann", " 7242 ", "Lumbago", {"Adams", "Ann", "7242", "Lumbago"}},
+      {"code with a leading blank only",
+       "Adams",
+       "Ann",
+       "\t7242",
+       "Lumbago",
+       {"Adams", "Ann", "7242", "Lumbago"}},
       {"description padded",
        "Adams",
        "Ann",
@@ -159,6 +165,13 @@ TEST(WorkListValues, OneTextNeedingItIsTrimmedAmongCleanOnes) {
        "7242",
        "Lumbago",
        {long_name.left(30), "Ann", "7242", "Lumbago"},
+       true},
+      {"last name a letter too long, in letters of two bytes",
+       accented,
+       "Ann",
+       "7242",
+       "Lumbago",
+       {accented.left(30), "Ann", "7242", "Lumbago"},
        true},
       {"description too long",
        "Adams",

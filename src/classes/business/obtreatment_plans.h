@@ -6,6 +6,8 @@
 
 namespace orx {
 
+class Dialect;
+
 class obtreatment_plans : public orxbusiness {
  public:
   obtreatment_plans(Database& db, DataSession& session);
@@ -16,12 +18,12 @@ class obtreatment_plans : public orxbusiness {
   int get_pat_diag(const QString& cursor, qint64 patient_id, const QDate& day);
 };
 
-// FROM, WHERE and ORDER BY of get_rem_diag over td, tp, p and d, with a further join after d's
-// when given; binds the day twice. Shared with the preparation, which copies the same rows into
-// the work list in one statement.
-QString rem_diag_source(const QString& join = {});
+// FROM, WHERE and ORDER BY of get_rem_diag over td, tp, p and d; binds the day twice. d is the
+// diagnostics table, or a list of its rows with the same diag_id and diag_desc (the preparation
+// copies the same rows into the work list in one statement, their texts cleaned once).
+QString rem_diag_source(const Dialect& dialect, const QString& diagnoses = "diagnostics");
 
 // The SQL condition "treatment_diag row td in effect on the day bound twice".
-QString in_effect_condition(const QString& alias);
+QString in_effect_condition(const Dialect& dialect, const QString& alias);
 
 }  // namespace orx

@@ -56,27 +56,29 @@ constexpr TextField kFirstName{"p.first_name", "firstname", false};
 constexpr TextField kCode{"d.diag_code", "org_diag", true};
 constexpr TextField kDescription{"d.diag_desc", "diag_desc", false};
 
+int text_width(const TextField& f) { return find_table("remainingpatdiag")->field(f.field)->width; }
+
 QString work_list_text(const TextField& f, QVariantList* params) {
   *params << blank_chars();
   return QString("substr(COALESCE(%1(%2, ?), ''), 1, %3)")
       .arg(f.both_ends ? "trim" : "rtrim", f.expr)
-      .arg(find_table("remainingpatdiag")->field(f.field)->width);
+      .arg(text_width(f));
 }
 
 // Whether trimming and cutting these texts of a source table could change any of them, a null
-// counting as changed (it is stored as empty). Most clinics store them clean, and then the work
-// list takes them as they are: the two function calls per text and row were a fifth of what
-// writing it cost, and a description taken as it is is sorted on without a second copy. One
-// pass over the table, which ends at the first text that would change (at once, where texts are
-// padded). COALESCE keeps the column's affinity out of the comparison, so a text equals only the
-// same text: a number stored in a text column counts as changed. Invalid on error.
+// counting as changed (it is stored as empty), and on the file a number stored in a text column
+// too. Most clinics store them clean, and then the work list takes them as they are: the two
+// function calls per text and row were a fifth of what writing it cost, and a description taken
+// as it is is sorted on without a second copy. One pass over the table, which ends at the first
+// text that would change (at once, where texts are padded). Invalid on error.
 QVariant texts_change(Database& db, const char* table, const char* alias,
                       std::initializer_list<TextField> fields) {
   QStringList differs;
   QVariantList params;
-  for (const TextField& f : fields)
-    differs << QString("(%2 IS NULL OR %1 <> COALESCE(%2, ''))")
-                   .arg(work_list_text(f, &params), f.expr);
+  for (const TextField& f : fields) {
+    differs << db.dialect().cleaning_changes(f.expr, text_width(f), f.both_ends);
+    params << blank_chars();
+  }
   return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1 %2 WHERE %3)")
                        .arg(table, alias, differs.join(" OR ")),
                    params);
@@ -97,15 +99,15 @@ qint64 write_work_list(Database& db, const QDate& today) {
   auto text = [&params](const TextField& f, bool change) {
     return change ? work_list_text(f, &params) : QString(f.expr);
   };
-  // A diagnosis's code and description trimmed once, not again for every row that names it.
+  // The diagnoses once each, their code and description trimmed there rather than again for
+  // every row that names them; the rows then join this list instead of the table.
   const bool codes = code_change.toBool(), descs = desc_change.toBool();
-  QString with, join;
+  QString with, diagnoses = "diagnostics";
   if (codes || descs) {
-    QStringList cleaned{"d.diag_id"};
-    if (codes) cleaned << text(kCode, true) + " AS org_diag";
-    if (descs) cleaned << text(kDescription, true) + " AS diag_desc";
+    QStringList cleaned{"d.diag_id", "d.diag_desc", text(kCode, codes) + " AS org_diag"};
+    if (descs) cleaned << text(kDescription, true) + " AS clean_desc";
     with = "WITH dt AS MATERIALIZED (SELECT " + cleaned.join(", ") + " FROM diagnostics d) ";
-    join = "JOIN dt ON dt.diag_id = d.diag_id";
+    diagnoses = "dt";
   }
   QString key_column, key_value;
   if (db.assigns_keys("remainingpatdiag")) {
@@ -115,15 +117,16 @@ qint64 write_work_list(Database& db, const QDate& today) {
     key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
     params << next - 1;
   }
-  // One statement at a time, so that the values are bound in the order of their marks.
+  // One statement at a time, so that the values are bound in the order of their marks. The
+  // keys are those the rows are joined on, never null.
   const QString last = text(kLastName, names_change.toBool());
   const QString first = text(kFirstName, names_change.toBool());
-  const QString code = codes ? QString("dt.org_diag") : QString(kCode.expr);
-  const QString desc = descs ? QString("dt.diag_desc") : QString(kDescription.expr);
-  const QString select = with + "SELECT " + key_value +
-                         "COALESCE(tp.trtplan_id, 0), COALESCE(p.patient_id, 0), " + last + ", " +
-                         first + ", " + code + ", COALESCE(d.diag_id, 0), " + desc +
-                         ", COALESCE(td.trtdiag_id, 0), FALSE, 0, '', 0 " + rem_diag_source(join);
+  const QString code = with.isEmpty() ? QString(kCode.expr) : QString("d.org_diag");
+  const QString desc = descs ? QString("d.clean_desc") : QString(kDescription.expr);
+  const QString select = with + "SELECT " + key_value + "tp.trtplan_id, p.patient_id, " + last +
+                         ", " + first + ", " + code + ", d.diag_id, " + desc +
+                         ", td.trtdiag_id, FALSE, 0, '', 0 " +
+                         rem_diag_source(db.dialect(), diagnoses);
   const QString day = format_date(today);
   params << day << day;
   return db.exec("INSERT INTO remainingpatdiag (" + key_column +
@@ -169,9 +172,9 @@ bool check_references(Database& db, const QDate& today, PreparationResult* resul
   }
   if (result->empty_tables.isEmpty()) return true;
   const QString day = format_date(today);
-  const QVariant waiting =
-      db.scalar("SELECT count(*) FROM (SELECT td.trtdiag_id " + rem_diag_source() + ") AS waiting",
-                {day, day});
+  const QVariant waiting = db.scalar("SELECT count(*) FROM (SELECT td.trtdiag_id " +
+                                         rem_diag_source(db.dialect()) + ") AS waiting",
+                                     {day, day});
   if (!waiting.isValid()) return false;
   if (waiting.toLongLong() == 0) {
     result->empty_tables.clear();  // nothing to convert: no table is missed
