@@ -162,7 +162,9 @@ bool has_index(Database& db, const QString& name) {
              .toInt() == 1;
 }
 
-TEST(Preparation, TheWorkListKeepsItsIndexes) {
+// Done or failed, the preparation leaves the work list's indexes, and on the file the later
+// commits (a choice's) waiting for the disk again, as its own did not.
+TEST(Preparation, LeavesTheIndexesAndWaitedCommitsBehind) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "failed" : "done");
     Clinic c;
@@ -177,6 +179,9 @@ TEST(Preparation, TheWorkListKeepsItsIndexes) {
     }
     EXPECT_EQ(c.prepare().ok, !fails);
     EXPECT_TRUE(has_index(c.db(), "remainingpatdiag_patient"));
+    if (!c.db().is_server()) {
+      EXPECT_EQ(c.db().scalar("PRAGMA synchronous").toInt(), 2);  // FULL
+    }
   }
 }
 
