@@ -51,7 +51,8 @@ const char* const kLookupIndexes =
     "CREATE INDEX bench_icd10_by_code ON icd10_import (trim(diag_code));"
     "CREATE INDEX bench_diagnostics_by_code ON diagnostics (rtrim(diag_code))";
 
-// What get_rem_diag lists, as the work list stores it; extra follows its eight columns.
+// What get_rem_diag lists, as the work list stores it; extra follows its eight columns. Ordered,
+// in the work list's order: rows of one description by their plan diagnosis.
 QByteArray work_list_select(bool ordered, const char* extra = "") {
   return ("SELECT tp.trtplan_id, p.patient_id, p.last_name, p.first_name, trim(d.diag_code), "
           "d.diag_id, d.diag_desc, td.trtdiag_id" +
@@ -61,7 +62,8 @@ QByteArray work_list_select(bool ordered, const char* extra = "") {
           "JOIN patients p ON p.patient_id = tp.patient_id "
           "JOIN diagnostics d ON d.diag_id = td.diag_id "
           "WHERE p.status_id = 1 AND " +
-          in_effect_condition(sqlite_dialect(), "td").replace("?", "?1") + (ordered ? " ORDER BY d.diag_desc" : ""))
+          in_effect_condition(sqlite_dialect(), "td").replace("?", "?1") +
+          (ordered ? " ORDER BY d.diag_desc, td.trtdiag_id" : ""))
       .toUtf8();
 }
 

@@ -138,14 +138,14 @@ std::shared_ptr<const CodeSuccessors> CodeSuccessors::of(Database& db) {
   auto codes = db.cached_table<Codes>(
       "icd10-successor-codes", "icd10_import", "icd_id", [&db]() -> std::shared_ptr<const Codes> {
         // A work table reads a null number as 0, which here means a header.
-        auto t =
-            db.select("SELECT diag_code, COALESCE(valid, -1) FROM icd10_import ORDER BY icd_id", {},
-                      "_icds", "icd10_import");
-        if (!t) return nullptr;
         QVector<ListEntry> list;
-        list.reserve(t->physical_count());
-        for (int r = 0; r < t->physical_count(); ++r)
-          list.push_back({alltrim(to_text(t->value(r, 0))), int(to_int(t->value(r, 1)))});
+        const bool read = db.select_each(
+            "SELECT diag_code, COALESCE(valid, -1) FROM icd10_import ORDER BY icd_id", {},
+            "icd10_import", [](const QList<Column>&) {},
+            [&list](WorkTable::Row& row) {
+              list.push_back({alltrim(to_text(row[0])), int(to_int(row[1]))});
+            });
+        if (!read) return nullptr;
         return make_codes(std::move(list));
       });
   auto conv = db.cached_table<Conversions>(
