@@ -162,9 +162,7 @@ bool has_index(Database& db, const QString& name) {
              .toInt() == 1;
 }
 
-// Done or failed, the preparation leaves the work list's indexes, and on the file the later
-// commits (a choice's) waiting for the disk again, as its own did not.
-TEST(Preparation, LeavesTheIndexesAndWaitedCommitsBehind) {
+TEST(Preparation, TheWorkListKeepsItsIndexes) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "failed" : "done");
     Clinic c;
@@ -179,9 +177,6 @@ TEST(Preparation, LeavesTheIndexesAndWaitedCommitsBehind) {
     }
     EXPECT_EQ(c.prepare().ok, !fails);
     EXPECT_TRUE(has_index(c.db(), "remainingpatdiag_patient"));
-    if (!c.db().is_server()) {
-      EXPECT_EQ(c.db().scalar("PRAGMA synchronous").toInt(), 2);  // FULL
-    }
   }
 }
 

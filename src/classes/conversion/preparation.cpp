@@ -292,11 +292,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!count_work_list()) return failed(db.last_error());
   if (result.reused) return result;
 
-  // Counting again under the write lock stops two workstations from both preparing. The commit
-  // does not wait for the disk (half a second for the log of a large clinic): a preparation
-  // that a power cut undoes is made again at the next start, and the first choice's commit,
-  // which waits, writes it down with its own.
-  UnwaitedCommits unwaited(db);
+  // Counting again under the write lock stops two workstations from both preparing.
   Transaction tx(db);
   if (!tx.ok() || !db.lock_table("remainingpatdiag")) return failed(db.last_error());
   if (!count_work_list()) return failed(db.last_error());
