@@ -134,11 +134,11 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
                            const QString& table_hint,
                            const std::function<void(const QList<Column>&)>& columns_known,
                            const std::function<void(WorkTable::Row&)>& sink) {
-  sqlite3* handle = usable("select") ? sqlite_handle(connection()) : nullptr;
+  if (!usable("select")) return false;
+  EndWait waited{*this};
+  sqlite3* handle = sqlite_handle(connection());
   if (!handle) {
-    // A server (the whole answer has come by the time the first row is known), or no connection.
-    if (!usable("select")) return false;
-    EndWait waited{*this};
+    // A server: the whole answer has come by the time the first row is known.
     std::optional<ServerRows> read = server_rows(sql, params, table_hint);
     if (!read) return false;
     columns_known(read->columns);
@@ -149,7 +149,6 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
     }
     return true;
   }
-  EndWait waited{*this};
   QList<Column> columns;
   bool told = false;
   SqliteRows read = sqlite_select(
