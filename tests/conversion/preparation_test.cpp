@@ -236,6 +236,8 @@ TEST(Preparation, AddsWhatTheBackwardGemAndTheRefiningCodesOfferInTheSameTransac
   EXPECT_EQ(c.count("diagnostics", "diag_code IN ('G5601', 'S134XXB')"), 0);
 }
 
+// Its plan diagnosis has no key (a plain integer column there): it gets one at opening, which
+// its work row carries.
 TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
   QTemporaryDir dir;
   QProcess p;
@@ -244,7 +246,7 @@ TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
            "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, status_id INTEGER, "
            "first_name CHAR(20), last_name CHAR(20));"
            "CREATE TABLE treatment_plans (trtplan_id INTEGER PRIMARY KEY, patient_id INTEGER);"
-           "CREATE TABLE treatment_diag (trtdiag_id INTEGER PRIMARY KEY, trtplan_id INTEGER, "
+           "CREATE TABLE treatment_diag (trtdiag_id INTEGER, trtplan_id INTEGER, "
            "diag_id INTEGER, disp_order NUMERIC, effective_date DATE, ended_date DATE);"
            "CREATE TABLE diagnostics (diag_id INTEGER PRIMARY KEY, diag_code CHAR(10), "
            "diag_desc CHAR(60), icd10 BOOLEAN, inactive BOOLEAN);"
@@ -254,7 +256,7 @@ TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
            "INSERT INTO patients VALUES (1, 1, 'Ann                 ', 'Adams               ');"
            "INSERT INTO treatment_plans VALUES (1, 1);"
            "INSERT INTO diagnostics VALUES (1, '7242      ', 'Lumbago', 0, 0);"
-           "INSERT INTO treatment_diag VALUES (1, 1, 1, 1, NULL, NULL);"
+           "INSERT INTO treatment_diag VALUES (NULL, 1, 1, 1, NULL, NULL);"
            "INSERT INTO icdgem VALUES (1, '7242 ', 'M545   ');"
            "INSERT INTO icd10_import VALUES (1, 'M545   ', 'Low back pain');"});
   ASSERT_TRUE(p.waitForFinished());
@@ -267,6 +269,9 @@ TEST(Preparation, DatabaseFromAnotherProgramWithPaddedCodesAndNullDates) {
   EXPECT_EQ(r.count, 1);
   EXPECT_EQ(r.codes_added, 1);
   EXPECT_EQ(db.scalar("SELECT org_diag FROM remainingpatdiag").toString(), "7242");
+  const QVariant key = db.scalar("SELECT trtdiag_id FROM treatment_diag");
+  EXPECT_FALSE(key.isNull());
+  EXPECT_EQ(db.scalar("SELECT trtdiag_id FROM remainingpatdiag"), key);
   EXPECT_EQ(db.scalar("SELECT diag_desc FROM diagnostics WHERE diag_code = 'M545'").toString(),
             "Low back pain");
 }

@@ -117,8 +117,9 @@ qint64 write_work_list(Database& db, const QDate& today) {
     key_value = "? + row_number() OVER (ORDER BY d.diag_desc, td.trtdiag_id), ";
     params << next - 1;
   }
-  // One statement at a time, so that the values are bound in the order of their marks. The
-  // keys are those the rows are joined on, never null.
+  // One statement at a time, so that the values are bound in the order of their marks. No key
+  // is null: the others are those the rows are joined on, and a database whose keys are plain
+  // integers gets them at opening.
   const QString last = text(kLastName, names_change.toBool());
   const QString first = text(kFirstName, names_change.toBool());
   const QString code = with.isEmpty() ? QString(kCode.expr) : QString("d.org_diag");
