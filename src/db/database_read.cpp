@@ -138,7 +138,7 @@ bool Database::select_each(const QString& sql, const QVariantList& params,
   EndWait waited{*this};
   sqlite3* handle = sqlite_handle(connection());
   if (!handle) {
-    // A server: the whole answer has come by the time the first row is known.
+    // A server: the whole answer is read before its first row is handed over.
     std::optional<ServerRows> read = server_rows(sql, params, table_hint);
     if (!read) return false;
     columns_known(read->columns);
