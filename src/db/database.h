@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/worktable.h"
@@ -231,6 +232,18 @@ class Database {
                                         const QString& key, Build build) {
     return cached_as<T>(name, table_stamp(table, key), build);
   }
+  // The cache slots given away, and those of another connection to the same database taken
+  // over (made on another thread, say): a slot's stamp is told from its table's own rows, so a
+  // slot of another connection is used only while the table is as it was there.
+  struct CacheSlot {
+    qint64 stamp;
+    std::shared_ptr<const void> value;
+  };
+  using Caches = std::map<QString, CacheSlot>;
+  Caches release_caches() { return std::exchange(caches_, Caches{}); }
+  void adopt_caches(Caches from) {
+    for (auto& [name, slot] : from) caches_.insert_or_assign(name, std::move(slot));
+  }
 
   // A use of the server's connection under way, which the watch of a server that stopped
   // answering sees (db/server_watch.h). Every statement on the server runs inside one; nested
@@ -317,11 +330,7 @@ class Database {
     return value;
   }
 
-  struct CacheSlot {
-    qint64 stamp;
-    std::shared_ptr<const void> value;
-  };
-  std::map<QString, CacheSlot> caches_;
+  Caches caches_;
   std::map<QString, qint64> held_stamps_;  // by table and key, while cached
   QString connection_name_;
   const Dialect* dialect_;  // set in the constructor, then by the driver an open uses

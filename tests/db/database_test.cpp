@@ -312,6 +312,33 @@ TEST(Database, UnwaitedCommitsOnlyBetweenTransactionsAndOnlyInTheirScope) {
   EXPECT_EQ(level(), waited);
 }
 
+// Lists cached on another connection to the same database, as the preparation reads the
+// reference lists on one of its own, are used while their table is as it was there and built
+// again once it changed; the connection that gave them away has them no more.
+TEST(Database, CachesTakenOverCountWhileTheirTableIsTheSame) {
+  orx::test::TestClinic clinic;
+  clinic.gem("7242", "M545");
+  clinic.icd10("M545", "Low back pain");
+  Database other;
+  ASSERT_TRUE(other.open_like(clinic.db())) << other.last_error().toStdString();
+  int built = 0;
+  auto list = [&built](Database& db, const QString& table, const QString& key) {
+    return db.cached_table<int>("list of " + table, table, key,
+                                [&built] { return std::make_shared<const int>(++built); });
+  };
+  const auto gem = list(other, "icdgem", "gem_id");
+  const auto codes = list(other, "icd10_import", "icd_id");
+  ASSERT_EQ(built, 2);
+  clinic.gem("8470", "S134XXA");  // the GEM changes after the other connection read it
+  clinic.db().adopt_caches(other.release_caches());
+  EXPECT_EQ(list(clinic.db(), "icd10_import", "icd_id"), codes);
+  EXPECT_EQ(built, 2);
+  EXPECT_NE(list(clinic.db(), "icdgem", "gem_id"), gem);
+  EXPECT_EQ(built, 3);
+  list(other, "icd10_import", "icd_id");
+  EXPECT_EQ(built, 4);
+}
+
 namespace orx {
 namespace {
 

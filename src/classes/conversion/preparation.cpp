@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <future>
 #include <optional>
 
 #include "classes/business/backward_gem_index.h"
@@ -186,6 +187,24 @@ bool check_references(Database& db, const QDate& today, PreparationResult* resul
   return true;
 }
 
+// The reference lists the matching reads do not depend on the work list: on a local file they
+// are read on a connection of their own while this one writes the work list, and this one's
+// cache takes them over after it. Not on a server, where a second login would ask for the
+// password again, nor in a shared folder, whose readers wait for the writer (no write-ahead log
+// there). A list the other connection could not read is read again here, its error told.
+std::future<Database::Caches> read_reference_lists(const Database& db) {
+  if (db.is_server() || !db.network_file_system().isEmpty()) return {};
+  return std::async(std::launch::async, [folder = db.folder()] {
+    Database reader;
+    if (!reader.open_read_only(folder)) return Database::Caches{};
+    GemIndex::of(reader);
+    BackwardGemIndex::of(reader);
+    Icd10Index::of(reader);
+    CodeSuccessors::of(reader);
+    return reader.release_caches();
+  });
+}
+
 // The distinct codes of the work list just written, as get_unique_codes gives them. A row's
 // code is its diagnosis's, so the diagnoses in use are found by their keys, compared as
 // numbers, and only their few codes are trimmed: trimming every row's code took several times
@@ -302,6 +321,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   if (!check_references(db, today, &result)) return failed(db.last_error());
   if (!result.empty_tables.isEmpty()) return result;
 
+  std::future<Database::Caches> reference_lists = read_reference_lists(db);
   say(orx::i("Writing the work list"), 0, 0);
   // The work list's indexes are made once after the load rather than kept up row by row. On the
   // server that also makes its readers wait for the commit, which costs nothing here: the list
@@ -317,6 +337,7 @@ PreparationResult prepare_conversion(Database& db, DataSession& session, const Q
   result.count = int(written);
 
   say(orx::i("Matching the GEM table"), 0, 0);
+  if (reference_lists.valid()) db.adopt_caches(reference_lists.get());
   const auto in_use = codes_in_use(db);
   if (!in_use) return failed(db.last_error());
   auto index = GemIndex::of(db);
