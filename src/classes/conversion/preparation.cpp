@@ -189,9 +189,10 @@ bool check_references(Database& db, const QDate& today, PreparationResult* resul
 
 // The reference lists the matching reads do not depend on the work list: on a local file they
 // are read on a connection of their own while this one writes the work list, and this one's
-// cache takes them over after it. Not on a server, where a second login would ask for the
-// password again, nor in a shared folder, whose readers wait for the writer (no write-ahead log
-// there). A list the other connection could not read is read again here, its error told.
+// cache takes them over after it. Not in a shared folder, whose readers wait for the writer (no
+// write-ahead log there), nor on a server, where a second connection's opening checks the
+// schema while this transaction holds the work list's locks. A list the other connection could
+// not read is read again here, its error told.
 std::future<Database::Caches> read_reference_lists(const Database& db) {
   if (db.is_server() || !db.network_file_system().isEmpty()) return {};
   return std::async(std::launch::async, [folder = db.folder()] {
