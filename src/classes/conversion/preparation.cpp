@@ -4,6 +4,7 @@
 #include <QSet>
 #include <future>
 #include <optional>
+#include <system_error>
 
 #include "classes/business/backward_gem_index.h"
 #include "classes/business/code_successors.h"
@@ -195,15 +196,19 @@ bool check_references(Database& db, const QDate& today, PreparationResult* resul
 // not read is read again here, its error told.
 std::future<Database::Caches> read_reference_lists(const Database& db) {
   if (db.is_server() || !db.network_file_system().isEmpty()) return {};
-  return std::async(std::launch::async, [folder = db.folder()] {
-    Database reader;
-    if (!reader.open_read_only(folder)) return Database::Caches{};
-    GemIndex::of(reader);
-    BackwardGemIndex::of(reader);
-    Icd10Index::of(reader);
-    CodeSuccessors::of(reader);
-    return reader.release_caches();
-  });
+  try {
+    return std::async(std::launch::async, [folder = db.folder()] {
+      Database reader;
+      if (!reader.open_read_only(folder)) return Database::Caches{};
+      GemIndex::of(reader);
+      BackwardGemIndex::of(reader);
+      Icd10Index::of(reader);
+      CodeSuccessors::of(reader);
+      return reader.release_caches();
+    });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: the lists are read after the work list
+  }
 }
 
 // The distinct codes of the work list just written, as get_unique_codes gives them. A row's
